@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads a whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces the file with data without ever leaving it half-written: the bytes go to a new
+// temporary file in the same folder, are flushed, and the temporary file is renamed over
+// the old one. A new file gets the given mode; an existing one keeps its own.
+// Throws std::system_error on failure, leaving the old file untouched.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::filesystem::perms newFileMode = std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+
+// True when the current user may create files in the folder.
+bool IsFolderWritable(const std::filesystem::path& folder);
+
+// The platform's line end.
+inline constexpr std::string_view EndOfLine = "\n";
+
+}  // namespace platform

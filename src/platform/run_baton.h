@@ -1,0 +1,61 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+// The process-wide run baton that makes threads cooperative: only the holder runs program
+// code. Waiters are served in arrival order, so giving the baton up and asking again lets
+// everyone already waiting go first.
+class RunBaton {
+public:
+    static RunBaton& instance();
+
+    void Acquire();
+    // Queues a place now for a thread that will ask later with AcquireTicket, so that a
+    // thread just started runs before anyone who asks after it was started.
+    std::uint64_t TakeTicket();
+    void AcquireTicket(std::uint64_t ticket);
+    void Release();
+    bool HeldByCurrentThread() const;
+    // True when some thread is waiting for the baton.
+    bool HasWaiters() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t nowServing_ = 0;
+    bool held_ = false;
+    std::thread::id holder_;
+};
+
+// Gives the baton up for the lifetime of the scope when the current thread holds it,
+// for code that blocks waiting on another thread.
+class BatonRelease {
+public:
+    BatonRelease();
+    ~BatonRelease();
+    BatonRelease(const BatonRelease&) = delete;
+    BatonRelease& operator=(const BatonRelease&) = delete;
+
+private:
+    bool released_;
+};
+
+// Holds the baton for the lifetime of the scope unless the current thread already does.
+class BatonHold {
+public:
+    BatonHold();
+    ~BatonHold();
+    BatonHold(const BatonHold&) = delete;
+    BatonHold& operator=(const BatonHold&) = delete;
+
+private:
+    bool acquired_;
+};
+
+}  // namespace platform

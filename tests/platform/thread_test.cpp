@@ -1,0 +1,103 @@
+#include "platform/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/run_baton.h"
+
+namespace {
+
+using platform::RunBaton;
+using platform::Thread;
+
+// Each step appends a run of its own id; under the baton no other thread may slip a value
+// into the middle of a step.
+TEST(CooperativeThread, StepsOfTwoThreadsNeverInterleave) {
+    std::vector<int> log;
+    std::mutex logMutex;  // only to keep the checker honest; the baton is what is tested
+    auto body = [&](int id) {
+        for (int step = 0; step < 200; ++step) {
+            for (int i = 0; i < 5; ++i) {
+                std::lock_guard lock(logMutex);
+                log.push_back(id);
+            }
+            Thread::Yield();
+        }
+    };
+    Thread a([&] { body(1); });
+    Thread b([&] { body(2); });
+    a.Run();
+    b.Run();
+    while (a.IsRunning() || b.IsRunning()) std::this_thread::yield();
+
+    ASSERT_EQ(log.size(), 2000u);
+    for (size_t start = 0; start < log.size(); start += 5)
+        for (size_t i = 1; i < 5; ++i) ASSERT_EQ(log[start + i], log[start]) << "at " << start;
+    // Yield gives the other thread a turn, so the runs alternate rather than one thread
+    // finishing first.
+    int switches = 0;
+    for (size_t start = 5; start < log.size(); start += 5)
+        if (log[start] != log[start - 5]) ++switches;
+    EXPECT_GT(switches, 100);
+}
+
+TEST(CooperativeThread, WorkerWaitsWhileMainThreadHoldsTheBaton) {
+    RunBaton::instance().Acquire();
+    std::atomic<bool> ran{false};
+    Thread worker([&] { ran = true; });
+    worker.Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(ran);
+    Thread::Yield();  // main thread yields: the worker gets its turn
+    while (worker.IsRunning()) Thread::Yield();
+    EXPECT_TRUE(ran);
+    RunBaton::instance().Release();
+}
+
+TEST(CooperativeThread, KilledThreadEndsQuietlyAtItsNextYield) {
+    RunBaton::instance().Acquire();
+    std::atomic<int> passes{0};
+    std::atomic<bool> cleanedUp{false};
+    Thread worker([&] {
+        struct Guard {
+            std::atomic<bool>& flag;
+            ~Guard() { flag = true; }
+        } guard{cleanedUp};
+        while (true) {
+            ++passes;
+            Thread::Yield();
+        }
+    });
+    worker.Run();
+    for (int i = 0; i < 10; ++i) Thread::Yield();
+    worker.Kill();  // returns only once the thread has ended
+    EXPECT_EQ(worker.State(), Thread::ThreadState::NotRunning);
+    EXPECT_TRUE(cleanedUp);
+    int after = passes;
+    for (int i = 0; i < 5; ++i) Thread::Yield();
+    EXPECT_EQ(passes, after);
+    EXPECT_TRUE(RunBaton::instance().HeldByCurrentThread());
+
+    // A killed thread can run again.
+    worker.Run();
+    Thread::Yield();
+    EXPECT_GT(passes, after);
+    worker.Kill();
+    RunBaton::instance().Release();
+}
+
+TEST(CooperativeThread, CurrentNamesTheWorkerAndIsNullOnTheMainThread) {
+    Thread* seen = reinterpret_cast<Thread*>(1);
+    Thread worker([&] { seen = Thread::Current(); });
+    worker.SetPriority(10);
+    worker.Run();
+    while (worker.IsRunning()) std::this_thread::yield();
+    EXPECT_EQ(seen, &worker);
+    EXPECT_EQ(Thread::Current(), nullptr);
+    EXPECT_EQ(worker.Priority(), 10);
+}
+
+}  // namespace

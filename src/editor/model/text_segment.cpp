@@ -1,0 +1,45 @@
+#include "editor/model/text_segment.h"
+
+TextSegment::TextSegment(std::int64_t offset, std::int64_t length, std::int64_t type,
+                         std::uint32_t textColor, std::uint32_t backgroundColor, bool bold,
+                         bool italic, bool underline)
+    : DataRange(offset, length),
+      BackgroundColor(backgroundColor),
+      Bold(bold),
+      HasBackgroundColor(backgroundColor != 0),
+      Italic(italic),
+      TextColor(textColor),
+      Type(type),
+      Underline(underline),
+      Width(-1.0) {}
+
+void TextSegment::copyStyleTo(TextSegment& target) const {
+    target.BackgroundColor = BackgroundColor;
+    target.Bold = Bold;
+    target.HasBackgroundColor = HasBackgroundColor;
+    target.Italic = Italic;
+    target.lastFont = lastFont;
+    target.lastSize = lastSize;
+    target.TextColor = TextColor;
+    target.Type = Type;
+    target.Underline = Underline;
+    target.Width = Width;
+}
+
+std::shared_ptr<TextSegment> TextSegment::Clone() const {
+    auto clone = std::make_shared<TextSegment>();
+    copyStyleTo(*clone);
+    clone->SetOffset(Offset());
+    clone->SetLength(Length());
+    return clone;
+}
+
+std::shared_ptr<TextSegment> TextSegment::SplitAtLength(std::int64_t n) {
+    std::shared_ptr<TextSegment> piece = Clone();
+    piece->SetOffset(piece->Offset() + n);
+    piece->SetLength(Length() - n);
+    piece->Width = -1.0;
+    SetLength(n);
+    Width = -1.0;
+    return piece;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/model/data_range.h"
+
+// One styled run of a line; offsets count from the start of the line.
+class TextSegment : public DataRange {
+public:
+    // Kinds of run.
+    static constexpr std::int64_t TypeText = 0;
+    static constexpr std::int64_t TypeSpace = 1;  // one space character
+    static constexpr std::int64_t TypeTab = 2;    // one tab character
+    static constexpr std::int64_t TypeLineEnd = 3;
+    static constexpr std::int64_t TypePlaceholder = 4;
+
+    TextSegment() : TextSegment(0, 0, 0, 0, 0, false, false, false) {}
+    TextSegment(std::int64_t offset, std::int64_t length, std::int64_t type,
+                std::uint32_t textColor, std::uint32_t backgroundColor, bool bold, bool italic,
+                bool underline);
+    ~TextSegment() override = default;
+
+    // An independent copy with the same range, style and width cache; ID is not copied.
+    virtual std::shared_ptr<TextSegment> Clone() const;
+    // Cuts the segment at n characters and returns the second piece; both lose their width.
+    std::shared_ptr<TextSegment> SplitAtLength(std::int64_t n);
+
+    std::uint32_t BackgroundColor = 0;
+    bool Bold = false;
+    // A background colour of 0 (black) means none.
+    bool HasBackgroundColor = false;
+    std::string ID;
+    bool Italic = false;
+    // Font name and size with which Width was measured: the key of the width cache. Public
+    // because a line measures and paints the segments it holds.
+    std::string lastFont;
+    std::int64_t lastSize = 0;
+    std::uint32_t TextColor = 0;
+    std::int64_t Type = TypeText;
+    bool Underline = false;
+    // Pixel width of the run; -1.0 means not measured.
+    double Width = -1.0;
+
+protected:
+    void copyStyleTo(TextSegment& target) const;
+};

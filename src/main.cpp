@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include "app/app.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_loop.h"
+
+int main(int argc, char** argv) {
+    App app(argc, argv);
+    platform_qt::QtEventLoop eventLoop;
+    platform_qt::QtDialogs dialogs;
+    platform_qt::QtClipboard clipboard;
+    platform::setEventLoop(&eventLoop);
+    platform::setDialogs(&dialogs);
+    platform::setClipboard(&clipboard);
+
+    // The start-up sequence and the windows are not built yet: the program ends here.
+    int status = 0;
+    platform::setClipboard(nullptr);
+    platform::setDialogs(nullptr);
+    platform::setEventLoop(nullptr);
+    return status;
+}

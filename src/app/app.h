@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/qt/zorvik_application.h"
+
+// The application object: one per process, made by main with the build's version data.
+class App : public platform_qt::ZorvikApplication {
+public:
+    App(int& argc, char** argv);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+
+namespace platform_qt {
+
+// The Qt application with the cooperative-thread promise: the main thread holds the run baton
+// while it delivers an event and gives it up while its event loop waits, so worker threads run
+// only then. It also catches what escapes an event handler: a quit request ends the handler
+// quietly, anything else goes to UnhandledException and the loop goes on.
+class ZorvikApplication : public QApplication {
+public:
+    ZorvikApplication(int& argc, char** argv);
+    ~ZorvikApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    // Returns true when the exception counts as handled; false lets it end the program.
+    virtual bool UnhandledException(std::exception_ptr error);
+
+private:
+    int deliveryDepth_ = 0;
+};
+
+}  // namespace platform_qt

@@ -1,0 +1,253 @@
+#include "store/vell_easy_prefs.h"
+
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/special_folders.h"
+#include "platform/thread.h"
+
+namespace VellEasyPrefs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Splits one line of the file: the key before the first "=", the value up to the second.
+void appendEntry(std::string_view line) {
+    std::size_t firstEqual = line.find('=');
+    if (firstEqual == std::string_view::npos) {
+        prefNames.emplace_back(line);
+        prefItems.emplace_back();
+        return;
+    }
+    std::string_view rest = line.substr(firstEqual + 1);
+    prefNames.emplace_back(line.substr(0, firstEqual));
+    prefItems.emplace_back(rest.substr(0, rest.find('=')));
+}
+
+void readEntries(const std::string& text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        // The file may have been written with CR LF line ends.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        appendEntry(line);
+        pos = next;
+        platform::Thread::Yield();
+    }
+}
+
+std::string boundsText(const WindowBounds& b) {
+    return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.width) +
+           "," + std::to_string(b.height);
+}
+
+}  // namespace
+
+std::int64_t ParseNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    // Mantissa digits without the point; intDigits of them stand before it.
+    std::string digits;
+    while (i < text.size() && isDigit(text[i])) digits += text[i++];
+    std::int64_t intDigits = static_cast<std::int64_t>(digits.size());
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) digits += text[i++];
+    }
+    if (digits.empty()) return 0;
+
+    // An exponent moves the point; its size is capped since any shift past the digits
+    // either saturates or gives zero.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
+        if (j < text.size() && isDigit(text[j])) {
+            std::int64_t exponent = 0;
+            const std::int64_t cap = 1'000'000'000;
+            for (; j < text.size() && isDigit(text[j]); ++j)
+                if (exponent < cap) exponent = exponent * 10 + (text[j] - '0');
+            intDigits += expNegative ? -exponent : exponent;
+        }
+    }
+
+    // Leading zeros carry no value; drop them so the digit count tells the magnitude.
+    std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) return 0;
+    intDigits -= static_cast<std::int64_t>(firstNonZero);
+    if (intDigits <= 0) return 0;
+
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    if (intDigits > 19) return negative ? std::numeric_limits<std::int64_t>::min() : max;
+    // Accumulate as a negative number so that the minimum value fits exactly.
+    std::int64_t value = 0;
+    for (std::int64_t k = 0; k < intDigits; ++k) {
+        std::size_t index = firstNonZero + static_cast<std::size_t>(k);
+        int digit = index < digits.size() ? digits[index] - '0' : 0;
+        if (value < (std::numeric_limits<std::int64_t>::min() + digit) / 10)
+            return negative ? std::numeric_limits<std::int64_t>::min() : max;
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    return value == std::numeric_limits<std::int64_t>::min() ? max : -value;
+}
+
+void InitPrefFile(const std::string&) {
+    InitPrefFolderFileWinLinux("Zorvik", "Zorvik");
+}
+
+void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
+    prefNames.clear();
+    prefItems.clear();
+    if (folderName.empty()) folderName = "Zorvik";
+    if (fileName.empty()) fileName = "Zorvik";
+
+    fs::path folder = platform::SpecialFolders::Preferences() / folderName;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (!fs::is_directory(folder, error)) {
+            platform::MessageBoxRequest request;
+            request.message = "Something big wrong in the Application.";
+            request.message += platform::EndOfLine;
+            request.message += "Please contact the Developer!";
+            platform::dialogs().ShowMessage(request);
+            platform::dialogs().Quit();
+        }
+    }
+
+    prefFile = folder / (fileName + ".ini");
+    if (fs::exists(prefFile)) {
+        std::optional<std::string> text = platform::ReadWholeFile(prefFile);
+        if (!text)
+            throw std::runtime_error("Cannot read the preferences file " + prefFile.string());
+        readEntries(*text);
+    } else {
+        // Owner-only: the file holds the user's API key.
+        platform::WriteFileAtomically(prefFile, "", fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+std::string GetPrefString(const std::string& key, const std::string& defaultValue) {
+    for (std::size_t i = 0; i < prefNames.size(); ++i) {
+        if (sameKey(prefNames[i], key)) return prefItems[i];
+        platform::Thread::Yield();
+    }
+    return defaultValue;
+}
+
+bool GetPrefBoolean(const std::string& key, bool defaultValue) {
+    return sameKey(GetPrefString(key, defaultValue ? "true" : "false"), "true");
+}
+
+std::int64_t GetPrefNumber(const std::string& key, std::int64_t defaultValue) {
+    return ParseNumber(GetPrefString(key, std::to_string(defaultValue)));
+}
+
+void SetPrefString(const std::string& key, const std::string& value) {
+    for (std::size_t i = 0; i < prefNames.size(); ++i) {
+        if (sameKey(prefNames[i], key)) {
+            prefItems[i] = value;
+            return;
+        }
+        platform::Thread::Yield();
+    }
+    prefNames.push_back(key);
+    prefItems.push_back(value);
+}
+
+void SetPrefBoolean(const std::string& key, bool value) {
+    SetPrefString(key, value ? "true" : "false");
+}
+
+void SetPrefNumber(const std::string& key, std::int64_t value) {
+    SetPrefString(key, std::to_string(value));
+}
+
+void DeletePref(const std::string& key) {
+    std::size_t i = 0;
+    while (i < prefNames.size()) {
+        if (sameKey(prefNames[i], key)) {
+            // The next entry moves into this place and is examined next.
+            prefNames.erase(prefNames.begin() + static_cast<std::ptrdiff_t>(i));
+            prefItems.erase(prefItems.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+        platform::Thread::Yield();
+    }
+}
+
+void GetPrefWindow(const std::string& key, PrefWindow& window) {
+    std::string stored = GetPrefString(key, boundsText(window.Bounds()));
+
+    std::int64_t fields[4] = {0, 0, 0, 0};
+    std::size_t pos = 0;
+    for (int n = 0; n < 4 && pos <= stored.size(); ++n) {
+        std::size_t comma = stored.find(',', pos);
+        std::size_t end = comma == std::string::npos ? stored.size() : comma;
+        fields[n] = ParseNumber(stored.substr(pos, end - pos));
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+
+    WindowBounds bounds{fields[0], fields[1], fields[2], fields[3]};
+    if (bounds.height < window.MinHeight()) bounds.height = window.MinHeight();
+    if (bounds.width < window.MinWidth()) bounds.width = window.MinWidth();
+    // Bounds far off every screen (a minimised window's) would hide the window.
+    if (bounds.top < -3000) bounds.top = window.MainScreenHeight() / 2;
+    if (bounds.left < -3000) bounds.left = 300;
+    window.SetBounds(bounds);
+}
+
+void SetPrefWindow(const std::string& key, const PrefWindow* window) {
+    if (!window) {
+        DeletePref(key);
+        return;
+    }
+    SetPrefString(key, boundsText(window->Bounds()));
+}
+
+void WritePrefFile() {
+    if (prefFile.empty())
+        throw std::logic_error("The preferences file was written before it was opened.");
+    std::string text;
+    for (std::size_t i = 0; i < prefNames.size(); ++i) {
+        text += prefNames[i];
+        text += '=';
+        text += prefItems[i];
+        text += platform::EndOfLine;
+        platform::Thread::Yield();
+    }
+    // Written beside the old file and renamed over it, so a failure never loses the settings.
+    platform::WriteFileAtomically(prefFile, text, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace VellEasyPrefs

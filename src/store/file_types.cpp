@@ -1,6 +1,7 @@
 #include "store/file_types.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -24,16 +25,18 @@ std::string joinNames(const std::vector<FileType>& types) {
     return names;
 }
 
+constexpr const char* kTextExtensions[] = {
+    ".asc", ".ascii", ".asp", ".bas",  ".bat", ".bsh", ".c",    ".class", ".cp",   ".cpp",
+    ".cmd", ".cs",    ".css", ".h",    ".hp",  ".htm", ".html", ".hpp",   ".i3",   ".java",
+    ".m2",  ".m3",    ".mak", ".text", ".txt", ".sh",  ".nt",   ".shtml", ".shtm", ".xhtml",
+    ".ini", ".inf",   ".reg", ".url",  ".js",  ".jsp", ".pas",  ".inc",   ".pl",   ".pm",
+    ".plx", ".php",   ".py",  ".pyw",  ".sql", ".vb",  ".vbs",  ".xml"};
+
 const std::vector<FileType>& textTypes() {
     static const std::vector<FileType> types = [] {
         FileType text;
         text.name = "text/plain";
-        text.extensions = {".asc",  ".ascii", ".asp", ".bas",   ".bat",  ".bsh",   ".c",   ".class",
-                           ".cp",   ".cpp",   ".cmd", ".cs",    ".css",  ".h",     ".hp",  ".htm",
-                           ".html", ".hpp",   ".i3",  ".java",  ".m2",   ".m3",    ".mak", ".text",
-                           ".txt",  ".sh",    ".nt",  ".shtml", ".shtm", ".xhtml", ".ini", ".inf",
-                           ".reg",  ".url",   ".js",  ".jsp",   ".pas",  ".inc",   ".pl",  ".pm",
-                           ".plx",  ".php",   ".py",  ".pyw",   ".sql",  ".vb",    ".vbs", ".xml"};
+        text.extensions.assign(std::begin(kTextExtensions), std::end(kTextExtensions));
         text.macType = "TEXT";
         text.macCreator = "????";
         text.uniformTypeIdentifier = "public.text";

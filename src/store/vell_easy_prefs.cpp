@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file holds the user's API key: no access for group or others.
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -150,8 +153,7 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
             throw std::runtime_error("Cannot read the preferences file " + prefFile.string());
         readEntries(*text);
     } else {
-        // Owner-only: the file holds the user's API key.
-        platform::WriteFileAtomically(prefFile, "", fs::perms::owner_read | fs::perms::owner_write);
+        platform::WriteFileAtomically(prefFile, "", kOwnerOnly);
     }
 }
 
@@ -247,7 +249,7 @@ void WritePrefFile() {
         platform::Thread::Yield();
     }
     // Written beside the old file and renamed over it, so a failure never loses the settings.
-    platform::WriteFileAtomically(prefFile, text, fs::perms::owner_read | fs::perms::owner_write);
+    platform::WriteFileAtomically(prefFile, text, kOwnerOnly);
 }
 
 }  // namespace VellEasyPrefs

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/run_baton.h"
+#include "platform/thread.h"
 #include "store/mod_setari.h"
 #include "store/vell_easy_prefs.h"
 #include "support/fake_dialogs.h"
@@ -268,6 +274,45 @@ TEST_F(PrefsTest, WindowBoundsKeepMinimumsAndComeBackFromFarOffScreen) {
     EXPECT_EQ(prefItems, (std::vector<std::string>{"-5,7,800,450", "y", "2,2,2,2"}));
     SetPrefWindow("editSnip", nullptr);
     EXPECT_EQ(prefNames, (std::vector<std::string>{"x"}));
+}
+
+TEST_F(PrefsTest, LongLoopsLetOtherCooperativeThreadsRun) {
+    std::string file;
+    for (int i = 0; i < 200; ++i)
+        file += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    writeIni(file);
+
+    platform::BatonHold hold;
+    std::atomic<int> passes{0};
+    platform::Thread worker([&] {
+        while (true) {
+            ++passes;
+            platform::Thread::Yield();
+        }
+    });
+    worker.Run();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"read", [] { InitPrefFile(); }},
+        {"look up", [] { GetPrefString("absent", ""); }},
+        {"set", [] { SetPrefString("absent", "1"); }},
+        {"delete", [] { DeletePref("absent"); }},
+        {"write", [] { WritePrefFile(); }},
+    };
+    // This thread holds the baton, so the worker runs only at its yields. Each operation
+    // starts once the worker waits in the queue: its first yield must let the worker through.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!platform::RunBaton::instance().HasWaiters())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int before = passes;
+        c.run();
+        EXPECT_GT(passes - before, 0);
+    }
+    worker.Kill();
 }
 
 // The order the open event reads the settings in, with their defaults as written back.

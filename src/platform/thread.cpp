@@ -82,8 +82,10 @@ void Thread::Yield() {
     if (self && self->killRequested_) throw ThreadEndException{};
     RunBaton& baton = RunBaton::instance();
     if (baton.HeldByCurrentThread()) {
+        // Queue before letting go, so that a thread waiting now always gets its turn.
+        const std::uint64_t ticket = baton.TakeTicket();
         baton.Release();
-        baton.Acquire();
+        baton.AcquireTicket(ticket);
     }
     if (self && self->killRequested_) throw ThreadEndException{};
 }

@@ -89,6 +89,26 @@ TEST(CooperativeThread, KilledThreadEndsQuietlyAtItsNextYield) {
     RunBaton::instance().Release();
 }
 
+TEST(CooperativeThread, EachYieldGivesAWaitingWorkerExactlyOneTurn) {
+    RunBaton::instance().Acquire();
+    std::atomic<int> passes{0};
+    Thread worker([&] {
+        while (true) {
+            ++passes;
+            Thread::Yield();
+        }
+    });
+    worker.Run();
+    Thread::Yield();  // the worker's first pass
+    for (int burst = 0; burst < 20; ++burst) {
+        const int before = passes;
+        for (int i = 0; i < 50; ++i) Thread::Yield();
+        ASSERT_EQ(passes - before, 50) << "burst " << burst;
+    }
+    worker.Kill();
+    RunBaton::instance().Release();
+}
+
 TEST(CooperativeThread, CurrentNamesTheWorkerAndIsNullOnTheMainThread) {
     Thread* seen = reinterpret_cast<Thread*>(1);
     Thread worker([&] { seen = Thread::Current(); });

@@ -1,0 +1,123 @@
+#include "editor/model/gap_buffer.h"
+
+#include <algorithm>
+
+#include "editor/model/code_editor_globals.h"
+#include "editor/model/memory_block_storage_wide.h"
+#include "editor/model/out_of_bounds_exception.h"
+#include "platform/files.h"
+
+GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageWide>(0)) {}
+
+std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(std::int64_t size) const {
+    return std::make_unique<MemoryBlockStorageWide>(size);
+}
+
+void GapBuffer::setGapEnd(std::int64_t value) {
+    mgapEnd = std::min(value, buffer->Size());
+}
+
+void GapBuffer::checkBounds(std::int64_t index) const {
+    if (index < 0 || index > Length()) {
+        throw OutOfBoundsException(
+            "Tried to access the buffer at invalid index." + std::string(platform::EndOfLine) +
+            "Logic length = " + std::to_string(Length()) + ", index = " + std::to_string(index));
+    }
+}
+
+char32_t GapBuffer::getCharacterAt(std::int64_t index) const {
+    const std::u32string cell = buffer->CharactersValue(cellOf(index), 1);
+    return cell.empty() ? 0 : cell.front();
+}
+
+std::string GapBuffer::getCharAt(std::int64_t index) const {
+    return buffer->StringValue(cellOf(index), 1);
+}
+
+std::u32string GapBuffer::getCharacters(std::int64_t offset, std::int64_t length) const {
+    if (length <= 0 || Length() == 0) return {};
+    checkBounds(offset);
+    length = std::min(length, Length() - offset);
+    if (offset + length < gapStart) return buffer->CharactersValue(offset, length);
+    if (offset > gapStart) return buffer->CharactersValue(offset + GapLength(), length);
+    // The range touches or spans the gap: join the two sides.
+    std::unique_ptr<IBufferStorage> joined = getBufferStorage(length);
+    joined->Copy(*buffer, offset, 0, gapStart - offset);
+    joined->Copy(*buffer, mgapEnd, gapStart - offset, offset + length - gapStart);
+    return joined->CharactersValue(0, length);
+}
+
+std::string GapBuffer::getText(std::int64_t offset, std::int64_t length) const {
+    return CodeEditorGlobals::FromUtf32(getCharacters(offset, length));
+}
+
+void GapBuffer::ensureBufferSize(std::int64_t needed) {
+    const std::int64_t gap = GapLength();
+    std::int64_t newGap;
+    if (gap < needed || gap < MinimumGap)
+        newGap = std::max(needed, GrowthGap);
+    else if (gap > GrowthGap)
+        newGap = std::max(needed, MinimumGap);
+    else
+        return;
+    const std::int64_t delta = newGap - gap;
+    const std::int64_t oldSize = buffer->Size();
+    const std::int64_t newSize = oldSize + delta;
+    std::unique_ptr<IBufferStorage> grown = getBufferStorage(newSize);
+    grown->Copy(*buffer, 0, 0, gapStart);
+    grown->Copy(*buffer, mgapEnd, newSize - (oldSize - mgapEnd), oldSize - mgapEnd);
+    // Switched only after both copies, so a failure leaves the old storage in place.
+    buffer = std::move(grown);
+    setGapEnd(mgapEnd + delta);
+}
+
+void GapBuffer::placeGap(std::int64_t offset) {
+    if ((offset == gapStart && GapLength() >= 1) || buffer->Size() == 0) return;
+    if (offset < gapStart) {
+        const std::int64_t count = gapStart - offset;
+        buffer->Copy(*buffer, offset, offset + GapLength(), count);
+    } else if (offset > gapStart) {
+        const std::int64_t count = offset - gapStart;
+        buffer->Copy(*buffer, mgapEnd, gapStart, count);
+    }
+    const std::int64_t move = offset - gapStart;
+    gapStart += move;
+    setGapEnd(mgapEnd + move);
+}
+
+void GapBuffer::replaceCharacters(std::int64_t offset, std::int64_t length,
+                                  std::u32string_view text) {
+    const auto n = static_cast<std::int64_t>(text.size());
+    checkBounds(offset);
+    placeGap(offset);
+    ensureBufferSize(n);
+    // A negative length would pull the gap's end before its start and corrupt the text.
+    setGapEnd(mgapEnd + std::max<std::int64_t>(length, 0));
+    buffer->SetCharactersValue(offset, n, text);
+    gapStart += n;
+}
+
+void GapBuffer::replace(std::int64_t offset, std::int64_t length, std::string_view text) {
+    replaceCharacters(offset, length, CodeEditorGlobals::ToUtf32(text));
+}
+
+void GapBuffer::insert(std::int64_t offset, std::string_view text) {
+    replace(offset, 0, text);
+}
+
+bool GapBuffer::remove(std::int64_t offset, std::int64_t length) {
+    if (offset < 0 || offset > Length() || Length() == 0) return false;
+    replaceCharacters(offset, length, {});
+    return true;
+}
+
+void GapBuffer::setText(std::string_view text) {
+    // Every std::string of the program is UTF-8, so a text always declares its encoding and
+    // TextHasNoEncodingException cannot arise here.
+    const std::u32string characters = CodeEditorGlobals::ToUtf32(text);
+    const auto n = static_cast<std::int64_t>(characters.size());
+    buffer->SetSize(n);
+    buffer->SetCharactersValue(0, n, characters);
+    gapStart = n / 2;
+    mgapEnd = n / 2;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/model/i_buffer_storage.h"
+
+// The editor's whole text as UTF-32 cells with a movable gap at the place of the last edit,
+// so typing at one place copies nothing else. Offsets and lengths count characters; texts
+// go in and come out as UTF-8. No lock of its own: callers hold the editor's LinesLock.
+class GapBuffer {
+public:
+    // Gap sizes: a gap under MinimumGap (or too short) grows to GrowthGap; one over
+    // GrowthGap shrinks to MinimumGap at the next edit.
+    static constexpr std::int64_t GrowthGap = 256;
+    static constexpr std::int64_t MinimumGap = 32;
+
+    GapBuffer();
+    virtual ~GapBuffer() = default;
+    GapBuffer(const GapBuffer&) = delete;
+    GapBuffer& operator=(const GapBuffer&) = delete;
+
+    // Number of characters of the text.
+    std::int64_t Length() const { return buffer->Size() - GapLength(); }
+    std::int64_t GapLength() const { return mgapEnd - gapStart; }
+
+    // One character as text; empty at Length. The caller keeps 0 <= index <= Length.
+    std::string getCharAt(std::int64_t index) const;
+    // The same as a code point; 0 at Length.
+    char32_t getCharacterAt(std::int64_t index) const;
+    // Empty for a length of 0 or less or an empty buffer; otherwise the offset must lie in
+    // [0, Length] (OutOfBoundsException). A range running past the end stops there.
+    std::string getText(std::int64_t offset, std::int64_t length) const;
+    // getText without the conversion to UTF-8.
+    std::u32string getCharacters(std::int64_t offset, std::int64_t length) const;
+    void insert(std::int64_t offset, std::string_view text);
+    // False, changing nothing, for an offset outside [0, Length] or an empty buffer.
+    bool remove(std::int64_t offset, std::int64_t length);
+    // Replaces [offset, offset + length) by the text; a range past the end is cut there.
+    // OutOfBoundsException for an offset outside [0, Length], before anything changes.
+    void replace(std::int64_t offset, std::int64_t length, std::string_view text);
+    // Loads a whole new text, leaving an empty gap in its middle.
+    void setText(std::string_view text);
+
+    // Inside view, for tests and diagnostics.
+    std::int64_t GapStart() const { return gapStart; }
+    std::int64_t GapEnd() const { return mgapEnd; }
+    std::int64_t StorageSize() const { return buffer->Size(); }
+
+protected:
+    // Every storage the buffer uses comes from here.
+    virtual std::unique_ptr<IBufferStorage> getBufferStorage(std::int64_t size) const;
+
+private:
+    void checkBounds(std::int64_t index) const;
+    void ensureBufferSize(std::int64_t needed);
+    void placeGap(std::int64_t offset);
+    void replaceCharacters(std::int64_t offset, std::int64_t length, std::u32string_view text);
+    // Never beyond the storage's size.
+    void setGapEnd(std::int64_t value);
+    std::int64_t cellOf(std::int64_t index) const {
+        return index < gapStart ? index : index + GapLength();
+    }
+
+    std::unique_ptr<IBufferStorage> buffer;
+    std::int64_t gapStart = 0;
+    std::int64_t mgapEnd = 0;
+};

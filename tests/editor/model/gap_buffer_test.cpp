@@ -1,0 +1,249 @@
+#include "editor/model/gap_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor/model/code_editor_globals.h"
+#include "editor/model/memory_block_storage_wide.h"
+#include "editor/model/out_of_bounds_exception.h"
+
+namespace {
+
+std::string utf8(std::u32string_view characters) {
+    return CodeEditorGlobals::FromUtf32(characters);
+}
+
+TEST(GapBufferTest, NewBufferIsEmptyAndFirstInsertReservesAGap) {
+    GapBuffer buffer;
+    EXPECT_EQ(buffer.Length(), 0);
+    EXPECT_EQ(buffer.getText(0, 5), "");
+    EXPECT_EQ(buffer.getText(42, 5), "");  // no bounds test on an empty buffer
+    EXPECT_FALSE(buffer.remove(0, 1));
+
+    buffer.insert(0, "a");
+    EXPECT_EQ(buffer.Length(), 1);
+    EXPECT_EQ(buffer.StorageSize(), 256);
+    EXPECT_EQ(buffer.GapLength(), 255);
+    EXPECT_EQ(buffer.getText(0, 1), "a");
+    EXPECT_EQ(buffer.getCharAt(0), "a");
+    EXPECT_EQ(buffer.getCharAt(1), "");
+}
+
+TEST(GapBufferTest, OffsetsOutsideTheTextRaiseBeforeAnyChange) {
+    struct Case {
+        std::int64_t index;
+        bool raises;
+    };
+    const Case cases[] = {{-1, true}, {0, false}, {3, false}, {4, true}, {100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        GapBuffer buffer;
+        buffer.setText("abc");
+        if (!c.raises) {
+            buffer.insert(c.index, "x");
+            EXPECT_EQ(buffer.Length(), 4);
+            continue;
+        }
+        const std::string expected =
+            "Tried to access the buffer at invalid index.\nLogic length = 3, "
+            "index = " +
+            std::to_string(c.index);
+        try {
+            buffer.insert(c.index, "x");
+            ADD_FAILURE() << "no exception";
+        } catch (const OutOfBoundsException& error) {
+            EXPECT_EQ(error.what(), expected);
+        }
+        EXPECT_THROW(buffer.getText(c.index, 1), OutOfBoundsException);
+        EXPECT_EQ(buffer.getText(0, 3), "abc");
+    }
+}
+
+TEST(GapBufferTest, SetTextLeavesAnEmptyGapInTheMiddle) {
+    struct Case {
+        std::string text;
+        std::int64_t gap;
+    };
+    const Case cases[] = {{"0123456789", 5}, {"0123456", 3}, {"", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GapBuffer buffer;
+        buffer.insert(0, "old text");
+        buffer.setText(c.text);
+        EXPECT_EQ(buffer.StorageSize(), static_cast<std::int64_t>(c.text.size()));
+        EXPECT_EQ(buffer.GapStart(), c.gap);
+        EXPECT_EQ(buffer.GapEnd(), c.gap);
+        EXPECT_EQ(buffer.getText(0, buffer.Length()), c.text);
+    }
+}
+
+TEST(GapBufferTest, RemovalsAndReplacementsStopAtTheEnd) {
+    GapBuffer buffer;
+    buffer.setText("hello world");
+    buffer.replace(6, 50, "there");
+    EXPECT_EQ(buffer.getText(0, buffer.Length()), "hello there");
+    EXPECT_TRUE(buffer.remove(buffer.Length(), 5));
+    EXPECT_EQ(buffer.getText(0, buffer.Length()), "hello there");
+    EXPECT_FALSE(buffer.remove(-1, 1));
+    EXPECT_FALSE(buffer.remove(buffer.Length() + 1, 1));
+    EXPECT_TRUE(buffer.remove(0, 6));
+    EXPECT_EQ(buffer.getText(0, 100), "there");  // a read past the end stops there
+}
+
+TEST(GapBufferTest, GapGrowsAndShrinksByItsRules) {
+    GapBuffer buffer;
+    buffer.setText(std::string(1000, 'a'));
+    // The deletion first tops the empty gap up to 256, then 500 characters fall into it.
+    ASSERT_TRUE(buffer.remove(100, 500));
+    EXPECT_EQ(buffer.StorageSize(), 1256);
+    EXPECT_EQ(buffer.GapLength(), 756);
+    // The next edit gives back all but 32 cells of the gap.
+    buffer.insert(100, "xy");
+    EXPECT_EQ(buffer.StorageSize(), 532);
+    EXPECT_EQ(buffer.GapLength(), 30);
+    EXPECT_EQ(buffer.Length(), 502);
+    // Typing at the same place reuses the gap until it falls under 32.
+    buffer.insert(102, "z");
+    EXPECT_EQ(buffer.StorageSize(), 758);
+    EXPECT_EQ(buffer.GapLength(), 255);
+    // An insertion longer than the gap gets exactly what it needs.
+    buffer.insert(0, std::string(1000, 'b'));
+    EXPECT_EQ(buffer.GapLength(), 0);
+    EXPECT_EQ(buffer.Length(), 1503);
+}
+
+// Random edits checked against a plain string, reading across the gap after it moved in
+// both directions.
+TEST(GapBufferTest, TextReadsRightAcrossTheGapAfterRandomEdits) {
+    const std::u32string alphabet = U"ab\r\n\t é€😀";
+    std::mt19937 random(7);
+    auto pick = [&](std::int64_t limit) {
+        return std::uniform_int_distribution<std::int64_t>(0, limit)(random);
+    };
+    GapBuffer buffer;
+    std::u32string model;
+    for (int step = 0; step < 3000; ++step) {
+        const std::int64_t length = static_cast<std::int64_t>(model.size());
+        const std::int64_t offset = pick(length);
+        std::u32string text;
+        for (std::int64_t i = pick(step % 50 == 0 ? 400 : 6); i > 0; --i)
+            text += alphabet[pick(alphabet.size() - 1)];
+        const std::int64_t removed = pick(8);
+        buffer.replace(offset, removed, utf8(text));
+        model.replace(offset, std::min(removed, length - offset), text);
+        ASSERT_EQ(buffer.Length(), static_cast<std::int64_t>(model.size()));
+        const std::int64_t from = pick(model.size());
+        const std::int64_t count = pick(model.size() - from);
+        ASSERT_EQ(buffer.getCharacters(from, count), model.substr(from, count)) << step;
+        if (!model.empty()) {
+            const std::int64_t at = pick(model.size() - 1);
+            ASSERT_EQ(buffer.getCharacterAt(at), model[at]);
+        }
+    }
+    EXPECT_EQ(buffer.getText(0, buffer.Length()), utf8(model));
+}
+
+TEST(GapBufferTest, CharactersBeyondTheBasicPlaneAndInvalidUtf8) {
+    struct Case {
+        std::string in;
+        std::int64_t length;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a\xF0\x9F\x98\x80"
+         "b\xF0\x9D\x84\x9E",
+         4,
+         "a\xF0\x9F\x98\x80"
+         "b\xF0\x9D\x84\x9E"},
+        {"a\xFF"
+         "b",
+         3,
+         "a\xEF\xBF\xBD"
+         "b"},                                // stray byte
+        {"x\xC3", 2, "x\xEF\xBF\xBD"},        // cut sequence
+        {"\xED\xA0\x80", 1, "\xEF\xBF\xBD"},  // encoded surrogate
+        {"\xEF\xBB\xBF"
+         "ab",
+         3,
+         "\xEF\xBB\xBF"
+         "ab"},  // U+FEFF is kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        GapBuffer loaded;
+        loaded.setText(c.in);
+        EXPECT_EQ(loaded.Length(), c.length);
+        EXPECT_EQ(loaded.getText(0, loaded.Length()), c.out);
+        GapBuffer typed;
+        typed.insert(0, "[]");
+        typed.insert(1, c.in);
+        EXPECT_EQ(typed.getText(1, c.length), c.out);
+    }
+    GapBuffer buffer;
+    buffer.setText(
+        "a\xF0\x9F\x98\x80"
+        "b");
+    EXPECT_EQ(buffer.getText(1, 1), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(buffer.getCharAt(2), "b");
+}
+
+TEST(MemoryBlockStorageWideTest, ByteOrderMarkDroppedOnlyFromALongerText) {
+    struct Case {
+        std::u32string text;
+        std::int64_t count;
+        std::u32string stored;
+    };
+    const Case cases[] = {
+        {U"\uFEFFabc", 3, U"abc"},                               // mark in machine order
+        {std::u32string{0xFFFE0000, 'a', 'b', 'c'}, 3, U"abc"},  // mark in the other order
+        {U"\uFEFFab", 3, U"\uFEFFab"},                           // exactly count characters: kept
+    };
+    for (const auto& c : cases) {
+        MemoryBlockStorageWide storage(3);
+        storage.SetCharactersValue(0, c.count, c.text);
+        EXPECT_EQ(storage.CharactersValue(0, 3), c.stored);
+    }
+    MemoryBlockStorageWide storage(3);
+    storage.SetStringValue(0, 3,
+                           "\xEF\xBB\xBF"
+                           "xyz");
+    EXPECT_EQ(storage.StringValue(0, 3), "xyz");
+    EXPECT_EQ(storage.StringValue(1, 99), "yz");  // never past the end
+    EXPECT_EQ(storage.StringValue(3, 1), "");
+}
+
+TEST(MemoryBlockStorageWideTest, CopyStopsAtEitherEnd) {
+    MemoryBlockStorageWide source(4), target(3);
+    source.SetCharactersValue(0, 4, U"wxyz");
+    target.SetCharactersValue(0, 3, U"...");
+    target.Copy(source, 2, 1, 10);
+    EXPECT_EQ(target.CharactersValue(0, 3), U".yz");
+    target.Copy(source, 0, 2, 10);
+    EXPECT_EQ(target.CharactersValue(0, 3), U".yw");
+    MemoryBlockStorageWide empty(0);
+    target.Copy(empty, 0, 0, 3);
+    EXPECT_EQ(target.CharactersValue(0, 3), U".yw");
+}
+
+TEST(CodeEditorGlobalsTest, ColourHelpers) {
+    struct Case {
+        std::uint32_t color;
+        std::int64_t amount;
+        std::uint32_t darker;
+    };
+    const Case cases[] = {
+        {0x80FF10, 0, 0x80FF10},
+        {0x80FF10, 0x20, 0x60DF00},
+        {0x102030, 0x100, 0x000000},
+        {0xAA102030, 0x10, 0xAA001020},  // the top byte is left alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodeEditorGlobals::DarkerColor(c.color, c.amount), c.darker) << c.amount;
+    EXPECT_EQ(CodeEditorGlobals::InvertColor(0x000000), 0xFFFFFFu);
+    EXPECT_EQ(CodeEditorGlobals::InvertColor(0x102030), 0xEFDFCFu);
+    EXPECT_EQ(CodeEditorGlobals::InternalEncoding(), "UTF-8");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "store/m_snippet.h"
+
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/thread.h"
+#include "store/mod_baza_de_date.h"
+#include "store/mod_setari.h"
+#include "store/msg_box_extra.h"
+#include "store/text_case.h"
+
+namespace mSnippet {
+
+namespace {
+
+// Fills the list from the shared record set: SnipID, then Name.
+void fillList(platform::ListBox& list) {
+    using modBazaDeDate::rs;
+    while (rs && !rs->AtEnd()) {
+        list.AddRow("");
+        const int row = list.RowCount() - 1;
+        list.SetCellText(row, 0, std::to_string(rs->IdxField(1).Int64Value()));
+        list.SetCellText(row, 1, modBazaDeDate::mDeSanitizeSql(rs->IdxField(2).StringValue()));
+        rs->MoveNext();
+        platform::Thread::Yield();
+    }
+}
+
+}  // namespace
+
+void LoadSnippets(platform::ListBox& list) {
+    using modBazaDeDate::rs;
+    using modBazaDeDate::sql;
+    if (textCase::Equals(pCategorieSelectata, kSnipplrFavorites)) {
+        if (SnipplrRequests) SnipplrRequests(1, "");
+        return;
+    }
+    if (!modBazaDeDate::ConnectDatabase()) {
+        modExtra::MsgBoxExtra(modBazaDeDate::DatabaseErrorReport(), "", 2, modExtra::kProblemTitle);
+        platform::dialogs().Quit();
+    }
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    sql = "SELECT SnipID FROM tblSnippets";
+    rs = db.SQLSelect(sql);
+    if (!rs) return;
+    list.DeleteAllRows();
+    // With no snippet at all the list shows nothing, not the previous category's rows.
+    if (rs->RecordCount() <= 0) return;
+
+    const bool byAccess = modSetari::Setari.sortType;
+    const bool allCategories = textCase::Equals(pCategorieSelectata, kAllCategories);
+    if (allCategories) {
+        sql = byAccess ? "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax, "
+                         "tblSnippets.DateLastAccess FROM tblSnippets ORDER BY "
+                         "tblSnippets.DateLastAccess DESC"
+                       : "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM "
+                         "tblSnippets ORDER BY tblSnippets.Name ASC";
+    } else {
+        sql = byAccess ? "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax, "
+                         "tblSnippets.DateLastAccess FROM tblSnippets WHERE tblSnippets.CatID = "
+                         "?  ORDER BY tblSnippets.DateLastAccess DESC"
+                       : "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM "
+                         "tblSnippets WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.Name ASC";
+    }
+    rs = allCategories ? db.SQLSelect(sql) : db.SQLSelect(sql, {pIDCategorieSelectata});
+    fillList(list);
+}
+
+void searchSnippet(std::int64_t mode, const std::string& text, platform::ListBox& list) {
+    using modBazaDeDate::rs;
+    using modBazaDeDate::sql;
+    list.DeleteAllRows();
+    if (!modBazaDeDate::ConnectDatabase()) {
+        modExtra::MsgBoxExtra(modBazaDeDate::DatabaseErrorReport(), "", 1, modExtra::kProblemTitle);
+        return;
+    }
+    // Compared with the decoded columns, so that a text with an apostrophe finds rows stored
+    // in any apostrophe form.
+    std::string pattern;
+    if (mode == 1) {
+        sql =
+            "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM tblSnippets "
+            "WHERE mDeSanitizeSql(tblSnippets.Name) = ?1 OR mDeSanitizeSql(tblSnippets.Tags) = "
+            "?1 OR mDeSanitizeSql(tblSnippets.Content) = ?1 ";
+        pattern = text;
+    } else {
+        sql =
+            "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM tblSnippets "
+            "WHERE mDeSanitizeSql(tblSnippets.Name) LIKE ?1 OR "
+            "mDeSanitizeSql(tblSnippets.Tags) LIKE ?1 OR mDeSanitizeSql(tblSnippets.Content) "
+            "LIKE ?1 ";
+        pattern = "%" + text + "%";
+    }
+    rs = modBazaDeDate::ZorvikDB->SQLSelect(sql, {pattern});
+    fillList(list);
+}
+
+}  // namespace mSnippet

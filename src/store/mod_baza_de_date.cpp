@@ -1,0 +1,204 @@
+#include "store/mod_baza_de_date.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "platform/debug_output.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "store/mod_setari.h"
+#include "store/msg_box_extra.h"
+#include "store/vell_easy_prefs.h"
+
+namespace modBazaDeDate {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Read-only for everyone, not writable by us, or locked by another open of the file (another
+// process, or another connection of ours).
+bool isLocked(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0) return true;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;  // the whole file, and the lock bytes past its end
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+std::string toCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            result += "\r\n";
+        } else if (c == '\n') {
+            result += "\r\n";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+void reportDatabaseError(std::int64_t icon) {
+    modExtra::MsgBoxExtra(DatabaseErrorReport(), "", icon, modExtra::kProblemTitle);
+}
+
+}  // namespace
+
+bool ConnectDatabase() {
+    return ZorvikDB && ZorvikDB->Connect();
+}
+
+std::string DatabaseErrorReport() {
+    return ZorvikDB ? ZorvikDB->ErrorReport() : "The database is not connected. (21)";
+}
+
+void DBInit() {
+    rs.reset();
+    modSetari::dbFolder = fs::path(modSetari::Setari.LocatieDB);
+    ZorvikDB = std::make_unique<SQLiteDatabase>();
+    // Searches compare the decoded text, whichever apostrophe form a row was stored with.
+    ZorvikDB->AddTextFunction("mDeSanitizeSql",
+                              [](std::string_view text) { return mDeSanitizeSql(text); });
+    dbFile = modSetari::dbFolder / kDatabaseFileName;
+
+    std::error_code error;
+    if (fs::exists(dbFile, error) && isLocked(dbFile)) {
+        const std::string lineEnd(platform::EndOfLine);
+        modExtra::MsgBoxExtra(
+            "Zorvik has detected that the database file is locked and cannot continue.",
+            "Possible reasons for this error are: " + lineEnd +
+                "An antivirus product is blocking the access to the database file;" + lineEnd +
+                "Zorvik wasn't closed properly last time when it was used;",
+            2, modExtra::kProblemTitle);
+        platform::dialogs().Quit();
+    }
+
+    ZorvikDB->SetDatabaseFile(dbFile);
+    ZorvikDB->SetEncryptionKey(VellEasyPrefs::GetPrefString("dbKey", kDefaultDatabaseKey));
+    if (!fs::exists(dbFile, error)) {
+        if (!ZorvikDB->CreateDatabaseFile()) return;
+        CreateDBSchema();
+    } else if (!ZorvikDB->Connect()) {
+        // Reported by the first operation that connects.
+        return;
+    }
+    const std::int64_t version = GetDatabaseVersion();
+    platform::DebugOutput("Database pragma version: " + std::to_string(version));
+    UpdateDBSchema();
+}
+
+void CreateDBSchema() {
+    if (!ZorvikDB) return;
+    SQLiteDatabase& db = *ZorvikDB;
+    static constexpr const char* schema[] = {
+        "CREATE TABLE tblCategories (CatID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Name "
+        "TEXT(40) NOT NULL, DefSyntax TEXT(20) NOT NULL DEFAULT None, sID INTEGER);",
+        "CREATE TABLE tblSnippets (SnipID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CatID "
+        "INTEGER NOT NULL, Name TEXT(150) NOT NULL, Content TEXT NOT NULL, Notes TEXT(500), "
+        "Syntax TEXT(20) NOT NULL DEFAULT None, Tags TEXT(100), Url TEXT(150), ShellAppContent "
+        "TEXT, AttachedFileName TEXT(25), AttachedFileContent BINARY, DateCreated TIMESTAMP NOT "
+        "NULL, DateLastAccess TIMESTAMP NOT NULL);",
+        "CREATE TABLE tblSmartCategories (SmartID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+        "Name TEXT(50) NOT NULL, Command BLOB NOT NULL);",
+        "CREATE INDEX categ_idx ON tblCategories (Name ASC);",
+        "CREATE INDEX snip_idx ON tblSnippets (Name ASC, Tags ASC);",
+        "CREATE INDEX smart_idx ON tblSmartCategories (Name ASC);",
+    };
+    // Each statement is checked, so that a half-made schema is never committed.
+    db.SQLExecute("begin transaction");
+    bool failed = db.Error();
+    for (const char* statement : schema) {
+        if (failed) break;
+        db.SQLExecute(statement);
+        failed = db.Error();
+    }
+    if (!failed) {
+        db.Commit();
+        failed = db.Error();
+    }
+    if (!failed) return;
+
+    const std::string report = db.ErrorReport();
+    db.Rollback();
+    modExtra::MsgBoxExtra("There was a problem creating the database tables!", report, 2,
+                          modExtra::kProblemTitle);
+    rs.reset();
+    db.Close();
+    std::error_code error;
+    fs::remove(db.DatabaseFile(), error);
+    platform::dialogs().Quit();
+}
+
+std::int64_t GetDatabaseVersion() {
+    if (!ConnectDatabase()) return 0;
+    std::unique_ptr<RecordSet> version = ZorvikDB->SQLSelect("PRAGMA user_version");
+    if (!version || version->AtEnd()) return 0;
+    return version->IdxField(1).Int64Value();
+}
+
+void UpdateDBSchema() {
+    ConnectDatabase();
+}
+
+bool Vacuum() {
+    if (!ZorvikDB) return false;
+    // A read left open on the shared record set would make the vacuum fail.
+    rs.reset();
+    ZorvikDB->SQLExecute("vacuum;");
+    return !ZorvikDB->Error();
+}
+
+void DBClose() {
+    if (!ZorvikDB || !ZorvikDB->Connect()) return;
+    rs.reset();
+    ZorvikDB->Close();
+}
+
+bool DeleteSnippet(std::int64_t snipID) {
+    if (!modExtra::ConfirmaStergere("Snippet")) return false;
+    if (!ZorvikDB) return false;
+    SQLiteDatabase& db = *ZorvikDB;
+    db.SQLExecute("begin transaction");
+    if (!db.Error()) db.SQLExecute("DELETE FROM tblSnippets WHERE SnipID = ?", {snipID});
+    if (!db.Error()) db.Commit();
+    if (db.Error()) {
+        const std::string report = db.ErrorReport();
+        db.Rollback();
+        modExtra::MsgBoxExtra(report, "", 1, modExtra::kProblemTitle);
+        return false;
+    }
+    return true;
+}
+
+void CopySnippetToClipboard(std::int64_t snipID) {
+    if (!ConnectDatabase()) {
+        reportDatabaseError(1);
+        return;
+    }
+    sql = "SELECT Content FROM tblSnippets WHERE SnipID = ?";
+    rs = ZorvikDB->SQLSelect(sql, {snipID});
+    if (!rs || rs->AtEnd()) return;
+    const std::string content = mDeSanitizeSql(rs->Field("Content").StringValue());
+    platform::clipboard().SetText(toCrLf(content));
+}
+
+}  // namespace modBazaDeDate

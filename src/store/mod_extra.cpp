@@ -1,0 +1,92 @@
+#include "store/mod_extra.h"
+
+#include <stdexcept>
+
+#include "platform/dialogs.h"
+#include "platform/thread.h"
+#include "store/mod_baza_de_date.h"
+#include "store/text_case.h"
+
+namespace modExtra {
+
+namespace {
+
+std::string tagText(const platform::PopupTag& value) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return "";
+}
+
+// A select that gives no record set ends the fill with an error the application reports.
+void requireRecords() {
+    if (!modBazaDeDate::rs)
+        throw std::runtime_error("The categories could not be read: " +
+                                 modBazaDeDate::DatabaseErrorReport());
+}
+
+}  // namespace
+
+void LoadCategories(platform::PopupMenu& popup) {
+    using modBazaDeDate::rs;
+    using modBazaDeDate::sql;
+    if (!modBazaDeDate::ConnectDatabase()) {
+        MsgBoxExtra("We got an error while loading the categories.",
+                    modBazaDeDate::DatabaseErrorReport(), 1, kProblemTitle);
+        platform::dialogs().Quit();
+    }
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    sql = "SELECT * FROM tblCategories";
+    rs = db.SQLSelect(sql);
+    requireRecords();
+    // With no category at all the pop-up shows nothing rather than stale rows.
+    const bool empty = rs->RecordCount() <= 0;
+    popup.DeleteAllRows();
+    if (empty) return;
+
+    sql = "SELECT * FROM tblCategories ORDER BY Name ASC";
+    rs = db.SQLSelect(sql);
+    requireRecords();
+    while (!rs->AtEnd()) {
+        const std::int64_t id = rs->Field("CatID").Int64Value();
+        popup.AddRow(modBazaDeDate::mDeSanitizeSql(rs->Field("Name").StringValue()));
+        popup.SetRowTag(popup.RowCount() - 1, id);
+        rs->MoveNext();
+        platform::Thread::Yield();
+    }
+    popup.SetListIndex(0);
+}
+
+void PopupSetText(platform::PopupMenu& popup, const std::string& text) {
+    for (int i = 0; i <= popup.RowCount() - 1; ++i) {
+        if (textCase::Equals(popup.RowText(i), text)) {
+            popup.SetListIndex(i);
+            return;
+        }
+        platform::Thread::Yield();
+    }
+}
+
+void SetPopupMenuSelection(platform::PopupMenu& popup, const platform::PopupTag& value) {
+    const int count = popup.RowCount();
+    for (int i = 0; i < count; ++i) {
+        const platform::PopupTag tag = popup.RowTag(i);
+        if (!std::holds_alternative<std::monostate>(tag) && tag == value) {
+            popup.SetListIndex(i);
+            return;
+        }
+        platform::Thread::Yield();
+    }
+    if (popup.RowCount() > 0) popup.SetListIndex(0);
+}
+
+void RemovePopupMenuItem(platform::PopupMenu& popup, const platform::PopupTag& value) {
+    for (int i = 0; i <= popup.RowCount() - 1; ++i) {
+        if (textCase::Equals(popup.RowText(i), tagText(value))) {
+            popup.RemoveRow(i);
+            return;
+        }
+        platform::Thread::Yield();
+    }
+}
+
+}  // namespace modExtra

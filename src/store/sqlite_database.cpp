@@ -1,0 +1,387 @@
+#include "store/sqlite_database.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "store/text_case.h"
+
+namespace {
+
+constexpr const char* kNotConnected = "The database is not connected.";
+
+std::string_view trimStatementEnd(std::string_view sql) {
+    while (!sql.empty() && (sql.back() == ';' || sql.back() == ' ' || sql.back() == '\n' ||
+                            sql.back() == '\r' || sql.back() == '\t'))
+        sql.remove_suffix(1);
+    return sql;
+}
+
+// Binds the values to ?1, ?2, … ; SQLITE_RANGE when their number does not match.
+int bindAll(sqlite3_stmt* statement, const std::vector<SqlValue>& params) {
+    if (sqlite3_bind_parameter_count(statement) != static_cast<int>(params.size()))
+        return SQLITE_RANGE;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const SqlValue& value = params[i];
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(value)) {
+            rc = sqlite3_bind_null(statement, index);
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            rc = sqlite3_bind_int64(statement, index, *number);
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        } else {
+            const std::string& bytes = std::get<SqlBlob>(value).bytes;
+            // An empty blob bound with a null pointer would read back as NULL.
+            rc = bytes.empty() ? sqlite3_bind_zeroblob(statement, index, 0)
+                               : sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(),
+                                                     SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+std::string quoteIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void callTextFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* function =
+        static_cast<std::shared_ptr<SQLiteDatabase::TextFunction>*>(sqlite3_user_data(context));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
+    try {
+        std::string result = (**function)(std::string_view(text ? text : "", size));
+        sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+void destroyTextFunction(void* data) {
+    delete static_cast<std::shared_ptr<SQLiteDatabase::TextFunction>*>(data);
+}
+
+}  // namespace
+
+// ---- DatabaseField
+
+std::string DatabaseField::Name() const {
+    const char* name = sqlite3_column_name(statement_, column_);
+    return name ? name : "";
+}
+
+bool DatabaseField::IsNull() const {
+    return sqlite3_column_type(statement_, column_) == SQLITE_NULL;
+}
+
+std::string DatabaseField::StringValue() const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column_));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column_));
+    return text ? std::string(text, size) : std::string();
+}
+
+std::int64_t DatabaseField::Int64Value() const {
+    return sqlite3_column_int64(statement_, column_);
+}
+
+std::string DatabaseField::BlobValue() const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column_));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column_));
+    return bytes ? std::string(bytes, size) : std::string();
+}
+
+// ---- RecordSet
+
+RecordSet::RecordSet(sqlite3_stmt* statement, std::vector<SqlValue> params)
+    : statement_(statement), params_(std::move(params)) {}
+
+RecordSet::~RecordSet() {
+    Close();
+}
+
+void RecordSet::Close() {
+    if (statement_) sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    atEnd_ = true;
+}
+
+void RecordSet::MoveNext() {
+    if (atEnd_) return;
+    // An error while stepping ends the rows just as their end does.
+    if (sqlite3_step(statement_) != SQLITE_ROW) atEnd_ = true;
+}
+
+std::int64_t RecordSet::RecordCount() {
+    if (!statement_) return -1;
+    sqlite3* db = sqlite3_db_handle(statement_);
+    const std::string_view sql = trimStatementEnd(sqlite3_sql(statement_));
+
+    auto run = [&](const std::string& text, bool countRows) -> std::int64_t {
+        sqlite3_stmt* counter = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &counter,
+                               nullptr) != SQLITE_OK ||
+            !counter) {
+            sqlite3_finalize(counter);
+            return -1;
+        }
+        std::int64_t count = -1;
+        if (bindAll(counter, params_) == SQLITE_OK) {
+            int rc = SQLITE_ROW;
+            if (countRows) {
+                count = 0;
+                while ((rc = sqlite3_step(counter)) == SQLITE_ROW) ++count;
+                if (rc != SQLITE_DONE) count = -1;
+            } else if (sqlite3_step(counter) == SQLITE_ROW) {
+                count = sqlite3_column_int64(counter, 0);
+            }
+        }
+        sqlite3_finalize(counter);
+        return count;
+    };
+    // The database counts a subquery without reading every row; statements that cannot be a
+    // subquery (a pragma) are stepped through instead.
+    std::int64_t count = run("SELECT COUNT(*) FROM (" + std::string(sql) + ")", false);
+    if (count < 0) count = run(std::string(sql), true);
+    return count;
+}
+
+int RecordSet::FieldCount() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
+
+void RecordSet::requireRow() const {
+    if (atEnd_ || !statement_) throw std::out_of_range("The record set has no current row.");
+}
+
+DatabaseField RecordSet::Field(std::string_view name) const {
+    requireRow();
+    const int count = sqlite3_column_count(statement_);
+    for (int i = 0; i < count; ++i) {
+        const char* columnName = sqlite3_column_name(statement_, i);
+        if (columnName && textCase::Equals(columnName, name)) return DatabaseField(statement_, i);
+    }
+    throw std::out_of_range("The record set has no column " + std::string(name) + ".");
+}
+
+DatabaseField RecordSet::IdxField(int index) const {
+    requireRow();
+    if (index < 1 || index > sqlite3_column_count(statement_))
+        throw std::out_of_range("The record set has no column " + std::to_string(index) + ".");
+    return DatabaseField(statement_, index - 1);
+}
+
+// ---- DatabaseRecord
+
+void DatabaseRecord::Set(const std::string& name, SqlValue value) {
+    for (auto& column : columns_) {
+        if (textCase::Equals(column.first, name)) {
+            column.second = std::move(value);
+            return;
+        }
+    }
+    columns_.emplace_back(name, std::move(value));
+}
+
+// ---- SQLiteDatabase
+
+SQLiteDatabase::SQLiteDatabase() = default;
+
+SQLiteDatabase::~SQLiteDatabase() {
+    Close();
+}
+
+void SQLiteDatabase::clearError() {
+    errorCode_ = 0;
+    errorMessage_.clear();
+}
+
+void SQLiteDatabase::setError(int code, std::string message) {
+    errorCode_ = code;
+    errorMessage_ = std::move(message);
+}
+
+void SQLiteDatabase::setErrorFromDatabase(int code) {
+    const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    setError(code, message ? message : "");
+}
+
+std::string SQLiteDatabase::ErrorReport() const {
+    return errorMessage_ + " (" + std::to_string(errorCode_) + ")";
+}
+
+bool SQLiteDatabase::open(int flags) {
+    clearError();
+    if (db_) return true;
+    if (file_.empty()) {
+        setError(SQLITE_MISUSE, "No database file is set.");
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, flags, nullptr);
+    auto fail = [&](int code) {
+        const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        setError(code, message ? message : sqlite3_errstr(code));
+        sqlite3_close_v2(db);
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!key_.empty()) {
+        rc = sqlite3_key_v2(db, "main", key_.data(), static_cast<int>(key_.size()));
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    for (const auto& [name, function] : functions_) {
+        rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        new std::shared_ptr<TextFunction>(function),
+                                        callTextFunction, nullptr, nullptr, destroyTextFunction);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    // The first read decrypts page one: a wrong key or a foreign file fails here, untouched.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
+    db_ = db;
+    return true;
+}
+
+bool SQLiteDatabase::CreateDatabaseFile() {
+    return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool SQLiteDatabase::Connect() {
+    return open(SQLITE_OPEN_READWRITE);
+}
+
+void SQLiteDatabase::Close() {
+    clearError();
+    // Record sets still open keep the connection alive until they go.
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SQLiteDatabase::AddTextFunction(const std::string& name, TextFunction function) {
+    functions_.emplace_back(name, std::make_shared<TextFunction>(std::move(function)));
+}
+
+sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const std::vector<SqlValue>& params,
+                                      std::string_view* tail) {
+    sqlite3_stmt* statement = nullptr;
+    const char* rest = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, &rest);
+    if (rc != SQLITE_OK) {
+        setErrorFromDatabase(rc);
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (tail) *tail = rest ? sql.substr(static_cast<std::size_t>(rest - sql.data())) : "";
+    if (!statement) return nullptr;
+    rc = bindAll(statement, params);
+    if (rc != SQLITE_OK) {
+        setError(rc, rc == SQLITE_RANGE ? "The number of values does not match the statement."
+                                        : sqlite3_errmsg(db_));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+void SQLiteDatabase::SQLExecute(std::string_view sql, const std::vector<SqlValue>& params) {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return;
+    }
+    // The values belong to the first statement of the text.
+    const std::vector<SqlValue> none;
+    const std::vector<SqlValue>* values = &params;
+    std::string_view rest = sql;
+    while (!rest.empty()) {
+        std::string_view tail;
+        sqlite3_stmt* statement = prepare(rest, *values, &tail);
+        if (Error()) return;
+        values = &none;
+        rest = tail;
+        if (!statement) continue;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) setErrorFromDatabase(rc);
+        sqlite3_finalize(statement);
+        if (Error()) return;
+    }
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
+                                                     const std::vector<SqlValue>& params) {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return nullptr;
+    }
+    sqlite3_stmt* statement = prepare(sql, params, nullptr);
+    if (!statement) {
+        if (!Error()) setError(SQLITE_MISUSE, "The statement is empty.");
+        return nullptr;
+    }
+    std::unique_ptr<RecordSet> records(new RecordSet(statement, params));
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) {
+        records->atEnd_ = true;
+    } else if (rc != SQLITE_ROW) {
+        setErrorFromDatabase(rc);
+        return nullptr;
+    }
+    return records;
+}
+
+void SQLiteDatabase::InsertRecord(std::string_view table, const DatabaseRecord& record) {
+    clearError();
+    if (record.Columns().empty()) {
+        setError(SQLITE_MISUSE, "The record has no columns.");
+        return;
+    }
+    std::string names;
+    std::string places;
+    std::vector<SqlValue> values;
+    for (const auto& [name, value] : record.Columns()) {
+        if (!values.empty()) {
+            names += ", ";
+            places += ", ";
+        }
+        names += quoteIdentifier(name);
+        places += "?";
+        values.push_back(value);
+    }
+    SQLExecute("INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + places + ")",
+               values);
+}
+
+void SQLiteDatabase::Commit() {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return;
+    }
+    if (!sqlite3_get_autocommit(db_)) SQLExecute("COMMIT");
+}
+
+void SQLiteDatabase::Rollback() {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return;
+    }
+    if (!sqlite3_get_autocommit(db_)) SQLExecute("ROLLBACK");
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Bytes stored as a BLOB value rather than as text.
+struct SqlBlob {
+    std::string bytes;
+    bool operator==(const SqlBlob&) const = default;
+};
+
+// A value bound to a statement parameter or an insert column; monostate is NULL.
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string, SqlBlob>;
+
+// One column of the current row of a record set; read it before moving on.
+class DatabaseField {
+public:
+    DatabaseField(sqlite3_stmt* statement, int column) : statement_(statement), column_(column) {}
+    std::string Name() const;
+    bool IsNull() const;
+    // Text of the value; NULL reads as empty.
+    std::string StringValue() const;
+    std::int64_t Int64Value() const;
+    // The value's bytes, whatever its storage class.
+    std::string BlobValue() const;
+
+private:
+    sqlite3_stmt* statement_;
+    int column_;
+};
+
+// The rows of a select, read one at a time; a new record set starts on its first row.
+class RecordSet {
+public:
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    bool AtEnd() const { return atEnd_; }
+    void MoveNext();
+    // Number of rows the select gives, counted by the database; -1 when it cannot tell.
+    std::int64_t RecordCount();
+    int FieldCount() const;
+    // By column name, letter case ignored; throws std::out_of_range when there is none.
+    DatabaseField Field(std::string_view name) const;
+    // By position, the first column being 1.
+    DatabaseField IdxField(int index) const;
+    // Ends the read so that the connection holds no statement for it.
+    void Close();
+
+private:
+    friend class SQLiteDatabase;
+    RecordSet(sqlite3_stmt* statement, std::vector<SqlValue> params);
+    void requireRow() const;
+
+    sqlite3_stmt* statement_;
+    std::vector<SqlValue> params_;
+    bool atEnd_ = false;
+};
+
+// Named column values for SQLiteDatabase::InsertRecord.
+class DatabaseRecord {
+public:
+    void Column(const std::string& name, const std::string& text) { Set(name, text); }
+    void Int64Column(const std::string& name, std::int64_t value) { Set(name, value); }
+    void BlobColumn(const std::string& name, std::string bytes) { Set(name, SqlBlob{bytes}); }
+    void NullColumn(const std::string& name) { Set(name, std::monostate{}); }
+    void Set(const std::string& name, SqlValue value);
+    void Clear() { columns_.clear(); }
+    const std::vector<std::pair<std::string, SqlValue>>& Columns() const { return columns_; }
+
+private:
+    std::vector<std::pair<std::string, SqlValue>> columns_;
+};
+
+// One connection to an encrypted database file. Every call sets the error flag, code and
+// message anew; values always travel as bound parameters, never inside the SQL text.
+class SQLiteDatabase {
+public:
+    SQLiteDatabase();
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    const std::filesystem::path& DatabaseFile() const { return file_; }
+    void SetDatabaseFile(const std::filesystem::path& file) { file_ = file; }
+    // Used for every later create and connect; never reported anywhere.
+    void SetEncryptionKey(std::string key) { key_ = std::move(key); }
+
+    // Creates the file when it is missing and connects; true on success.
+    bool CreateDatabaseFile();
+    // Opens an existing file and reads it once, so that a wrong key or a file that is not a
+    // database fails here. True at once when already connected.
+    bool Connect();
+    bool IsConnected() const { return db_ != nullptr; }
+    void Close();
+
+    void SQLExecute(std::string_view sql, const std::vector<SqlValue>& params = {});
+    // nullptr when the statement fails.
+    std::unique_ptr<RecordSet> SQLSelect(std::string_view sql,
+                                         const std::vector<SqlValue>& params = {});
+    void InsertRecord(std::string_view table, const DatabaseRecord& record);
+    // Commit or roll back the open transaction; nothing happens when none is open.
+    void Commit();
+    void Rollback();
+
+    bool Error() const { return errorCode_ != 0; }
+    int ErrorCode() const { return errorCode_; }
+    const std::string& ErrorMessage() const { return errorMessage_; }
+    // The message and code as the program reports them: message, " (", code, ")".
+    std::string ErrorReport() const;
+
+    // An SQL function of one text argument (NULL stays NULL), available on every connection
+    // opened after this call.
+    using TextFunction = std::function<std::string(std::string_view)>;
+    void AddTextFunction(const std::string& name, TextFunction function);
+
+private:
+    bool open(int flags);
+    void clearError();
+    void setError(int code, std::string message);
+    void setErrorFromDatabase(int code);
+    sqlite3_stmt* prepare(std::string_view sql, const std::vector<SqlValue>& params,
+                          std::string_view* tail);
+
+    std::filesystem::path file_;
+    std::string key_;
+    sqlite3* db_ = nullptr;
+    int errorCode_ = 0;
+    std::string errorMessage_;
+    std::vector<std::pair<std::string, std::shared_ptr<TextFunction>>> functions_;
+};

@@ -1,0 +1,159 @@
+#include "store/stored_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/special_folders.h"
+#include "store/text_case.h"
+
+namespace modBazaDeDate {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copies only when there is something to replace: most stored text holds no apostrophe.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to,
+                       bool ignoreCase) {
+    auto find = [&](std::size_t start) {
+        return ignoreCase ? textCase::Find(text, from, start) : text.find(from, start);
+    };
+    std::size_t found = find(0);
+    if (found == std::string_view::npos) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (found != std::string_view::npos) {
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+        found = find(start);
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+[[noreturn]] void throwErrno(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+// Creates the file anew, never through a link, readable by the user alone.
+void writeNewPrivateFile(const fs::path& path, std::string_view data) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwErrno("Cannot replace " + path.string());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throwErrno("Cannot create " + path.string());
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(path.c_str());
+            errno = saved;
+            throwErrno("Cannot write " + path.string());
+        }
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0) throwErrno("Cannot write " + path.string());
+}
+
+}  // namespace
+
+std::string mSanitizeSql(std::string_view text) {
+    return replaceAll(text, "'", "''", false);
+}
+
+std::string metSaveSAFESQL(std::string_view text) {
+    return replaceAll(text, "'", "safe-single_quotes", false);
+}
+
+std::string mDeSanitizeSql(std::string_view text) {
+    std::string result = replaceAll(text, "''", "'", false);
+    result = replaceAll(result, "safe-single_quotes", "'", true);
+    return replaceAll(result, "apostrofulaches", "'", true);
+}
+
+std::string metLoadSAFESQL(std::string_view text) {
+    return mDeSanitizeSql(text);
+}
+
+std::string EncodeHex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+std::optional<std::string> DecodeHex(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = value(text[i]);
+        const int low = value(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>((high << 4) | low);
+    }
+    return bytes;
+}
+
+std::optional<std::string> DataToString(const std::optional<fs::path>& file) {
+    if (!file) return std::nullopt;
+    std::error_code error;
+    if (!fs::is_regular_file(*file, error)) return std::nullopt;
+    return platform::ReadWholeFile(*file);
+}
+
+void StringToData(const std::string& fileName, std::string_view data,
+                  const std::optional<fs::path>& target, std::int64_t writeOnly) {
+    fs::path file;
+    if (target) {
+        file = *target;
+        platform::WriteFileAtomically(file, data);
+    } else {
+        // The name comes from the database: it must not lead out of the temporary folder.
+        if (!isPlainFileName(fileName))
+            throw std::invalid_argument("The attachment's name is not a plain file name: " +
+                                        fileName);
+        file = platform::SpecialFolders::Temporary() / fileName;
+        writeNewPrivateFile(file, data);
+    }
+    if (writeOnly != 0) return;
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        platform::launcher().OpenFile(file);
+    } else {
+        platform::MessageBoxRequest box;
+        box.message = "There was a problem saving the file to disk!";
+        platform::dialogs().ShowMessage(box);
+    }
+}
+
+}  // namespace modBazaDeDate

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -23,11 +24,18 @@ namespace testing_support {
 class DatabaseFixture : public ::testing::Test {
 protected:
     struct SnippetRow {
-        std::int64_t catID = 1;
+        SnippetRow(std::int64_t catID, std::string name, std::string content = "content",
+                   std::string tags = "", std::string lastAccess = "2021-01-01 10:00:00")
+            : catID(catID),
+              name(std::move(name)),
+              content(std::move(content)),
+              tags(std::move(tags)),
+              lastAccess(std::move(lastAccess)) {}
+        std::int64_t catID;
         std::string name;
-        std::string content = "content";
+        std::string content;
         std::string tags;
-        std::string lastAccess = "2021-01-01 10:00:00";
+        std::string lastAccess;
     };
 
     void SetUp() override {

@@ -263,16 +263,16 @@ testing_support::FakePopupMenu scratchPopup;
 
 INSTANTIATE_TEST_SUITE_P(
     Store, FirstUseTest,
-    ::testing::Values(
-        FirstUseCase{"LoadSnippets", [] { mSnippet::LoadSnippets(scratchList); },
-                     kNotADatabase, platform::MessageIcon::Stop, true},
-        FirstUseCase{"SearchSnippet", [] { mSnippet::searchSnippet(0, "a", scratchList); },
-                     kNotADatabase, platform::MessageIcon::Caution, false},
-        FirstUseCase{"CopySnippetToClipboard", [] { CopySnippetToClipboard(1); },
-                     kNotADatabase, platform::MessageIcon::Caution, false},
-        FirstUseCase{"LoadCategories", [] { modExtra::LoadCategories(scratchPopup); },
-                     "We got an error while loading the categories.",
-                     platform::MessageIcon::Caution, true}),
+    ::testing::Values(FirstUseCase{"LoadSnippets", [] { mSnippet::LoadSnippets(scratchList); },
+                                   kNotADatabase, platform::MessageIcon::Stop, true},
+                      FirstUseCase{"SearchSnippet",
+                                   [] { mSnippet::searchSnippet(0, "a", scratchList); },
+                                   kNotADatabase, platform::MessageIcon::Caution, false},
+                      FirstUseCase{"CopySnippetToClipboard", [] { CopySnippetToClipboard(1); },
+                                   kNotADatabase, platform::MessageIcon::Caution, false},
+                      FirstUseCase{"LoadCategories", [] { modExtra::LoadCategories(scratchPopup); },
+                                   "We got an error while loading the categories.",
+                                   platform::MessageIcon::Caution, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SchemaFailureCase {

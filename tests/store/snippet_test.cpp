@@ -1,0 +1,266 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database_fixture.h"
+#include "store/m_snippet.h"
+#include "store/mod_extra.h"
+#include "support/fake_list_box.h"
+#include "support/fake_popup_menu.h"
+
+namespace {
+
+using namespace modBazaDeDate;
+using testing_support::FakeListBox;
+
+class SnippetTest : public testing_support::DatabaseFixture {
+protected:
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        OpenDatabase();
+    }
+
+    std::vector<std::string> ids(std::initializer_list<std::int64_t> snipIDs) {
+        std::vector<std::string> texts;
+        for (auto id : snipIDs) texts.push_back(std::to_string(id));
+        return texts;
+    }
+
+    FakeListBox list;
+};
+
+struct ListingCase {
+    std::string caption;  // "" selects the category "Work" by its id
+    bool sortType;
+    std::string statement;
+    std::vector<std::string> titles;
+};
+
+TEST_F(SnippetTest, LoadSnippetsRunsTheStatementOfEachCase) {
+    const std::int64_t work = AddCategory("Work");
+    const std::int64_t home = AddCategory("Home");
+    AddSnippet({work, "beta", "b", "", "2021-03-01 00:00:00"});
+    AddSnippet({work, "Alpha", "a", "", "2021-01-01 00:00:00"});
+    AddSnippet({home, "gamma", "g", "", "2021-05-01 00:00:00"});
+    AddSnippet({work, "alpha2", "a2", "", "2021-04-01 00:00:00"});
+
+    const std::string columns = "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax";
+    const std::string withAccess = columns + ", tblSnippets.DateLastAccess FROM tblSnippets";
+    const ListingCase cases[] = {
+        {"All Categories",
+         true,
+         withAccess + " ORDER BY tblSnippets.DateLastAccess DESC",
+         {"gamma", "alpha2", "beta", "Alpha"}},
+        {"All Categories",
+         false,
+         columns + " FROM tblSnippets ORDER BY tblSnippets.Name ASC",
+         {"Alpha", "alpha2", "beta", "gamma"}},
+        {"",
+         true,
+         withAccess + " WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.DateLastAccess DESC",
+         {"alpha2", "beta", "Alpha"}},
+        {"",
+         false,
+         columns + " FROM tblSnippets WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.Name ASC",
+         {"Alpha", "alpha2", "beta"}},
+        // A caption equal to the pseudo-row's in another letter case lists everything too.
+        {"ALL categories",
+         false,
+         columns + " FROM tblSnippets ORDER BY tblSnippets.Name ASC",
+         {"Alpha", "alpha2", "beta", "gamma"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption + (c.sortType ? " by access" : " by name"));
+        mSnippet::pCategorieSelectata = c.caption.empty() ? "Work" : c.caption;
+        mSnippet::pIDCategorieSelectata = work;
+        modSetari::Setari.sortType = c.sortType;
+        list.rows = {{"stale", "row"}};
+        mSnippet::LoadSnippets(list);
+        EXPECT_EQ(sql, c.statement);
+        EXPECT_EQ(list.Column(1), c.titles);
+        // Column 0 holds each row's id.
+        for (int row = 0; row < list.RowCount(); ++row) {
+            auto stored = db().SQLSelect("SELECT Name FROM tblSnippets WHERE SnipID = ?",
+                                         {std::stoll(list.CellText(row, 0))});
+            ASSERT_TRUE(stored && !stored->AtEnd());
+            EXPECT_EQ(stored->IdxField(1).StringValue(), list.CellText(row, 1));
+        }
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SnippetTest, TitlesComeBackWholeAndDecoded) {
+    std::string longTitle;
+    for (int i = 0; i < 150; ++i) longTitle += "ș";  // 300 bytes
+    const std::string titles[] = {"it's", "don't 'quote' me", longTitle, "日本語のタイトル's"};
+    for (const auto& title : titles) AddSnippet({1, title});
+    AddStoredSnippet({1, metSaveSAFESQL("token's form")});
+    AddStoredSnippet({1, "old apostrofulaches form"});
+
+    mSnippet::LoadSnippets(list);
+    auto shown = list.Column(1);
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> expected(std::begin(titles), std::end(titles));
+    expected.push_back("token's form");
+    expected.push_back("old ' form");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+
+    mSnippet::searchSnippet(0, "ș", list);
+    EXPECT_EQ(list.Column(1), std::vector<std::string>{longTitle});
+}
+
+TEST_F(SnippetTest, AnEmptyLibraryEmptiesTheList) {
+    list.rows = {{"7", "a favourite from the online service"}};
+    mSnippet::LoadSnippets(list);
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SnippetTest, TheOnlineFavouritesSendARequestAndLeaveTheList) {
+    AddSnippet({1, "local"});
+    std::vector<std::pair<std::int64_t, std::string>> requests;
+    mSnippet::SnipplrRequests = [&](std::int64_t kind, const std::string& id) {
+        requests.emplace_back(kind, id);
+    };
+    list.rows = {{"1", "shown"}};
+    for (const char* caption : {"Snipplr Favorites", "snipplr favorites"}) {
+        mSnippet::pCategorieSelectata = caption;
+        mSnippet::LoadSnippets(list);
+    }
+    using Request = std::pair<std::int64_t, std::string>;
+    EXPECT_EQ(requests, (std::vector<Request>{{1, ""}, {1, ""}}));
+    EXPECT_EQ(list.rows, (std::vector<std::vector<std::string>>{{"1", "shown"}}));
+}
+
+struct SearchCase {
+    std::int64_t mode;
+    std::string text;
+    std::vector<std::string> titles;  // found, sorted
+};
+
+TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
+    AddSnippet({1, "it's doubled", "body"});
+    AddStoredSnippet({1, "tags in token form", "body", metSaveSAFESQL("it's")});
+    AddStoredSnippet({1, "content in the old form", "say itapostrofulachess"});
+    AddSnippet({1, "abc", "x"});
+    AddSnippet({1, "a%c", "x"});
+    AddSnippet({1, "Mixed CASE", "x"});
+    const SearchCase cases[] = {
+        {0, "it's", {"content in the old form", "it's doubled", "tags in token form"}},
+        {0, "'", {"content in the old form", "it's doubled", "tags in token form"}},
+        {0, "quotes", {}},  // the token is not the text
+        {0, "a_c", {"a%c", "abc"}},
+        {0, "a%c", {"a%c", "abc"}},
+        {0, "mixed case", {"Mixed CASE"}},
+        {1, "it's doubled", {"it's doubled"}},
+        {1, "it's", {"tags in token form"}},
+        {1, "body", {"it's doubled", "tags in token form"}},
+        {1, "it", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);
+        list.rows = {{"stale", "row"}};
+        mSnippet::searchSnippet(c.mode, c.text, list);
+        auto found = list.Column(1);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.titles);
+    }
+}
+
+TEST_F(SnippetTest, DeleteAsksAndDeletesOnlyOnDelete) {
+    const std::pair<std::string, bool> answers[] = {
+        {"Cancel", false}, {"", false}, {"Delete", true}};
+    for (const auto& [answer, deleted] : answers) {
+        SCOPED_TRACE(answer);
+        const std::int64_t id = AddSnippet({1, "doomed"});
+        const std::int64_t before = Count("tblSnippets");
+        dialogs.shown.clear();
+        dialogs.ScriptAnswer(answer);
+        EXPECT_EQ(DeleteSnippet(id), deleted);
+        EXPECT_EQ(Count("tblSnippets"), deleted ? before - 1 : before);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].message,
+                  "ARE YOU SURE YOU WANT TO DELETE THE SELECTED SNIPPET?");
+    }
+}
+
+TEST_F(SnippetTest, AFailedDeleteRollsBack) {
+    const std::int64_t id = AddSnippet({1, "kept"});
+    db().SQLExecute(
+        "CREATE TRIGGER keep BEFORE DELETE ON tblSnippets BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END;");
+    dialogs.ScriptAnswer("Delete");
+    EXPECT_FALSE(DeleteSnippet(id));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].message, "refused (19)");
+    EXPECT_EQ(dialogs.shown[1].icon, platform::MessageIcon::Caution);
+    // No transaction is left open for a later statement to commit by accident.
+    db().SQLExecute("begin transaction");
+    EXPECT_FALSE(db().Error()) << db().ErrorReport();
+    db().Rollback();
+    EXPECT_EQ(Count("tblSnippets"), 1);
+}
+
+TEST_F(SnippetTest, CopyPutsCrLfLineEndsOnTheClipboard) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},     {"a\rb\r", "a\r\nb\r\n"},   {"a\r\nb", "a\r\nb"},
+        {"\r\r\n\n", "\r\n\r\n\r\n"}, {"it's\nok", "it's\r\nok"}, {"", ""},
+    };
+    for (const auto& [content, copied] : cases) {
+        const std::int64_t id = AddSnippet({1, "s", content});
+        clipboard.SetText("before");
+        CopySnippetToClipboard(id);
+        EXPECT_EQ(clipboard.Text(), copied);
+        auto stored = db().SQLSelect("SELECT Content FROM tblSnippets WHERE SnipID = ?", {id});
+        EXPECT_EQ(stored->IdxField(1).StringValue(), mSanitizeSql(content));
+    }
+    clipboard.SetText("before");
+    CopySnippetToClipboard(9999);
+    EXPECT_EQ(clipboard.Text(), "before");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SnippetTest, InjectionTextsAreStoredAndFoundAsTheyAre) {
+    const std::string texts[] = {
+        "' OR 1=1 --",
+        "'; DROP TABLE tblSnippets; --",
+        "Robert'); DELETE FROM tblCategories; --",
+        "\" OR \"\"=\"",
+        "x' UNION SELECT 1, 'pwned', 'None' --",
+        "%' OR '1'='1",
+    };
+    AddSnippet({999, "innocent", "plain", "plain"});
+    std::vector<std::int64_t> categories;
+    for (const auto& text : texts) {
+        categories.push_back(AddCategory(text));
+        AddSnippet({categories.back(), text, "body " + text, text});
+    }
+    const std::int64_t snippets = Count("tblSnippets");
+
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE(text);
+        for (std::int64_t mode : {0, 1}) {
+            mSnippet::searchSnippet(mode, text, list);
+            EXPECT_EQ(list.Column(1), std::vector<std::string>{text});
+        }
+        mSnippet::pCategorieSelectata = metSaveSAFESQL(text);
+        mSnippet::pIDCategorieSelectata = categories[i];
+        mSnippet::LoadSnippets(list);
+        EXPECT_EQ(list.Column(1), std::vector<std::string>{text});
+    }
+    testing_support::FakePopupMenu popup;
+    modExtra::LoadCategories(popup);
+    auto names = popup.Texts();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected(std::begin(texts), std::end(texts));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    EXPECT_EQ(Count("tblSnippets"), snippets);
+    EXPECT_EQ(Count("tblCategories"), static_cast<std::int64_t>(std::size(texts)));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "store/stored_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "platform/files.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_launcher.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace modBazaDeDate;
+
+struct EncodingCase {
+    std::string text;
+    std::string doubled;  // mSanitizeSql
+    std::string token;    // metSaveSAFESQL
+};
+
+TEST(StoredText, BothEncodersDecodeBackToTheText) {
+    const EncodingCase cases[] = {
+        {"it's", "it''s", "itsafe-single_quotess"},
+        {"''", "''''", "safe-single_quotessafe-single_quotes"},
+        {"no apostrophe", "no apostrophe", "no apostrophe"},
+        {"", "", ""},
+        {"'ț' și 'ă'", "''ț'' și ''ă''",
+         "safe-single_quotesțsafe-single_quotes și safe-single_quotesăsafe-single_quotes"},
+        {"' OR 1=1 --", "'' OR 1=1 --", "safe-single_quotes OR 1=1 --"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
+        EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
+        EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
+        EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+        EXPECT_EQ(metLoadSAFESQL(c.token), c.text);
+    }
+}
+
+TEST(StoredText, DecoderReplacesInItsOrder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"''''", "''"},
+        {"'''", "''"},  // the pair first, then the lone one stays
+        {"don"
+         "apostrofulaches"
+         "t",
+         "don't"},
+        {"SAFE-SINGLE_QUOTES and Apostrofulaches", "' and '"},
+        {"user typed safe-single_quotes here", "user typed ' here"},
+        // The token replacement runs before the old token's.
+        {"apostrofulachesafe-single_quotes", "apostrofulache'"},
+        {"safe-single_quote", "safe-single_quote"},
+    };
+    for (const auto& [stored, decoded] : cases)
+        EXPECT_EQ(mDeSanitizeSql(stored), decoded) << stored;
+}
+
+TEST(StoredText, HexFormOfShellContent) {
+    EXPECT_EQ(EncodeHex("ab"), "6162");
+    EXPECT_EQ(EncodeHex(""), "");
+    const std::string command = "echo 'ț' \xFF\x00\n";
+    const std::string withNul(command.c_str(), command.size());
+    const std::string hex = EncodeHex(withNul);
+    EXPECT_EQ(hex.size(), 2 * withNul.size());
+    EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(DecodeHex(hex), withNul);
+    EXPECT_EQ(DecodeHex("6a6B"), "jk");
+    for (const char* bad : {"616", "6G", "61 62", "0x61"})
+        EXPECT_EQ(DecodeHex(bad), std::nullopt) << bad;
+}
+
+class AttachmentTest : public ::testing::Test {
+protected:
+    testing_support::TempFolders folders;
+    testing_support::FakeDialogs dialogs;
+    testing_support::FakeLauncher launcher;
+};
+
+TEST_F(AttachmentTest, DataToStringTellsAFailureFromAnEmptyFile) {
+    const fs::path binary = folders.root() / "data.bin";
+    const std::string bytes("\x00\x01\xFFzip", 6);
+    std::ofstream(binary, std::ios::binary) << bytes;
+    const fs::path empty = folders.root() / "empty.txt";
+    std::ofstream(empty).close();
+
+    EXPECT_EQ(DataToString(binary), bytes);
+    EXPECT_EQ(DataToString(empty), std::string());
+    EXPECT_EQ(DataToString(std::nullopt), std::nullopt);
+    EXPECT_EQ(DataToString(folders.root() / "missing"), std::nullopt);
+    EXPECT_EQ(DataToString(folders.root()), std::nullopt) << "a folder is not a file";
+}
+
+TEST_F(AttachmentTest, OpenFileWritesAPrivateFileInTheTemporaryFolderAndOpensIt) {
+    const fs::path expected = folders.temporary() / "notes.txt";
+    std::ofstream(expected) << "an older and longer file of the same name";
+    StringToData("notes.txt", "new", std::nullopt, 0);
+
+    EXPECT_EQ(platform::ReadWholeFile(expected), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(expected.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(launcher.opened.size(), 1u);
+    EXPECT_EQ(launcher.opened[0], expected);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(AttachmentTest, ALinkInTheTemporaryFolderIsReplacedNotFollowed) {
+    const fs::path outside = folders.root() / "victim.txt";
+    std::ofstream(outside) << "keep";
+    fs::create_symlink(outside, folders.temporary() / "a.txt");
+    StringToData("a.txt", "attachment", std::nullopt, 1);
+    EXPECT_EQ(platform::ReadWholeFile(outside), "keep");
+    EXPECT_FALSE(fs::is_symlink(folders.temporary() / "a.txt"));
+    EXPECT_EQ(platform::ReadWholeFile(folders.temporary() / "a.txt"), "attachment");
+    EXPECT_TRUE(launcher.opened.empty()) << "write-only";
+}
+
+TEST_F(AttachmentTest, StoredNamesThatLeaveTheFolderAreRefused) {
+    const std::string names[] = {
+        "../escape.txt", "..",          ".",         "",
+        "sub/f.txt",     "/etc/passwd", "..\\x.txt", std::string("a\0b", 3)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(StringToData(name, "x", std::nullopt, 0), std::invalid_argument);
+    }
+    EXPECT_FALSE(fs::exists(folders.root() / "escape.txt"));
+    EXPECT_TRUE(fs::is_empty(folders.temporary()));
+    EXPECT_TRUE(launcher.opened.empty());
+}
+
+TEST_F(AttachmentTest, SaveToDiskWritesTheChosenTargetOnly) {
+    const fs::path target = folders.documents() / "saved.bin";
+    StringToData("ignored.bin", std::string("\x01\x02", 2), target, 1);
+    EXPECT_EQ(platform::ReadWholeFile(target), std::string("\x01\x02", 2));
+    EXPECT_TRUE(fs::is_empty(folders.temporary()));
+    EXPECT_TRUE(launcher.opened.empty());
+}
+
+TEST_F(AttachmentTest, AFailedWriteReachesTheCaller) {
+    fs::create_directory(folders.temporary() / "taken");
+    fs::create_directory(folders.temporary() / "taken" / "child");
+    EXPECT_THROW(StringToData("taken", "x", std::nullopt, 0), std::system_error);
+    EXPECT_THROW(StringToData("x", "x", folders.root() / "no" / "such" / "folder", 0),
+                 std::system_error);
+    EXPECT_TRUE(launcher.opened.empty());
+}
+
+}  // namespace

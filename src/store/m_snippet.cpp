@@ -45,7 +45,7 @@ void LoadSnippets(platform::ListBox& list) {
     if (!rs) return;
     list.DeleteAllRows();
     // With no snippet at all the list shows nothing, not the previous category's rows.
-    if (rs->RecordCount() <= 0) return;
+    if (rs->AtEnd()) return;
 
     const bool byAccess = modSetari::Setari.sortType;
     const bool allCategories = textCase::Equals(pCategorieSelectata, kAllCategories);

@@ -39,7 +39,7 @@ void LoadCategories(platform::PopupMenu& popup) {
     rs = db.SQLSelect(sql);
     requireRecords();
     // With no category at all the pop-up shows nothing rather than stale rows.
-    const bool empty = rs->RecordCount() <= 0;
+    const bool empty = rs->AtEnd();
     popup.DeleteAllRows();
     if (empty) return;
 

@@ -243,6 +243,10 @@ bool SQLiteDatabase::open(int flags) {
         rc = sqlite3_key_v2(db, "main", key_.data(), static_cast<int>(key_.size()));
         if (rc != SQLITE_OK) return fail(rc);
     }
+    // Decrypted pages are dear: a larger cache keeps lists sorted through an index from
+    // decrypting the same pages again for every row.
+    rc = sqlite3_exec(db, "PRAGMA cache_size = -32768;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
     for (const auto& [name, function] : functions_) {
         rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                         new std::shared_ptr<TextFunction>(function),

@@ -1,0 +1,340 @@
+#include "editor/syntax/highlight_context.h"
+
+#include <pugixml.hpp>
+
+#include "editor/syntax/capturing_groups.h"
+#include "editor/syntax/syntax_xml.h"
+#include "platform/thread.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// Applies a style attribute: "true" in any case turns it on, another non-empty value off,
+// an absent or empty one leaves it.
+void applyStyle(const pugi::xml_node& node, const char* name, bool& field) {
+    std::string value = syntax_xml::Attribute(node, name);
+    if (!value.empty()) field = syntax_xml::EqualsIgnoringCase(value, "true");
+}
+
+void addTextElement(pugi::xml_node& parent, const char* name, const std::string& text, int level) {
+    pugi::xml_node element = parent.append_child(name);
+    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+    syntax_xml::IndentNode(element, level, false);
+}
+
+bool isWritten(const HighlightContextPtr& context) {
+    return !context->isPlaceholder &&
+           !syntax_xml::EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName);
+}
+
+}  // namespace
+
+HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace)
+    : mScanner("", caseSensitive, true) {
+    if (withWhitespace) {
+        auto whitespace = std::make_shared<HighlightContext>(false, false);
+        whitespace->SetEntryRegEx(std::string(WhitespacePattern));
+        whitespace->SetName(std::string(WhitespaceName));
+        addSubContext(whitespace);
+    }
+}
+
+void HighlightContext::SetBackgroundColor(std::uint32_t color) {
+    mBackgroundcolor = color;
+    if (!subContexts.empty() &&
+        syntax_xml::EqualsIgnoringCase(subContexts.front()->Name(), WhitespaceName))
+        subContexts.front()->SetBackgroundColor(color);
+    mHasbackgroundcolor = color != 0;
+}
+
+std::string HighlightContext::EndRegEx() const {
+    return mEndRegex ? mEndPattern : std::string();
+}
+
+void HighlightContext::SetEndRegEx(const std::string& pattern) {
+    if (pattern.empty()) {
+        mEndPattern.clear();
+        mEndRegex.reset();
+        mEndRegexCaseSensitive.reset();
+        return;
+    }
+    mEndPattern = pattern;
+    mEndRegex = std::make_unique<RegularExpression>(pattern, false, true);
+    mEndRegexCaseSensitive = std::make_unique<RegularExpression>(pattern, true, true);
+}
+
+void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {
+    if (mPlaceholderContextDef || !placeholders) return;
+    mPlaceholderContextDef = placeholders;
+    addSubContext(placeholders);
+    for (const HighlightContextPtr& sub : subContexts)
+        if (sub != placeholders) sub->SetPlaceholderContextDef(placeholders);
+}
+
+void HighlightContext::addKeyword(const std::string& keyword) {
+    if (!keyword.empty()) keywords.push_back(keyword);
+}
+
+void HighlightContext::addRegEx(const std::string& regex) {
+    if (!regex.empty()) regexes.push_back(regex);
+}
+
+void HighlightContext::addSubContext(const HighlightContextPtr& context) {
+    if (!context) return;
+    subContexts.push_back(context);
+    ++subExpressionCount;
+    subExpressionIndex.push_back(subExpressionCount);
+    _subContextPattern.clear();
+    _contextPattern.clear();
+    const std::string pattern = context->ContextSearchPattern();
+    if (!mSearchPattern.empty()) mSearchPattern += '|';
+    mSearchPattern += '(';
+    mSearchPattern += pattern;
+    mSearchPattern += ')';
+    subExpressionCount += CountPatternGroups(pattern);
+    mScanner.SetPattern(mSearchPattern);
+
+    groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
+    for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
+        groupToSubContext[static_cast<std::size_t>(subExpressionIndex[i])] = static_cast<int>(i);
+}
+
+std::string HighlightContext::subContextPattern() {
+    if (!_subContextPattern.empty()) return _subContextPattern;
+    if (subContexts.empty()) return {};
+    std::string pattern = "(";
+    for (std::size_t i = 0; i < subContexts.size(); ++i) {
+        if (i > 0) pattern += '|';
+        pattern += subContexts[i]->ContextSearchPattern();
+        platform::Thread::Yield();
+    }
+    pattern += ')';
+    _subContextPattern = pattern;
+    return pattern;
+}
+
+std::string HighlightContext::ContextSearchPattern() {
+    if (!mStartRegex.empty()) return mStartRegex;
+    if (!mEntryRegex.empty()) return mEntryRegex;
+    if (!_contextPattern.empty()) return _contextPattern;
+    std::string pattern;
+    if (!keywords.empty()) {
+        pattern = "\\b(";
+        for (std::size_t i = 0; i < keywords.size(); ++i) {
+            if (i > 0) pattern += '|';
+            pattern += keywords[i];
+            platform::Thread::Yield();
+        }
+        pattern += ")\\b";
+    } else if (!regexes.empty()) {
+        pattern = "(";
+        for (std::size_t i = 0; i < regexes.size(); ++i) {
+            if (i > 0) pattern += '|';
+            pattern += regexes[i];
+            platform::Thread::Yield();
+        }
+        pattern += ')';
+    } else {
+        pattern = subContextPattern();
+    }
+    _contextPattern = pattern;
+    return pattern;
+}
+
+std::vector<HighlightContextPtr> HighlightContext::Contexts() const {
+    std::vector<HighlightContextPtr> list;
+    for (const HighlightContextPtr& sub : subContexts)
+        if (sub->Enabled() && !syntax_xml::EqualsIgnoringCase(sub->Name(), WhitespaceName))
+            list.push_back(sub);
+    return list;
+}
+
+void HighlightContext::ListKeywords(std::vector<std::string>& list) const {
+    list.insert(list.end(), keywords.begin(), keywords.end());
+    for (const HighlightContextPtr& sub : subContexts) sub->ListKeywords(list);
+}
+
+bool HighlightContext::hasEndSearch() const {
+    return mEndRegex && !trimmed(mStartRegex).empty();
+}
+
+const RegularExpression& HighlightContext::endExpression(bool caseSensitive) const {
+    return caseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
+}
+
+void HighlightContext::Validate(bool callerCaseSensitive) const {
+    if (hasEndSearch()) endExpression(callerCaseSensitive).Validate32();
+    if (mSearchPattern.empty()) return;
+    mScanner.Validate32();
+    for (const HighlightContextPtr& sub : subContexts)
+        if (!sub->isPlaceholder) sub->Validate(mScanner.CaseSensitive());
+}
+
+void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
+                                     std::u32string_view text) const {
+    const auto at = static_cast<std::int64_t>(offset);
+    const auto length = static_cast<std::int64_t>(text.size());
+    if (text == U" ") {
+        segments.push_back(std::make_shared<TextSegment>(at, 1, TextSegment::TypeSpace, mForeColor,
+                                                         mBackgroundcolor, false, false, false));
+    } else if (text == U"\t") {
+        segments.push_back(std::make_shared<TextSegment>(at, 1, TextSegment::TypeTab, mForeColor,
+                                                         mBackgroundcolor, false, false, false));
+    } else if (text == U"\n" || text == U"\r" || text == U"\r\n") {
+        segments.push_back(std::make_shared<TextSegment>(at, length, TextSegment::TypeLineEnd,
+                                                         mForeColor, mBackgroundcolor, false, false,
+                                                         false));
+    } else if (!text.empty()) {
+        segments.push_back(std::make_shared<TextSegment>(at, length, TextSegment::TypeText,
+                                                         mForeColor, mBackgroundcolor, mBold,
+                                                         mItalic, mUnderline));
+    }
+}
+
+bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
+                                 std::size_t entryStart, std::size_t entryLength,
+                                 bool callerCaseSensitive, SegmentList& segments,
+                                 PlaceholderList& placeholders, std::size_t& resume) const {
+    // The span of the occurrence, in `searched`.
+    const std::size_t spanStart = entryStart;
+    std::size_t spanEnd = entryStart + entryLength;
+    bool open = false;
+    if (hasEndSearch()) {
+        RegexMatch end;
+        if (endExpression(callerCaseSensitive).Search(searched, entryStart + entryLength, end)) {
+            spanEnd = end.End();
+        } else {
+            spanEnd = searched.size();
+            open = true;
+        }
+    }
+    resume = spanEnd;
+    const std::u32string_view span = searched.substr(spanStart, spanEnd - spanStart);
+    const std::size_t spanBase = base + spanStart;
+
+    if (mSearchPattern.empty()) {
+        appendSegment(segments, spanBase, span);
+        return open;
+    }
+
+    // The span is searched as a text of its own, so anchors work at its edges.
+    std::size_t covered = 0;
+    RegexMatch match;
+    bool found = mScanner.Search(span, 0, match);
+    while (found) {
+        const std::size_t start = match.Start();
+        const std::size_t length = match.Length();
+        const int group = match.FirstGroupEqualToMatch();
+        const int index = group > 0 && static_cast<std::size_t>(group) < groupToSubContext.size()
+                              ? groupToSubContext[static_cast<std::size_t>(group)]
+                              : -1;
+        if (index < 0) break;
+        const HighlightContext& sub = *subContexts[static_cast<std::size_t>(index)];
+        if (start > covered) {
+            segments.push_back(std::make_shared<TextSegment>(
+                static_cast<std::int64_t>(spanBase + covered),
+                static_cast<std::int64_t>(start - covered), TextSegment::TypeText, mForeColor,
+                mBackgroundcolor, mBold, mItalic, mUnderline));
+        }
+        std::size_t next = start + length;
+        if (sub.isPlaceholder) {
+            const int label = match.Count() - 1;
+            auto placeholder = std::make_shared<TextPlaceholder>(
+                static_cast<std::int64_t>(spanBase + start), static_cast<std::int64_t>(length),
+                static_cast<std::int64_t>(spanBase + match.Start(label)),
+                static_cast<std::int64_t>(match.Length(label)), sub.HighlightColor(),
+                sub.BackgroundColor(), sub.Bold(), sub.Italic(), sub.Underline());
+            segments.push_back(placeholder);
+            placeholders.push_back(placeholder);
+        } else {
+            // A nested occurrence that stays open simply ends with this span.
+            sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
+                          placeholders, next);
+        }
+        covered = next;
+        // An occurrence that took no characters must not be found again at the same place.
+        found = mScanner.Search(span, next, match, next == start);
+    }
+    if (span.size() > covered) {
+        segments.push_back(std::make_shared<TextSegment>(
+            static_cast<std::int64_t>(spanBase + covered),
+            static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText, mForeColor,
+            mBackgroundcolor, mBold, mItalic, mUnderline));
+    }
+    return open;
+}
+
+void HighlightContext::LoadFromXmlNode(const pugi::xml_node& node, int depth) {
+    using namespace syntax_xml;
+    if (depth > MaxNesting) throw FormatError("Highlight contexts are nested too deeply");
+    SetName(Attribute(node, "name"));
+    SetHighlightColor(ParseColor(Attribute(node, "highlightColor")));
+    std::string background = Attribute(node, "backgroundColor");
+    if (!background.empty()) SetBackgroundColor(ParseColor(background));
+    applyStyle(node, "bold", mBold);
+    applyStyle(node, "italic", mItalic);
+    applyStyle(node, "underline", mUnderline);
+    SetEnabled(!EqualsIgnoringCase(Attribute(node, "enabled"), "false"));
+
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (NameIs(child, "startRegEx")) {
+            SetStartRegEx(ElementText(child));
+        } else if (NameIs(child, "endRegEx")) {
+            SetEndRegEx(ElementText(child));
+        } else if (NameIs(child, "entryRegEx")) {
+            SetEntryRegEx(ElementText(child));
+        } else if (NameIs(child, "keywords") || NameIs(child, "regExes")) {
+            const bool isKeywords = NameIs(child, "keywords");
+            for (pugi::xml_node entry = child.first_child(); entry; entry = entry.next_sibling()) {
+                if (entry.type() == pugi::node_comment) continue;
+                if (isKeywords)
+                    addKeyword(ElementText(entry));
+                else
+                    addRegEx(ElementText(entry));
+                platform::Thread::Yield();
+            }
+        } else if (NameIs(child, "highlightContext")) {
+            auto sub = std::make_shared<HighlightContext>(mScanner.CaseSensitive(), true);
+            sub->LoadFromXmlNode(child, depth + 1);
+            addSubContext(sub);
+        }
+        platform::Thread::Yield();
+    }
+}
+
+void HighlightContext::appendToXMLNode(pugi::xml_node& parent, int level) const {
+    using namespace syntax_xml;
+    pugi::xml_node element = parent.append_child("highlightContext");
+    element.append_attribute("name").set_value(_name.c_str());
+    element.append_attribute("highlightColor").set_value(("#" + ColorToText(mForeColor)).c_str());
+    if (mHasbackgroundcolor)
+        element.append_attribute("backgroundColor")
+            .set_value(("#" + ColorToText(mBackgroundcolor)).c_str());
+    if (mBold) element.append_attribute("bold").set_value("true");
+    if (mItalic) element.append_attribute("italic").set_value("true");
+    if (mUnderline) element.append_attribute("underline").set_value("true");
+    if (!mEnabled) element.append_attribute("enabled").set_value("false");
+
+    if (!mStartRegex.empty()) addTextElement(element, "startRegEx", mStartRegex, level + 1);
+    if (!EndRegEx().empty()) addTextElement(element, "endRegEx", EndRegEx(), level + 1);
+    if (!mEntryRegex.empty()) addTextElement(element, "entryRegEx", mEntryRegex, level + 1);
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+        {"keywords", &keywords}, {"regExes", &regexes}};
+    for (const auto& [name, list] : lists) {
+        if (list->empty()) continue;
+        pugi::xml_node container = element.append_child(name);
+        for (const std::string& entry : *list)
+            addTextElement(container, "string", entry, level + 2);
+        IndentNode(container, level + 1, true);
+    }
+    for (const HighlightContextPtr& sub : subContexts)
+        if (isWritten(sub)) sub->appendToXMLNode(element, level + 1);
+    IndentNode(element, level, true);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/text_placeholder.h"
+#include "editor/model/text_segment.h"
+#include "editor/syntax/regular_expression.h"
+
+namespace pugi {
+class xml_node;
+}
+
+class HighlightContext;
+using HighlightContextPtr = std::shared_ptr<HighlightContext>;
+// A line's styled runs, in the order of the text; placeholders are segments too.
+using SegmentList = std::vector<std::shared_ptr<TextSegment>>;
+using PlaceholderList = std::vector<std::shared_ptr<TextPlaceholder>>;
+
+// One kind of highlighted text (a comment, a string, a group of keywords): how it is found,
+// how it is coloured and which nested contexts are looked for inside it.
+class HighlightContext {
+public:
+    static constexpr std::string_view WhitespaceName = "fieldwhitespace";
+    // One blank, one tab, one line feed, or one carriage return with an optional line feed.
+    static constexpr std::string_view WhitespacePattern = "([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))";
+    // Nesting deeper than this is refused by the reader; it keeps every walk of the tree short.
+    static constexpr int MaxNesting = 32;
+
+    // The scanner that finds nested contexts matches case-sensitively with the first flag;
+    // the second adds the whitespace sub-context that gives blanks segments of their own.
+    HighlightContext(bool caseSensitive, bool withWhitespace);
+    virtual ~HighlightContext() = default;
+    HighlightContext(const HighlightContext&) = delete;
+    HighlightContext& operator=(const HighlightContext&) = delete;
+
+    // Marks a definition's placeholder context.
+    bool isPlaceholder = false;
+
+    std::uint32_t BackgroundColor() const { return mBackgroundcolor; }
+    // Also gives the whitespace sub-context the same background.
+    void SetBackgroundColor(std::uint32_t color);
+    bool HasBackgroundColor() const { return mHasbackgroundcolor; }
+    std::uint32_t HighlightColor() const { return mForeColor; }
+    void SetHighlightColor(std::uint32_t color) { mForeColor = color; }
+    bool Bold() const { return mBold; }
+    void SetBold(bool value) { mBold = value; }
+    bool Italic() const { return mItalic; }
+    void SetItalic(bool value) { mItalic = value; }
+    bool Underline() const { return mUnderline; }
+    void SetUnderline(bool value) { mUnderline = value; }
+    bool Enabled() const { return mEnabled; }
+    void SetEnabled(bool value) { mEnabled = value; }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& StartRegEx() const { return mStartRegex; }
+    void SetStartRegEx(std::string pattern) { mStartRegex = std::move(pattern); }
+    const std::string& EntryRegEx() const { return mEntryRegex; }
+    void SetEntryRegEx(std::string pattern) { mEntryRegex = std::move(pattern); }
+    // Empty when the context has no end expression.
+    std::string EndRegEx() const;
+    // An empty pattern drops the end expression.
+    void SetEndRegEx(const std::string& pattern);
+    const HighlightContextPtr& PlaceholderContextDef() const { return mPlaceholderContextDef; }
+    // Only the first value sticks; it is added as the last sub-context and handed down to
+    // every sub-context, so the whole tree recognises placeholders.
+    void SetPlaceholderContextDef(const HighlightContextPtr& placeholders);
+
+    // Empty values are not added.
+    void addKeyword(const std::string& keyword);
+    void addRegEx(const std::string& regex);
+    void addSubContext(const HighlightContextPtr& context);
+
+    // The pattern that finds this context (remembered once built from keywords, expressions
+    // or sub-contexts).
+    std::string ContextSearchPattern();
+    // The enabled sub-contexts other than the whitespace one.
+    std::vector<HighlightContextPtr> Contexts() const;
+    // This context's keywords, then those of its sub-contexts, depth first.
+    void ListKeywords(std::vector<std::string>& list) const;
+
+    // Fills the context from a "highlightContext" element; throws on a malformed element.
+    virtual void LoadFromXmlNode(const pugi::xml_node& node, int depth = 1);
+    // Appends a "highlightContext" element with its subtree to the parent.
+    virtual void appendToXMLNode(pugi::xml_node& parent, int level) const;
+
+    // Colours one occurrence that the caller found at entryStart (entryLength characters) in
+    // `searched`, whose first character stands at line position `base`. Segments go to the
+    // lists at line positions. `resume` receives where the caller's search goes on. Returns
+    // true when the occurrence is still open at the end of `searched`.
+    bool Highlight(std::u32string_view searched, std::size_t base, std::size_t entryStart,
+                   std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
+                   PlaceholderList& placeholders, std::size_t& resume) const;
+
+    // Compiles every expression of the subtree for the searches it will do; throws RegexError.
+    void Validate(bool callerCaseSensitive) const;
+
+    // Read access for the writer, the definition and tests.
+    const std::vector<std::string>& Keywords() const { return keywords; }
+    const std::vector<std::string>& RegExes() const { return regexes; }
+    const std::vector<HighlightContextPtr>& SubContexts() const { return subContexts; }
+    const std::vector<std::int64_t>& SubExpressionIndex() const { return subExpressionIndex; }
+    std::int64_t SubExpressionCount() const { return subExpressionCount; }
+    const std::string& SearchPattern() const { return mSearchPattern; }
+    bool ScannerCaseSensitive() const { return mScanner.CaseSensitive(); }
+
+private:
+    const RegularExpression& endExpression(bool caseSensitive) const;
+    bool hasEndSearch() const;
+    void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
+    std::string subContextPattern();
+
+    std::vector<std::string> keywords;
+    std::uint32_t mBackgroundcolor = 0;
+    bool mBold = false;
+    bool mEnabled = true;
+    std::string mEndPattern;
+    // The end expression is searched with the caller's options; one per case setting.
+    std::unique_ptr<RegularExpression> mEndRegex;
+    std::unique_ptr<RegularExpression> mEndRegexCaseSensitive;
+    std::string mEntryRegex;
+    std::uint32_t mForeColor = 0;
+    bool mHasbackgroundcolor = false;
+    bool mItalic = false;
+    HighlightContextPtr mPlaceholderContextDef;
+    RegularExpression mScanner;
+    std::string mSearchPattern;
+    std::string mStartRegex;
+    bool mUnderline = false;
+    std::vector<std::string> regexes;
+    std::vector<HighlightContextPtr> subContexts;
+    std::int64_t subExpressionCount = 0;
+    std::vector<std::int64_t> subExpressionIndex;
+    // Group number of the scanner's pattern -> position in subContexts, or -1.
+    std::vector<int> groupToSubContext;
+    std::string _contextPattern;
+    std::string _name;
+    std::string _subContextPattern;
+};

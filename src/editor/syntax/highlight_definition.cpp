@@ -1,0 +1,301 @@
+#include "editor/syntax/highlight_definition.h"
+
+#include <utf8.h>
+
+#include <algorithm>
+
+#include "editor/syntax/capturing_groups.h"
+#include "editor/syntax/syntax_xml.h"
+#include "platform/thread.h"
+
+namespace {
+
+template <class Rule>
+const std::vector<Rule>* findRules(const RuleTable<Rule>& table, const std::string& state) {
+    for (const auto& [name, rules] : table)
+        if (name == state) return &rules;
+    return nullptr;
+}
+
+std::string trimmedUtf8(std::u32string_view text) {
+    auto isBlank = [](char32_t c) {
+        return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\f' || c == U'\v';
+    };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    std::string name;
+    utf8::unchecked::utf32to8(text.begin() + static_cast<std::ptrdiff_t>(first),
+                              text.begin() + static_cast<std::ptrdiff_t>(last),
+                              std::back_inserter(name));
+    return name;
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+}  // namespace
+
+HighlightDefinition::HighlightDefinition() : mContextRegex("", false, true) {
+    auto whitespace = std::make_shared<HighlightContext>(false, false);
+    whitespace->SetEntryRegEx(std::string(HighlightContext::WhitespacePattern));
+    whitespace->SetName(std::string(HighlightContext::WhitespaceName));
+    addContext(whitespace);
+}
+
+void HighlightDefinition::SetCaseSensitive(bool value) {
+    _caseSensitive = value;
+    mContextRegex.SetCaseSensitive(value);
+}
+
+void HighlightDefinition::addContext(const HighlightContextPtr& context) {
+    if (!context) return;
+    subContexts.push_back(context);
+    if (context != mPlaceholderContextDef)
+        context->SetPlaceholderContextDef(mPlaceholderContextDef);
+    refreshSearchString();
+}
+
+void HighlightDefinition::refreshSearchString() {
+    subExpressionCount = 0;
+    subExpressionIndex.clear();
+    enabledContexts.clear();
+    std::string pattern;
+    for (const HighlightContextPtr& context : subContexts) {
+        if (!context->Enabled()) continue;
+        ++subExpressionCount;
+        subExpressionIndex.push_back(subExpressionCount);
+        enabledContexts.push_back(context);
+        const std::string contextPattern = context->ContextSearchPattern();
+        if (!pattern.empty()) pattern += '|';
+        pattern += '(';
+        pattern += contextPattern;
+        pattern += ')';
+        subExpressionCount += CountPatternGroups(contextPattern);
+    }
+    mContextRegex.SetPattern(pattern);
+    groupToContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
+    for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
+        groupToContext[static_cast<std::size_t>(subExpressionIndex[i])] = static_cast<int>(i);
+}
+
+bool HighlightDefinition::ContextEnabled(std::string_view name) const {
+    for (const HighlightContextPtr& context : subContexts)
+        if (syntax_xml::EqualsIgnoringCase(context->Name(), name)) return context->Enabled();
+    return false;
+}
+
+void HighlightDefinition::SetContextEnabled(std::string_view name, bool value) {
+    for (const HighlightContextPtr& context : subContexts) {
+        if (!syntax_xml::EqualsIgnoringCase(context->Name(), name)) continue;
+        if (context->Enabled() != value) {
+            context->SetEnabled(value);
+            refreshSearchString();
+        }
+        return;
+    }
+}
+
+std::vector<HighlightContextPtr> HighlightDefinition::Contexts() const {
+    std::vector<HighlightContextPtr> list;
+    for (const HighlightContextPtr& context : subContexts)
+        if (context->Enabled() &&
+            !syntax_xml::EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName))
+            list.push_back(context);
+    return list;
+}
+
+std::vector<std::string> HighlightDefinition::Keywords() const {
+    std::vector<std::string> list;
+    for (const HighlightContextPtr& context : subContexts) context->ListKeywords(list);
+    std::sort(list.begin(), list.end(), lessIgnoringCase);
+    return list;
+}
+
+HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, SegmentList& segments,
+                                                   PlaceholderList& placeholders,
+                                                   const HighlightContextPtr& open) {
+    const std::size_t firstSegment = segments.size();
+    std::size_t covered = 0;
+    HighlightContextPtr result;
+    HighlightContextPtr pending = open;
+    // What an occurrence cut short by a limit error must take back.
+    std::size_t segmentMark = segments.size();
+    std::size_t placeholderMark = placeholders.size();
+    try {
+        RegexMatch match;
+        bool found = !pending && mContextRegex.Search(text, 0, match);
+        while (pending || found) {
+            HighlightContextPtr context;
+            std::size_t start = 0;
+            std::size_t length = 0;
+            if (pending) {
+                context = std::move(pending);
+                pending.reset();
+            } else {
+                start = match.Start();
+                length = match.Length();
+                const int group = match.FirstGroupEqualToMatch();
+                const int index =
+                    group > 0 && static_cast<std::size_t>(group) < groupToContext.size()
+                        ? groupToContext[static_cast<std::size_t>(group)]
+                        : -1;
+                if (index < 0) break;
+                context = enabledContexts[static_cast<std::size_t>(index)];
+            }
+            if (start > covered) {
+                segments.push_back(std::make_shared<TextSegment>(
+                    static_cast<std::int64_t>(covered), static_cast<std::int64_t>(start - covered),
+                    TextSegment::TypeText, _defaultColor, 0, false, false, false));
+                covered = start;
+            }
+            segmentMark = segments.size();
+            placeholderMark = placeholders.size();
+            std::size_t next = start + length;
+            if (context->isPlaceholder) {
+                const int label = match.Count() - 1;
+                auto placeholder = std::make_shared<TextPlaceholder>(
+                    static_cast<std::int64_t>(start), static_cast<std::int64_t>(length),
+                    static_cast<std::int64_t>(match.Start(label)),
+                    static_cast<std::int64_t>(match.Length(label)), context->HighlightColor(),
+                    context->BackgroundColor(), context->Bold(), context->Italic(),
+                    context->Underline());
+                segments.push_back(placeholder);
+                placeholders.push_back(placeholder);
+            } else if (context->Highlight(text, 0, start, length, _caseSensitive, segments,
+                                          placeholders, next)) {
+                result = context;
+            }
+            covered = next;
+            segmentMark = segments.size();
+            placeholderMark = placeholders.size();
+            found = mContextRegex.Search(text, next, match, next == start);
+        }
+    } catch (const RegexLimitError&) {
+        // The occurrence in progress is dropped; the rest of the line stays uncoloured.
+        segments.resize(segmentMark);
+        placeholders.resize(placeholderMark);
+    }
+    if (text.size() > covered) {
+        segments.push_back(std::make_shared<TextSegment>(
+            static_cast<std::int64_t>(covered), static_cast<std::int64_t>(text.size() - covered),
+            TextSegment::TypeText, _defaultColor, 0, false, false, false));
+    }
+    // The caller drops the last segment as the added carriage return's: when that character
+    // ended up inside a longer run, it gets a segment of its own so no text is dropped with it.
+    if (!text.empty() && text.back() == U'\r' && segments.size() > firstSegment) {
+        TextSegment& last = *segments.back();
+        const auto end = static_cast<std::int64_t>(text.size());
+        if (last.Type != TextSegment::TypePlaceholder && last.EndOffset() == end &&
+            last.Length() > 1) {
+            last.SetLength(last.Length() - 1);
+            segments.push_back(std::make_shared<TextSegment>(end - 1, 1, TextSegment::TypeLineEnd,
+                                                             last.TextColor, last.BackgroundColor,
+                                                             false, false, false));
+        }
+    }
+    return result;
+}
+
+void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& rule) {
+    if (!rule) return;
+    symbols.push_back(rule);
+    ++symbolCount;
+    symbolIndex.push_back(symbolCount);
+    if (!symbolPattern.empty()) symbolPattern += '|';
+    symbolPattern += '(';
+    symbolPattern += rule->EntryRegex();
+    symbolPattern += ')';
+    symbolCount += CountPatternGroups(rule->EntryRegex());
+    mSymbolRegex.SetPattern(symbolPattern);
+    groupToSymbol.assign(static_cast<std::size_t>(symbolCount) + 1, -1);
+    for (std::size_t i = 0; i < symbolIndex.size(); ++i)
+        groupToSymbol[static_cast<std::size_t>(symbolIndex[i])] = static_cast<int>(i);
+}
+
+std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32string_view text) {
+    if (symbolPattern.empty()) return nullptr;
+    auto found = std::make_shared<SymbolDictionary>();
+    try {
+        RegexMatch match;
+        bool more = mSymbolRegex.Search(text, 0, match);
+        while (more) {
+            const std::size_t start = match.Start();
+            const std::size_t end = match.End();
+            const int group = match.FirstGroupEqualToMatch();
+            const int index = group > 0 && static_cast<std::size_t>(group) < groupToSymbol.size()
+                                  ? groupToSymbol[static_cast<std::size_t>(group)]
+                                  : -1;
+            if (index < 0 || static_cast<std::size_t>(index) >= symbols.size()) break;
+            std::string name = trimmedUtf8(text.substr(start, end - start));
+            if (!name.empty()) {
+                found->Set(name, std::make_shared<DocumentSymbol>(
+                                     name, static_cast<std::int64_t>(start),
+                                     symbols[static_cast<std::size_t>(index)]->Type()));
+            }
+            platform::Thread::Yield();
+            more = mSymbolRegex.Search(text, end, match, end == start);
+        }
+    } catch (const RegexLimitError&) {
+        // Keep the symbols found before the limit.
+    }
+    if (found->Empty()) return nullptr;
+    return found;
+}
+
+std::int64_t HighlightDefinition::IsBlockStart(std::string_view text, const std::string& state,
+                                               std::string& newState, RuleExpression& rule) const {
+    newState = state;
+    const std::vector<BlockStartRule>* rules = findRules(blockStartDef, state);
+    if (!rules) return 0;
+    for (const BlockStartRule& candidate : *rules) {
+        platform::Thread::Yield();
+        if (!candidate.expression->Matches(text)) continue;
+        if (candidate.hasNewState) newState = candidate.newState;
+        rule = candidate.expression;
+        return syntax_xml::IndentToInteger(candidate.indent);
+    }
+    return 0;
+}
+
+bool HighlightDefinition::IsBlockEnd(std::string_view text, const std::string& state,
+                                     std::string& newState, RuleExpression& rule) const {
+    newState = state;
+    const std::vector<BlockEndRule>* rules = findRules(blockEndDef, state);
+    if (!rules) return false;
+    for (const BlockEndRule& candidate : *rules) {
+        platform::Thread::Yield();
+        if (!candidate.expression->Matches(text)) continue;
+        if (candidate.hasNewState) newState = candidate.newState;
+        rule = candidate.startExpression;
+        return true;
+    }
+    return false;
+}
+
+std::int64_t HighlightDefinition::IsLineContinuation(std::string_view text) const {
+    if (lineContinuationDef.empty()) return 0;
+    const LineContinuationRule& first = lineContinuationDef.front();
+    if (!first.expression->Matches(text)) return 0;
+    return syntax_xml::IndentToInteger(first.indent);
+}
+
+std::int64_t HighlightDefinition::LineContinuationIndent() const {
+    const std::vector<BlockStartRule>* rules = findRules(blockStartDef, std::string());
+    if (!rules || rules->empty()) return 0;
+    return syntax_xml::IndentToInteger(rules->front().indent);
+}
+
+bool HighlightDefinition::SupportsCodeBlocks() const {
+    return !blockStartDef.empty() && !blockEndDef.empty();
+}

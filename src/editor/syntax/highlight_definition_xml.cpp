@@ -1,0 +1,293 @@
+// Reading and writing syntax definition files.
+#include <pugixml.hpp>
+
+#include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/syntax_xml.h"
+#include "platform/files.h"
+#include "platform/thread.h"
+
+using namespace syntax_xml;
+
+namespace {
+
+constexpr double NewestVersion = 1.4;
+
+template <class Rule>
+std::vector<Rule>& rulesFor(RuleTable<Rule>& table, const std::string& state) {
+    for (auto& [name, rules] : table)
+        if (name == state) return rules;
+    table.emplace_back(state, std::vector<Rule>());
+    return table.back().second;
+}
+
+void addTextElement(pugi::xml_node& parent, const char* name, const std::string& text, int level) {
+    pugi::xml_node element = parent.append_child(name);
+    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+    IndentNode(element, level, false);
+}
+
+void setAttribute(pugi::xml_node& node, const char* name, const std::string& value) {
+    node.append_attribute(name).set_value(value.c_str());
+}
+
+std::string indentText(double indent) {
+    return std::to_string(IndentToInteger(indent));
+}
+
+}  // namespace
+
+bool HighlightDefinition::YN2Bool(std::string_view text) {
+    return EqualsIgnoringCase(text, "yes");
+}
+
+std::string HighlightDefinition::ColorToText(std::uint32_t color) {
+    return syntax_xml::ColorToText(color);
+}
+
+void SymbolsDefinition::loadFromXmlNode(const pugi::xml_node& node) {
+    SetType(Attribute(node, "type"));
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (NameIs(child, "entryRegEx")) SetEntryRegex(ElementText(child));
+        platform::Thread::Yield();
+    }
+}
+
+void SymbolsDefinition::appendToXMLNode(pugi::xml_node& parent, int level) const {
+    pugi::xml_node element = parent.append_child("symbol");
+    setAttribute(element, "type", mType);
+    if (!mRegex.empty()) addTextElement(element, "entryRegEx", mRegex, level + 1);
+    IndentNode(element, level, true);
+}
+
+bool HighlightDefinition::LoadFromXml(const std::filesystem::path& file) {
+    if (file.empty()) return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    std::optional<std::string> content = platform::ReadWholeFile(file);
+    if (!content) return false;
+    return LoadFromXml(*content);
+}
+
+bool HighlightDefinition::LoadFromXml(const std::string& xmlText) {
+    try {
+        pugi::xml_document document;
+        // No DOCTYPE is processed and only the predefined entities are expanded, so a file
+        // can neither pull in other files nor blow up; whitespace-only text is kept only as
+        // the sole content of an element (a pattern of one blank).
+        const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+        pugi::xml_parse_result parsed =
+            document.load_buffer(xmlText.data(), xmlText.size(), options, pugi::encoding_utf8);
+        if (!parsed) return false;
+        pugi::xml_node root = document.first_child();
+        if (!NameIs(root, "highlightDefinition")) return false;
+        if (ParseNumber(Attribute(root, "version")) > NewestVersion) return false;
+        loadElements(root);
+        validate();
+        return true;
+    } catch (const platform::ThreadEndException&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
+void HighlightDefinition::loadElements(const pugi::xml_node& root) {
+    RuleExpression pendingStart;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (NameIs(child, "name")) {
+            SetName(ElementText(child));
+        } else if (NameIs(child, "blockStartMarker")) {
+            if (pendingStart) throw FormatError("Two block starts without an end between them");
+            BlockStartRule rule;
+            rule.hasNewState = HasAttribute(child, "newstate");
+            rule.newState = Attribute(child, "newstate");
+            rule.indent = ParseNumber(Attribute(child, "indent"));
+            std::vector<BlockStartRule>& rules =
+                rulesFor(blockStartDef, Attribute(child, "condition"));
+            rule.expression = std::make_shared<RegularExpression>(ElementText(child));
+            pendingStart = rule.expression;
+            rules.push_back(std::move(rule));
+        } else if (NameIs(child, "blockEndMarker")) {
+            if (!pendingStart) throw FormatError("A block end without a block start");
+            BlockEndRule rule;
+            rule.hasNewState = HasAttribute(child, "newstate");
+            rule.newState = Attribute(child, "newstate");
+            std::vector<BlockEndRule>& rules = rulesFor(blockEndDef, Attribute(child, "condition"));
+            rule.expression = std::make_shared<RegularExpression>(ElementText(child));
+            rule.startExpression = pendingStart;
+            rules.push_back(std::move(rule));
+            pendingStart.reset();
+        } else if (NameIs(child, "lineContinuationMarker")) {
+            LineContinuationRule rule;
+            rule.expression = std::make_shared<RegularExpression>(ElementText(child));
+            rule.indent = ParseNumber(Attribute(child, "indent"));
+            lineContinuationDef.push_back(std::move(rule));
+        } else if (NameIs(child, "symbols")) {
+            for (pugi::xml_node entry = child.first_child(); entry; entry = entry.next_sibling()) {
+                if (NameIs(entry, "symbol")) {
+                    auto rule = std::make_shared<SymbolsDefinition>();
+                    rule->loadFromXmlNode(entry);
+                    addSymbol(rule);
+                }
+                platform::Thread::Yield();
+            }
+        } else if (NameIs(child, "placeholders")) {
+            auto placeholders = std::make_shared<HighlightContext>(false, false);
+            mPlaceholderContextDef = placeholders;
+            placeholders->SetEntryRegEx(ElementText(child));
+            placeholders->isPlaceholder = true;
+            placeholders->SetName("Placeholders");
+            std::string value = Attribute(child, "highlightColor");
+            if (!value.empty()) placeholders->SetHighlightColor(ParseColor(value));
+            value = Attribute(child, "backgroundColor");
+            if (!value.empty()) placeholders->SetBackgroundColor(ParseColor(value));
+            value = Attribute(child, "bold");
+            if (!value.empty()) placeholders->SetBold(EqualsIgnoringCase(value, "true"));
+            value = Attribute(child, "italic");
+            if (!value.empty()) placeholders->SetItalic(EqualsIgnoringCase(value, "true"));
+            value = Attribute(child, "underline");
+            if (!value.empty()) placeholders->SetUnderline(EqualsIgnoringCase(value, "true"));
+            placeholders->SetEnabled(!EqualsIgnoringCase(Attribute(child, "enabled"), "false"));
+            addContext(placeholders);
+        } else if (NameIs(child, "contexts")) {
+            SetDefaultColor(ParseColor(Attribute(child, "defaultColor")));
+            SetCaseSensitive(YN2Bool(Attribute(child, "caseSensitive")));
+            for (pugi::xml_node entry = child.first_child(); entry; entry = entry.next_sibling()) {
+                // Stray text between the contexts (layout, say) makes no context.
+                if (entry.type() != pugi::node_element) continue;
+                auto context = std::make_shared<HighlightContext>(_caseSensitive, true);
+                context->LoadFromXmlNode(entry);
+                addContext(context);
+                platform::Thread::Yield();
+            }
+        }
+        platform::Thread::Yield();
+    }
+}
+
+void HighlightDefinition::validate() const {
+    // A pattern the engine rejects refuses the file now rather than failing every line later.
+    mContextRegex.Validate32();
+    for (const HighlightContextPtr& context : subContexts) {
+        if (context->isPlaceholder) continue;
+        if (!context->Enabled()) {
+            // Not in the combined expression yet, but it may be switched on later.
+            RegularExpression("(" + context->ContextSearchPattern() + ")").Validate32();
+        }
+        context->Validate(_caseSensitive);
+    }
+    if (mPlaceholderContextDef)
+        RegularExpression(mPlaceholderContextDef->EntryRegEx()).Validate32();
+    for (const auto& [state, rules] : blockStartDef)
+        for (const BlockStartRule& rule : rules) rule.expression->Validate8();
+    for (const auto& [state, rules] : blockEndDef)
+        for (const BlockEndRule& rule : rules) rule.expression->Validate8();
+    for (const LineContinuationRule& rule : lineContinuationDef) rule.expression->Validate8();
+    if (!symbolPattern.empty()) mSymbolRegex.Validate32();
+}
+
+std::string HighlightDefinition::ToXML() const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("highlightDefinition");
+    setAttribute(root, "version", "1.4");
+    addTextElement(root, "name", _name, 1);
+
+    auto writeStart = [&](const std::string& state, const BlockStartRule& rule) {
+        pugi::xml_node element = root.append_child("blockStartMarker");
+        element.append_child(pugi::node_pcdata).set_value(rule.expression->Pattern().c_str());
+        if (!state.empty()) setAttribute(element, "condition", state);
+        setAttribute(element, "indent", indentText(rule.indent));
+        if (rule.hasNewState) setAttribute(element, "newstate", rule.newState);
+        IndentNode(element, 1, false);
+    };
+    const BlockStartRule* unclosed = nullptr;
+    std::string unclosedState;
+    for (const auto& [state, rules] : blockStartDef) {
+        for (const BlockStartRule& rule : rules) {
+            const BlockEndRule* end = nullptr;
+            std::string endState;
+            for (const auto& [candidateState, endRules] : blockEndDef) {
+                for (const BlockEndRule& candidate : endRules) {
+                    if (candidate.startExpression == rule.expression) {
+                        end = &candidate;
+                        endState = candidateState;
+                        break;
+                    }
+                }
+                if (end) break;
+            }
+            if (!end) {
+                unclosed = &rule;
+                unclosedState = state;
+                continue;
+            }
+            writeStart(state, rule);
+            pugi::xml_node element = root.append_child("blockEndMarker");
+            element.append_child(pugi::node_pcdata).set_value(end->expression->Pattern().c_str());
+            if (!endState.empty()) setAttribute(element, "condition", endState);
+            if (end->hasNewState) setAttribute(element, "newstate", end->newState);
+            IndentNode(element, 1, false);
+        }
+    }
+    if (unclosed) writeStart(unclosedState, *unclosed);
+
+    for (const LineContinuationRule& rule : lineContinuationDef) {
+        pugi::xml_node element = root.append_child("lineContinuationMarker");
+        element.append_child(pugi::node_pcdata).set_value(rule.expression->Pattern().c_str());
+        setAttribute(element, "indent", indentText(rule.indent));
+        IndentNode(element, 1, false);
+    }
+
+    pugi::xml_node symbolsElement = root.append_child("symbols");
+    for (const auto& rule : symbols) rule->appendToXMLNode(symbolsElement, 2);
+    IndentNode(symbolsElement, 1, true);
+
+    if (const HighlightContextPtr& placeholders = mPlaceholderContextDef) {
+        pugi::xml_node element = root.append_child("placeholders");
+        setAttribute(element, "highlightColor", "#" + ColorToText(placeholders->HighlightColor()));
+        if (placeholders->HasBackgroundColor())
+            setAttribute(element, "backgroundColor",
+                         "#" + ColorToText(placeholders->BackgroundColor()));
+        if (placeholders->Bold()) setAttribute(element, "bold", "true");
+        if (placeholders->Italic()) setAttribute(element, "italic", "true");
+        if (placeholders->Underline()) setAttribute(element, "underline", "true");
+        if (!placeholders->Enabled()) setAttribute(element, "enabled", "false");
+        element.append_child(pugi::node_pcdata).set_value(placeholders->EntryRegEx().c_str());
+        IndentNode(element, 1, false);
+    }
+
+    pugi::xml_node contexts = root.append_child("contexts");
+    setAttribute(contexts, "defaultColor", "#" + ColorToText(_defaultColor));
+    setAttribute(contexts, "caseSensitive", bool2YN(_caseSensitive));
+    for (const HighlightContextPtr& context : subContexts) {
+        if (context->isPlaceholder ||
+            EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName))
+            continue;
+        context->appendToXMLNode(contexts, 2);
+    }
+    IndentNode(contexts, 1, true);
+    IndentNode(root, 0, true);
+
+    struct StringWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.text;
+}
+
+bool HighlightDefinition::SaveAsXml(const std::filesystem::path& file) const {
+    if (file.empty()) return false;
+    try {
+        // Built before the file is touched, and written through a temporary file.
+        const std::string text = ToXML();
+        platform::WriteFileAtomically(file, text);
+        return true;
+    } catch (const platform::ThreadEndException&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}

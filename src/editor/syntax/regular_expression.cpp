@@ -1,0 +1,245 @@
+#include "editor/syntax/regular_expression.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 0
+#include <pcre2.h>
+#include <utf8.h>
+
+#include <vector>
+
+namespace {
+
+// A user's expression may backtrack catastrophically; these bound one search to a few
+// milliseconds while leaving every sensible pattern on a long line far below them.
+constexpr std::uint32_t MatchLimit = 1'000'000;
+constexpr std::uint32_t DepthLimit = 10'000;
+constexpr std::size_t JitStackStart = 32 * 1024;
+constexpr std::size_t JitStackMax = 1024 * 1024;
+
+std::string errorText(int code) {
+    PCRE2_UCHAR8 buffer[256];
+    if (pcre2_get_error_message_8(code, buffer, sizeof buffer) < 0) return "unknown error";
+    return reinterpret_cast<const char*>(buffer);
+}
+
+bool isLimitError(int code) {
+    return code == PCRE2_ERROR_MATCHLIMIT || code == PCRE2_ERROR_DEPTHLIMIT ||
+           code == PCRE2_ERROR_HEAPLIMIT || code == PCRE2_ERROR_JIT_STACKLIMIT ||
+           code == PCRE2_ERROR_NOMEMORY;
+}
+
+[[noreturn]] void throwMatchError(int code) {
+    if (isLimitError(code)) throw RegexLimitError("Regular expression limit: " + errorText(code));
+    throw RegexError("Regular expression search failed: " + errorText(code));
+}
+
+std::uint32_t compileOptions(bool caseSensitive, bool dotMatchesAll) {
+    std::uint32_t options = 0;
+    if (!caseSensitive) options |= PCRE2_CASELESS;
+    if (dotMatchesAll) options |= PCRE2_DOTALL;
+    return options;
+}
+
+// Per-thread search state: match data (grown to the largest pattern seen) and a match
+// context carrying the limits and a JIT stack.
+struct Scratch32 {
+    pcre2_match_data_32* data = nullptr;
+    std::uint32_t pairs = 0;
+    pcre2_match_context_32* context = nullptr;
+    pcre2_jit_stack_32* jitStack = nullptr;
+
+    Scratch32() {
+        context = pcre2_match_context_create_32(nullptr);
+        pcre2_set_match_limit_32(context, MatchLimit);
+        pcre2_set_depth_limit_32(context, DepthLimit);
+        jitStack = pcre2_jit_stack_create_32(JitStackStart, JitStackMax, nullptr);
+        if (jitStack) pcre2_jit_stack_assign_32(context, nullptr, jitStack);
+    }
+    ~Scratch32() {
+        pcre2_match_data_free_32(data);
+        pcre2_match_context_free_32(context);
+        pcre2_jit_stack_free_32(jitStack);
+    }
+    pcre2_match_data_32* dataFor(std::uint32_t needed) {
+        if (needed > pairs) {
+            pcre2_match_data_free_32(data);
+            pairs = needed < 16 ? 16 : needed;
+            data = pcre2_match_data_create_32(pairs, nullptr);
+            if (!data) {
+                pairs = 0;
+                throw RegexLimitError("Regular expression limit: out of memory");
+            }
+        }
+        return data;
+    }
+};
+
+struct Scratch8 {
+    pcre2_match_data_8* data = nullptr;
+    pcre2_match_context_8* context = nullptr;
+
+    Scratch8() {
+        context = pcre2_match_context_create_8(nullptr);
+        pcre2_set_match_limit_8(context, MatchLimit);
+        pcre2_set_depth_limit_8(context, DepthLimit);
+        data = pcre2_match_data_create_8(1, nullptr);
+    }
+    ~Scratch8() {
+        pcre2_match_data_free_8(data);
+        pcre2_match_context_free_8(context);
+    }
+};
+
+Scratch32& scratch32() {
+    thread_local Scratch32 scratch;
+    return scratch;
+}
+
+Scratch8& scratch8() {
+    thread_local Scratch8 scratch;
+    return scratch;
+}
+
+}  // namespace
+
+struct RegularExpression::Code32 {
+    pcre2_code_32* code = nullptr;
+    std::uint32_t captures = 0;
+    bool jitTried = false;
+    ~Code32() { pcre2_code_free_32(code); }
+};
+
+struct RegularExpression::Code8 {
+    pcre2_code_8* code = nullptr;
+    ~Code8() { pcre2_code_free_8(code); }
+};
+
+bool RegexMatch::TookPart(int group) const {
+    return group >= 0 && group < count_ && ovector_[2 * group] != PCRE2_UNSET;
+}
+
+std::size_t RegexMatch::Start(int group) const {
+    return TookPart(group) ? ovector_[2 * group] : 0;
+}
+
+std::size_t RegexMatch::End(int group) const {
+    return TookPart(group) ? ovector_[2 * group + 1] : 0;
+}
+
+int RegexMatch::FirstGroupEqualToMatch() const {
+    for (int group = 1; group < count_; ++group) {
+        if (TookPart(group) && ovector_[2 * group] == ovector_[0] &&
+            ovector_[2 * group + 1] == ovector_[1])
+            return group;
+    }
+    return -1;
+}
+
+RegularExpression::RegularExpression() = default;
+
+RegularExpression::RegularExpression(std::string pattern, bool caseSensitive, bool dotMatchesAll)
+    : pattern_(std::move(pattern)), caseSensitive_(caseSensitive), dotMatchesAll_(dotMatchesAll) {}
+
+RegularExpression::~RegularExpression() = default;
+
+void RegularExpression::reset() {
+    code32_.reset();
+    code8_.reset();
+}
+
+void RegularExpression::SetPattern(std::string pattern) {
+    if (pattern == pattern_) return;
+    pattern_ = std::move(pattern);
+    reset();
+}
+
+void RegularExpression::SetCaseSensitive(bool caseSensitive) {
+    if (caseSensitive == caseSensitive_) return;
+    caseSensitive_ = caseSensitive;
+    reset();
+}
+
+void RegularExpression::Validate32() const {
+    if (code32_) return;
+    std::u32string pattern;
+    try {
+        utf8::utf8to32(pattern_.begin(), pattern_.end(), std::back_inserter(pattern));
+    } catch (const utf8::exception&) {
+        throw RegexError("Regular expression is not valid UTF-8");
+    }
+    pcre2_compile_context_32* context = pcre2_compile_context_create_32(nullptr);
+    pcre2_set_newline_32(context, PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    // Invalid code points in the text simply never match instead of failing the search.
+    pcre2_code_32* code = pcre2_compile_32(
+        reinterpret_cast<PCRE2_SPTR32>(pattern.data()), pattern.size(),
+        compileOptions(caseSensitive_, dotMatchesAll_) | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
+        &error, &errorOffset, context);
+    pcre2_compile_context_free_32(context);
+    if (!code) {
+        throw RegexError("Regular expression \"" + pattern_ + "\" is invalid at character " +
+                         std::to_string(errorOffset) + ": " + errorText(error));
+    }
+    auto compiled = std::make_unique<Code32>();
+    compiled->code = code;
+    pcre2_pattern_info_32(code, PCRE2_INFO_CAPTURECOUNT, &compiled->captures);
+    code32_ = std::move(compiled);
+}
+
+void RegularExpression::Validate8() const {
+    if (code8_) return;
+    pcre2_compile_context_8* context = pcre2_compile_context_create_8(nullptr);
+    pcre2_set_newline_8(context, PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code_8* code = pcre2_compile_8(
+        reinterpret_cast<PCRE2_SPTR8>(pattern_.data()), pattern_.size(),
+        compileOptions(caseSensitive_, dotMatchesAll_) | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
+        &error, &errorOffset, context);
+    pcre2_compile_context_free_8(context);
+    if (!code) {
+        throw RegexError("Regular expression \"" + pattern_ + "\" is invalid at byte " +
+                         std::to_string(errorOffset) + ": " + errorText(error));
+    }
+    // Block rules are searched once per line; the JIT pays off at once.
+    pcre2_jit_compile_8(code, PCRE2_JIT_COMPLETE);
+    auto compiled = std::make_unique<Code8>();
+    compiled->code = code;
+    code8_ = std::move(compiled);
+}
+
+bool RegularExpression::Search(std::u32string_view text, std::size_t from, RegexMatch& match,
+                               bool notEmptyAtStart) const {
+    Validate32();
+    if (!code32_->jitTried) {
+        // Compiled lazily: a definition read only to list its name never pays for it.
+        code32_->jitTried = true;
+        pcre2_jit_compile_32(code32_->code, PCRE2_JIT_COMPLETE);
+    }
+    match.count_ = 0;
+    if (from > text.size()) return false;
+    Scratch32& scratch = scratch32();
+    pcre2_match_data_32* data = scratch.dataFor(code32_->captures + 1);
+    static const char32_t empty[1] = {0};
+    const char32_t* subject = text.empty() ? empty : text.data();
+    int rc =
+        pcre2_match_32(code32_->code, reinterpret_cast<PCRE2_SPTR32>(subject), text.size(), from,
+                       notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, data, scratch.context);
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    if (rc < 0) throwMatchError(rc);
+    match.ovector_ = pcre2_get_ovector_pointer_32(data);
+    match.count_ = rc;
+    return true;
+}
+
+bool RegularExpression::Matches(std::string_view text) const {
+    Validate8();
+    Scratch8& scratch = scratch8();
+    static const char empty[1] = {0};
+    const char* subject = text.empty() ? empty : text.data();
+    int rc = pcre2_match_8(code8_->code, reinterpret_cast<PCRE2_SPTR8>(subject), text.size(), 0, 0,
+                           scratch.data, scratch.context);
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    if (rc < 0) throwMatchError(rc);
+    return true;
+}

@@ -1,0 +1,80 @@
+#include "editor/syntax/regular_expression.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+TEST(RegularExpression, DefaultsIgnoreCaseAndKeepTheDotOffLineEnds) {
+    RegexMatch match;
+    RegularExpression plain("a.b");
+    EXPECT_TRUE(plain.Search(U"xA-B", 0, match));
+    EXPECT_EQ(match.Start(), 1u);
+    EXPECT_FALSE(plain.Search(U"a\nb", 0, match));
+    EXPECT_FALSE(plain.Search(U"a\rb", 0, match));
+
+    RegularExpression strict("a.b", true, true);
+    EXPECT_FALSE(strict.Search(U"A-B", 0, match));
+    EXPECT_TRUE(strict.Search(U"a\nb", 0, match));
+
+    strict.SetCaseSensitive(false);
+    EXPECT_TRUE(strict.Search(U"A-B", 0, match));
+}
+
+TEST(RegularExpression, PositionsCountCharactersAndGroupsReportTheirPart) {
+    RegularExpression expression("(x)|(y)");
+    RegexMatch match;
+    // Two-byte, three-byte and four-byte characters before the match.
+    ASSERT_TRUE(expression.Search(U"\u00e4\u20ac\U0001D11Ey", 0, match));
+    EXPECT_EQ(match.Start(), 3u);
+    EXPECT_EQ(match.Length(), 1u);
+    EXPECT_EQ(match.Count(), 3);
+    EXPECT_FALSE(match.TookPart(1));
+    EXPECT_TRUE(match.TookPart(2));
+    EXPECT_EQ(match.FirstGroupEqualToMatch(), 2);
+    // Non-ASCII letters match regardless of case too.
+    EXPECT_TRUE(RegularExpression("\u00c4").Search(U"\u00e4", 0, match));
+}
+
+TEST(RegularExpression, SearchesFromAPositionAndCanRefuseAnEmptyMatchThere) {
+    RegularExpression expression("b*");
+    RegexMatch match;
+    ASSERT_TRUE(expression.Search(U"abb", 1, match));
+    EXPECT_EQ(match.Start(), 1u);
+    EXPECT_EQ(match.End(), 3u);
+    ASSERT_TRUE(expression.Search(U"ab", 0, match, true));
+    EXPECT_EQ(match.Start(), 1u);
+    EXPECT_EQ(match.Length(), 1u);
+    EXPECT_FALSE(expression.Search(U"ab", 3, match));
+}
+
+TEST(RegularExpression, RejectedPatternsRaiseTheEngineError) {
+    RegularExpression bad("(a");
+    EXPECT_THROW(bad.Validate32(), RegexError);
+    EXPECT_THROW(bad.Validate8(), RegexError);
+    RegexMatch match;
+    EXPECT_THROW(bad.Search(U"a", 0, match), RegexError);
+    EXPECT_THROW(RegularExpression("\xff").Validate32(), RegexError);
+}
+
+TEST(RegularExpression, CatastrophicBacktrackingStopsAtTheLimit) {
+    RegularExpression expression("(a+)+$");
+    std::u32string text(40, U'a');
+    text += U'!';
+    RegexMatch match;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(expression.Search(text, 0, match), RegexLimitError);
+    EXPECT_THROW(expression.Matches(std::string(40, 'a') + "!"), RegexLimitError);
+    // Without the limit this search would take longer than the universe has existed.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST(RegularExpression, Utf8MatchingForBlockRules) {
+    RegularExpression expression("^\\s*begin\\b");
+    EXPECT_TRUE(expression.Matches("  BEGIN x"));
+    EXPECT_FALSE(expression.Matches("x begin"));
+    EXPECT_TRUE(RegularExpression("_\\s*$").Matches("a _\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "editor/syntax/highlight_definition.h"
+
+namespace {
+
+std::unique_ptr<HighlightDefinition> withSymbols(const std::string& symbols) {
+    auto definition = std::make_unique<HighlightDefinition>();
+    EXPECT_TRUE(definition->LoadFromXml("<highlightDefinition><name>S</name><symbols>" + symbols +
+                                        "</symbols></highlightDefinition>"));
+    return definition;
+}
+
+TEST(Symbols, RulesJoinIntoOneExpressionWithGroupNumbers) {
+    auto definition = withSymbols(
+        "<symbol type=\"a\"><entryRegEx>(x)(?:y)</entryRegEx></symbol>"
+        "<symbol type=\"b\"><entryRegEx>\\(z[(]</entryRegEx></symbol>"
+        "<symbol type=\"c\"><entryRegEx>[](]w</entryRegEx></symbol>");
+    EXPECT_EQ(definition->SymbolPattern(), "((x)(?:y))|(\\(z[(])|([](]w)");
+    EXPECT_EQ(definition->SymbolIndex(), (std::vector<std::int64_t>{1, 3, 4}));
+    EXPECT_EQ(definition->SymbolCount(), 4);
+}
+
+TEST(Symbols, ScanFindsNamesTypesAndCharacterOffsets) {
+    auto definition = withSymbols(
+        "<symbol type=\"function\"><entryRegEx>(?&lt;=def )\\w+</entryRegEx></symbol>"
+        "<symbol type=\"class\"><entryRegEx>(?&lt;=class)\\s+\\w+</entryRegEx></symbol>"
+        "<symbol type=\"blank\"><entryRegEx>\\s+(?=!)</entryRegEx></symbol>");
+    // A four-byte character first: offsets count characters.
+    auto found = definition->ScanSymbols(U"\U0001D11E def run; class  Box; def run; \t!");
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->Count(), 2u);
+    auto run = found->Find("RUN");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->Name, "run");
+    EXPECT_EQ(run->Type, "function");
+    EXPECT_EQ(run->Offset, 27);  // the later of the two
+    auto box = found->Find("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Name, "Box");  // leading blanks trimmed
+    EXPECT_EQ(box->Offset, 16);
+    EXPECT_EQ(box->Type, "class");
+
+    EXPECT_EQ(definition->ScanSymbols(U"nothing here"), nullptr);
+    EXPECT_EQ(withSymbols("")->ScanSymbols(U"def x"), nullptr);
+}
+
+TEST(Symbols, FirstRuleWinsAtTheSamePosition) {
+    auto definition = withSymbols(
+        "<symbol type=\"first\"><entryRegEx>\\bmain\\b</entryRegEx></symbol>"
+        "<symbol type=\"second\"><entryRegEx>\\w+</entryRegEx></symbol>");
+    auto found = definition->ScanSymbols(U"main");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Find("main")->Type, "first");
+}
+
+}  // namespace

@@ -172,9 +172,13 @@ TEST(HighlightDefinition, PlaceholdersAreMarkedWithTheirLabel) {
 TEST(HighlightDefinition, ContextsReadBeforeThePlaceholderElementDoNotKnowIt) {
     const char* xml = R"(<highlightDefinition>
       <name>P</name>
-      <contexts><highlightContext name="Before"><entryRegEx>b</entryRegEx></highlightContext></contexts>
+      <contexts>
+        <highlightContext name="Before"><entryRegEx>b</entryRegEx></highlightContext>
+      </contexts>
       <placeholders>\$\w+</placeholders>
-      <contexts><highlightContext name="After"><entryRegEx>a</entryRegEx></highlightContext></contexts>
+      <contexts>
+        <highlightContext name="After"><entryRegEx>a</entryRegEx></highlightContext>
+      </contexts>
     </highlightDefinition>)";
     HighlightDefinition definition;
     ASSERT_TRUE(definition.LoadFromXml(xml));
@@ -214,8 +218,12 @@ TEST(HighlightDefinition, CaseSensitivityReachesTheCombinedExpressionAtOnce) {
 
 TEST(HighlightDefinition, NamedGroupsDoNotShiftTheContextsAfterThem) {
     const char* xml = R"(<highlightDefinition><name>N</name><contexts>
-      <highlightContext name="Tag" highlightColor="#111111"><entryRegEx>(?&lt;tag&gt;@\w+)</entryRegEx></highlightContext>
-      <highlightContext name="Number" highlightColor="#222222"><entryRegEx>\d+</entryRegEx></highlightContext>
+      <highlightContext name="Tag" highlightColor="#111111">
+        <entryRegEx>(?&lt;tag&gt;@\w+)</entryRegEx>
+      </highlightContext>
+      <highlightContext name="Number" highlightColor="#222222">
+        <entryRegEx>\d+</entryRegEx>
+      </highlightContext>
     </contexts></highlightDefinition>)";
     HighlightDefinition definition;
     ASSERT_TRUE(definition.LoadFromXml(xml));
@@ -226,8 +234,12 @@ TEST(HighlightDefinition, NamedGroupsDoNotShiftTheContextsAfterThem) {
 
 TEST(HighlightDefinition, EmptyMatchesDoNotStopTheLine) {
     const char* xml = R"(<highlightDefinition><name>E</name><contexts>
-      <highlightContext name="Empty" highlightColor="#111111"><entryRegEx>x*</entryRegEx></highlightContext>
-      <highlightContext name="Digit" highlightColor="#222222"><entryRegEx>\d</entryRegEx></highlightContext>
+      <highlightContext name="Empty" highlightColor="#111111">
+        <entryRegEx>x*</entryRegEx>
+      </highlightContext>
+      <highlightContext name="Digit" highlightColor="#222222">
+        <entryRegEx>\d</entryRegEx>
+      </highlightContext>
     </contexts></highlightDefinition>)";
     HighlightDefinition definition;
     ASSERT_TRUE(definition.LoadFromXml(xml));
@@ -243,7 +255,9 @@ TEST(HighlightDefinition, EmptyMatchesDoNotStopTheLine) {
 
 TEST(HighlightDefinition, PathologicalExpressionLeavesTheRestOfTheLineUncoloured) {
     const char* xml = R"(<highlightDefinition><name>Slow</name><contexts defaultColor="#123456">
-      <highlightContext name="Bad" highlightColor="#FF0000"><entryRegEx>(a+)+$</entryRegEx></highlightContext>
+      <highlightContext name="Bad" highlightColor="#FF0000">
+        <entryRegEx>(a+)+$</entryRegEx>
+      </highlightContext>
     </contexts></highlightDefinition>)";
     HighlightDefinition definition;
     ASSERT_TRUE(definition.LoadFromXml(xml));

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/syntax/highlight_definition.h"
+#include "platform/popup_menu.h"
+
+namespace modExtra {
+
+// The folder the syntax definition files live in: Zorvik/syntaxes in the documents folder.
+std::filesystem::path SyntaxFolder();
+// Fills the pop-up with "None" (no tag) and then one row per ".lst" file of the syntax folder
+// that loads, in file name order, showing the definition's name and tagged with the
+// definition; selects "None". Files that do not load are left out.
+void LoadSyntaxes(platform::PopupMenu& popup);
+// The definition a row of LoadSyntaxes carries, or nullptr for "None".
+std::shared_ptr<HighlightDefinition> SyntaxDefinitionOf(const platform::PopupTag& tag);
+
+}  // namespace modExtra

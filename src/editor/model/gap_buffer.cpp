@@ -63,11 +63,12 @@ void GapBuffer::ensureBufferSize(std::int64_t needed) {
     const std::int64_t delta = newGap - gap;
     const std::int64_t oldSize = buffer->Size();
     const std::int64_t newSize = oldSize + delta;
-    std::unique_ptr<IBufferStorage> grown = getBufferStorage(newSize);
-    grown->Copy(*buffer, 0, 0, gapStart);
-    grown->Copy(*buffer, mgapEnd, newSize - (oldSize - mgapEnd), oldSize - mgapEnd);
-    // Switched only after both copies, so a failure leaves the old storage in place.
-    buffer = std::move(grown);
+    const std::int64_t afterGap = oldSize - mgapEnd;
+    // The storage is resized in place: its spare room makes repeated growth cheap. Growing
+    // happens before the text after the gap moves, so a failed allocation changes nothing.
+    if (delta > 0) buffer->SetSize(newSize);
+    buffer->Copy(*buffer, mgapEnd, newSize - afterGap, afterGap);
+    if (delta < 0) buffer->SetSize(newSize);
     setGapEnd(mgapEnd + delta);
 }
 

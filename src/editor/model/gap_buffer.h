@@ -50,7 +50,7 @@ public:
     std::int64_t StorageSize() const { return buffer->Size(); }
 
 protected:
-    // Every storage the buffer uses comes from here.
+    // The temporary storages the buffer joins text in come from here.
     virtual std::unique_ptr<IBufferStorage> getBufferStorage(std::int64_t size) const;
 
 private:

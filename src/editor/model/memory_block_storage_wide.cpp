@@ -13,12 +13,24 @@ constexpr char32_t SwappedByteOrderMark = 0xFFFE0000;
 
 }  // namespace
 
-MemoryBlockStorageWide::MemoryBlockStorageWide(std::int64_t cells) {
-    Storage.resize(static_cast<std::size_t>(std::max<std::int64_t>(cells, 0)));
-}
+MemoryBlockStorageWide::MemoryBlockStorageWide(std::int64_t size)
+    : Storage(new char32_t[static_cast<std::size_t>(std::max<std::int64_t>(size, 0))]),
+      cells(std::max<std::int64_t>(size, 0)),
+      capacity(cells) {}
 
-void MemoryBlockStorageWide::SetSize(std::int64_t cells) {
-    Storage.resize(static_cast<std::size_t>(std::max<std::int64_t>(cells, 0)));
+void MemoryBlockStorageWide::SetSize(std::int64_t size) {
+    size = std::max<std::int64_t>(size, 0);
+    if (size <= capacity && size >= capacity / 2) {
+        cells = size;
+        return;
+    }
+    const std::int64_t room = size > capacity ? std::max(size, capacity + capacity / 2) : size;
+    // Made and filled before the switch: a failed allocation leaves the block as it was.
+    std::unique_ptr<char32_t[]> resized(new char32_t[static_cast<std::size_t>(room)]);
+    std::copy(Storage.get(), Storage.get() + std::min(size, cells), resized.get());
+    Storage = std::move(resized);
+    cells = size;
+    capacity = room;
 }
 
 void MemoryBlockStorageWide::Copy(const IBufferStorage& source, std::int64_t sourceOffset,
@@ -29,11 +41,11 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, std::int64_t sou
     if (n <= 0) return;
     if (auto* wide = dynamic_cast<const MemoryBlockStorageWide*>(&source)) {
         // memmove: the source may be this very block, overlapping the destination.
-        std::memmove(Storage.data() + destOffset, wide->Storage.data() + sourceOffset,
+        std::memmove(Storage.get() + destOffset, wide->Storage.get() + sourceOffset,
                      static_cast<std::size_t>(n) * sizeof(char32_t));
     } else {
-        const std::u32string cells = source.CharactersValue(sourceOffset, n);
-        std::copy(cells.begin(), cells.end(), Storage.begin() + destOffset);
+        const std::u32string copied = source.CharactersValue(sourceOffset, n);
+        std::copy(copied.begin(), copied.end(), Storage.get() + destOffset);
     }
 }
 
@@ -41,7 +53,7 @@ std::u32string MemoryBlockStorageWide::CharactersValue(std::int64_t offset,
                                                        std::int64_t count) const {
     if (count <= 0 || offset < 0 || offset >= Size()) return {};
     const std::int64_t n = std::min(count, Size() - offset);
-    return std::u32string(Storage.data() + offset, static_cast<std::size_t>(n));
+    return std::u32string(Storage.get() + offset, static_cast<std::size_t>(n));
 }
 
 std::string MemoryBlockStorageWide::StringValue(std::int64_t offset, std::int64_t count) const {
@@ -56,7 +68,7 @@ void MemoryBlockStorageWide::SetCharactersValue(std::int64_t offset, std::int64_
         characters.remove_prefix(1);
     const std::int64_t n =
         std::min({count, static_cast<std::int64_t>(characters.size()), Size() - offset});
-    std::copy(characters.begin(), characters.begin() + n, Storage.begin() + offset);
+    std::copy(characters.begin(), characters.begin() + n, Storage.get() + offset);
 }
 
 void MemoryBlockStorageWide::SetStringValue(std::int64_t offset, std::int64_t count,

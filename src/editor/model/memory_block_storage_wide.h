@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "editor/model/i_buffer_storage.h"
 
@@ -14,7 +14,9 @@ public:
 
     void Copy(const IBufferStorage& source, std::int64_t sourceOffset, std::int64_t destOffset,
               std::int64_t count) override;
-    std::int64_t Size() const override { return static_cast<std::int64_t>(Storage.size()); }
+    std::int64_t Size() const override { return cells; }
+    // Keeps the first cells; grows the room by half again when it runs out and gives room
+    // back when the size falls under half of it.
     void SetSize(std::int64_t cells) override;
     std::string StringValue(std::int64_t offset, std::int64_t count) const override;
     // A text longer than count that starts with a byte-order mark loses the mark first.
@@ -23,6 +25,11 @@ public:
     void SetCharactersValue(std::int64_t offset, std::int64_t count,
                             std::u32string_view characters) override;
 
-    // The block itself: 4 bytes per cell.
-    std::vector<char32_t> Storage;
+private:
+    // The block itself, 4 bytes per cell, with room to grow so that repeated small growths
+    // do not copy the whole text each time. Cells are not cleared when made: the buffer
+    // writes every cell before it reads it.
+    std::unique_ptr<char32_t[]> Storage;
+    std::int64_t cells = 0;
+    std::int64_t capacity = 0;
 };

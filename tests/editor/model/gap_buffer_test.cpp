@@ -124,13 +124,15 @@ TEST(GapBufferTest, TextReadsRightAcrossTheGapAfterRandomEdits) {
     };
     GapBuffer buffer;
     std::u32string model;
+    int shrinks = 0;
     for (int step = 0; step < 3000; ++step) {
+        if (buffer.GapLength() > GapBuffer::GrowthGap) ++shrinks;  // the next edit shrinks
         const std::int64_t length = static_cast<std::int64_t>(model.size());
         const std::int64_t offset = pick(length);
         std::u32string text;
         for (std::int64_t i = pick(step % 50 == 0 ? 400 : 6); i > 0; --i)
             text += alphabet[pick(alphabet.size() - 1)];
-        const std::int64_t removed = pick(8);
+        const std::int64_t removed = pick(step % 50 == 25 ? 600 : 8);  // now and then a long run
         buffer.replace(offset, removed, utf8(text));
         model.replace(offset, std::min(removed, length - offset), text);
         ASSERT_EQ(buffer.Length(), static_cast<std::int64_t>(model.size()));
@@ -143,6 +145,7 @@ TEST(GapBufferTest, TextReadsRightAcrossTheGapAfterRandomEdits) {
         }
     }
     EXPECT_EQ(buffer.getText(0, buffer.Length()), utf8(model));
+    EXPECT_GT(shrinks, 10);
 }
 
 TEST(GapBufferTest, CharactersBeyondTheBasicPlaneAndInvalidUtf8) {
@@ -212,6 +215,19 @@ TEST(MemoryBlockStorageWideTest, ByteOrderMarkDroppedOnlyFromALongerText) {
     EXPECT_EQ(storage.StringValue(0, 3), "xyz");
     EXPECT_EQ(storage.StringValue(1, 99), "yz");  // never past the end
     EXPECT_EQ(storage.StringValue(3, 1), "");
+}
+
+TEST(MemoryBlockStorageWideTest, ResizingKeepsTheFirstCells) {
+    MemoryBlockStorageWide storage(4);
+    storage.SetCharactersValue(0, 4, U"abcd");
+    for (std::int64_t size : {5, 300, 1000, 3, 2, 4}) {
+        storage.SetSize(size);
+        storage.SetCharactersValue(std::min<std::int64_t>(size, 2), 1, U"c");
+        EXPECT_EQ(storage.Size(), size);
+        EXPECT_EQ(storage.CharactersValue(0, 2), U"ab") << size;
+    }
+    storage.SetSize(0);
+    EXPECT_EQ(storage.CharactersValue(0, 1), U"");
 }
 
 TEST(MemoryBlockStorageWideTest, CopyStopsAtEitherEnd) {

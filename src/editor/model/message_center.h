@@ -34,8 +34,8 @@ bool isMessageInQueue(const MessageValue& type, const MessageValue& key, const M
 bool isTypeRegistered(const MessageValue& type);
 // The queue, or nullptr until the first accepted queueMessage.
 MessageQueue* queue();
-// Back to the state at start: no registrations, no queue. For tests, before their event
-// loop goes away.
+// Back to the state at start: no registrations, no queue. Tests that queue messages call
+// it before their event loop goes away, since the queue's timer belongs to that loop.
 void reset();
 
 }  // namespace MessageCenter

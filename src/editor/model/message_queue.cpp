@@ -5,7 +5,11 @@
 
 MessageQueue::MessageQueue() = default;
 
-MessageQueue::~MessageQueue() = default;
+MessageQueue::~MessageQueue() {
+    // A timer of an event loop that is no longer the current one cannot be stopped safely.
+    if (timer_ && (!platform::hasEventLoop() || timerLoop_ != &platform::eventLoop()))
+        static_cast<void>(timer_.release());
+}
 
 void MessageQueue::addMessage(std::shared_ptr<Message> message) {
     queue_.push_back(std::move(message));

@@ -13,7 +13,7 @@ public:
     virtual ~CharSelectionManager() = default;
 
     // Merges or cuts the ranges it overlaps, then appends it and returns it; nullptr (and
-    // no change) for a range of length 0. The set is not kept sorted: pieces keep their
+    // no change) for a range of length 0. The set is not kept sorted: ranges keep their
     // places, cut-off tails and new ranges go to the end.
     virtual std::shared_ptr<CharSelection> AddSelection(std::shared_ptr<CharSelection> range);
     virtual void Clear();

@@ -35,11 +35,11 @@ std::shared_ptr<TextSegment> TextSegment::Clone() const {
 }
 
 std::shared_ptr<TextSegment> TextSegment::SplitAtLength(std::int64_t n) {
-    std::shared_ptr<TextSegment> piece = Clone();
-    piece->SetOffset(piece->Offset() + n);
-    piece->SetLength(Length() - n);
-    piece->Width = -1.0;
+    std::shared_ptr<TextSegment> rest = Clone();
+    rest->SetOffset(rest->Offset() + n);
+    rest->SetLength(Length() - n);
+    rest->Width = -1.0;
     SetLength(n);
     Width = -1.0;
-    return piece;
+    return rest;
 }

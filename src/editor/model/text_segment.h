@@ -24,7 +24,7 @@ public:
 
     // An independent copy with the same range, style and width cache; ID is not copied.
     virtual std::shared_ptr<TextSegment> Clone() const;
-    // Cuts the segment at n characters and returns the second piece; both lose their width.
+    // Cuts the segment at n characters and returns the second part; both lose their width.
     std::shared_ptr<TextSegment> SplitAtLength(std::int64_t n);
 
     std::uint32_t BackgroundColor = 0;

@@ -90,7 +90,7 @@ TEST(CharSelectionManagerTest, AddingMergesOrCutsSoNothingOverlaps) {
     }
 }
 
-TEST(CharSelectionManagerTest, CutPiecesTakeTheirLinesFromTheNewRange) {
+TEST(CharSelectionManagerTest, CutRangesTakeTheirLinesFromTheNewRange) {
     CharSelectionManager set;
     auto red = range(10, 10, Red, 1, 4);
     red->Rounded = true;
@@ -98,19 +98,19 @@ TEST(CharSelectionManagerTest, CutPiecesTakeTheirLinesFromTheNewRange) {
     set.AddSelection(red);
     auto blue = set.AddSelection(range(15, 3, Blue, 2, 3));
     ASSERT_EQ(set.SelectionCount(), 3);
-    const auto& pieces = set.AllSelections();
-    EXPECT_EQ(pieces[0], red);
-    EXPECT_EQ(pieces[0]->StartLine, 1);
-    EXPECT_EQ(pieces[0]->EndLine, 2);    // the blue range's start line
-    EXPECT_EQ(pieces[1]->StartLine, 3);  // the blue range's end line
-    EXPECT_EQ(pieces[1]->EndLine, 4);
-    EXPECT_TRUE(pieces[1]->Rounded);
-    EXPECT_FALSE(pieces[1]->LosesFocus);
-    EXPECT_EQ(pieces[2], blue);
+    const auto& parts = set.AllSelections();
+    EXPECT_EQ(parts[0], red);
+    EXPECT_EQ(parts[0]->StartLine, 1);
+    EXPECT_EQ(parts[0]->EndLine, 2);    // the blue range's start line
+    EXPECT_EQ(parts[1]->StartLine, 3);  // the blue range's end line
+    EXPECT_EQ(parts[1]->EndLine, 4);
+    EXPECT_TRUE(parts[1]->Rounded);
+    EXPECT_FALSE(parts[1]->LosesFocus);
+    EXPECT_EQ(parts[2], blue);
 
     // Sorted by offset the set reads red, blue, red.
     std::vector<std::int64_t> offsets;
-    for (const auto& piece : pieces) offsets.push_back(piece->Offset());
+    for (const auto& part : parts) offsets.push_back(part->Offset());
     std::sort(offsets.begin(), offsets.end());
     EXPECT_EQ(offsets, (std::vector<std::int64_t>{10, 15, 18}));
 }

@@ -42,23 +42,23 @@ TEST(TextSegmentTest, CloneKeepsStyleAndWidthCacheButNotId) {
 
 TEST(TextSegmentTest, SplitAtLengthCutsAndForgetsWidths) {
     struct Case {
-        std::int64_t at, keptLength, pieceOffset, pieceLength;
+        std::int64_t at, keptLength, restOffset, restLength;
     };
     const Case cases[] = {{3, 3, 13, 5}, {0, 0, 10, 8}, {8, 8, 18, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
         TextSegment segment(10, 8, 0, 0x0000FF, 0xABCDEF, false, true, false);
         segment.Width = 80.0;
-        std::shared_ptr<TextSegment> piece = segment.SplitAtLength(c.at);
+        std::shared_ptr<TextSegment> rest = segment.SplitAtLength(c.at);
         EXPECT_EQ(segment.Offset(), 10);
         EXPECT_EQ(segment.Length(), c.keptLength);
-        EXPECT_EQ(piece->Offset(), c.pieceOffset);
-        EXPECT_EQ(piece->Length(), c.pieceLength);
+        EXPECT_EQ(rest->Offset(), c.restOffset);
+        EXPECT_EQ(rest->Length(), c.restLength);
         EXPECT_EQ(segment.Width, -1.0);
-        EXPECT_EQ(piece->Width, -1.0);
-        EXPECT_EQ(piece->TextColor, 0x0000FFu);
-        EXPECT_EQ(piece->BackgroundColor, 0xABCDEFu);
-        EXPECT_TRUE(piece->Italic);
+        EXPECT_EQ(rest->Width, -1.0);
+        EXPECT_EQ(rest->TextColor, 0x0000FFu);
+        EXPECT_EQ(rest->BackgroundColor, 0xABCDEFu);
+        EXPECT_TRUE(rest->Italic);
     }
 }
 
@@ -100,10 +100,10 @@ TEST(TextPlaceholderTest, CloneAndSplitYieldPlaceholdersWithTheirOwnLabel) {
     auto cloned = defaultFill.Clone();
     EXPECT_EQ(dynamic_cast<TextPlaceholder&>(*cloned).placeholderBackgroundColor, 0x333333u);
 
-    std::shared_ptr<TextSegment> piece = source.SplitAtLength(4);
-    EXPECT_NE(dynamic_cast<TextPlaceholder*>(piece.get()), nullptr);
-    EXPECT_EQ(piece->Offset(), 5);
-    EXPECT_EQ(piece->Length(), 6);
+    std::shared_ptr<TextSegment> rest = source.SplitAtLength(4);
+    EXPECT_NE(dynamic_cast<TextPlaceholder*>(rest.get()), nullptr);
+    EXPECT_EQ(rest->Offset(), 5);
+    EXPECT_EQ(rest->Length(), 6);
 }
 
 }  // namespace

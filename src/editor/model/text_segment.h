@@ -17,6 +17,8 @@ public:
     static constexpr std::int64_t TypePlaceholder = 4;
 
     TextSegment() : TextSegment(0, 0, 0, 0, 0, false, false, false) {}
+    // A plain range: a text run with no colours or styles.
+    TextSegment(std::int64_t offset, std::int64_t length) : DataRange(offset, length) {}
     TextSegment(std::int64_t offset, std::int64_t length, std::int64_t type,
                 std::uint32_t textColor, std::uint32_t backgroundColor, bool bold, bool italic,
                 bool underline);

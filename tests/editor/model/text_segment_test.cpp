@@ -11,9 +11,12 @@ namespace {
 TEST(TextSegmentTest, BackgroundIsPaintedOnlyForANonZeroColour) {
     EXPECT_FALSE(TextSegment(0, 1, 0, 0x112233, 0, false, false, false).HasBackgroundColor);
     EXPECT_TRUE(TextSegment(0, 1, 0, 0x112233, 0x000001, false, false, false).HasBackgroundColor);
-    TextSegment plain;
-    EXPECT_EQ(plain.Width, -1.0);
-    EXPECT_EQ(plain.Type, TextSegment::TypeText);
+    for (const TextSegment& plain : {TextSegment(), TextSegment(4, 2)}) {
+        EXPECT_EQ(plain.Width, -1.0);
+        EXPECT_EQ(plain.Type, TextSegment::TypeText);
+        EXPECT_FALSE(plain.HasBackgroundColor);
+    }
+    EXPECT_EQ(TextSegment(4, 2).EndOffset(), 6);
 }
 
 TEST(TextSegmentTest, CloneKeepsStyleAndWidthCacheButNotId) {

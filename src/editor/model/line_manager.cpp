@@ -1,0 +1,373 @@
+#include "editor/model/line_manager.h"
+
+#include <algorithm>
+
+#include "editor/model/code_editor_globals.h"
+#include "editor/model/gap_buffer.h"
+#include "editor/model/message.h"
+#include "editor/model/message_center.h"
+#include "editor/model/message_kinds.h"
+#include "platform/thread.h"
+
+LineManager::LineManager(std::shared_ptr<GapBuffer> storage, std::int64_t tabWidth)
+    : TextStorage(std::move(storage)) {
+    needsLongestRescan = false;
+    lineEnding = "\r";
+    SetTabWidth(tabWidth);
+}
+
+std::int64_t LineManager::TextLength() const {
+    return TextStorage->Length();
+}
+
+void LineManager::SetTabWidth(std::int64_t width) {
+    mTabwidth = width;
+    for (const auto& line : lines) {
+        line->SetTabWidth(width);
+        platform::Thread::Yield();
+    }
+}
+
+// Delimiter bytes (CR, LF) never occur inside another UTF-8 character, so the walk goes over
+// bytes and counts characters as it goes.
+void LineManager::FindLineLengths(const std::string& text, std::vector<std::int64_t>& lengths,
+                                  std::vector<std::int64_t>& delimiters) {
+    const std::string kept = lineEnding;
+    lineEnding.clear();
+    if (!text.empty()) {
+        std::int64_t characters = 0;
+        const std::size_t size = text.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n') {
+                std::int64_t delimiter = 1;
+                if (c == '\r' && i + 1 < size && text[i + 1] == '\n') delimiter = 2;
+                if (lineEnding.empty()) lineEnding = delimiter == 2 ? "\r\n" : std::string(1, c);
+                lengths.push_back(characters + delimiter);
+                delimiters.push_back(delimiter);
+                characters = 0;
+                i += static_cast<std::size_t>(delimiter - 1);
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++characters;
+            }
+        }
+        lengths.push_back(characters);
+        delimiters.push_back(0);
+    }
+    if (lineEnding.empty()) lineEnding = kept.empty() ? "\r\n" : kept;
+}
+
+void LineManager::setText(std::int64_t length) {
+    clear();
+    createLines(0, 0, length, 0, -1, false);
+    NotifyLineCountChanged();
+    NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+void LineManager::clear() {
+    RemoveLineSymbols(0, Count() - 1);
+    lines.clear();
+    longestLineIndex = -1;
+    longestLineLength = 0;
+    lineEnding = "\r";
+    currentInvisibleLines = -1;
+    mFirstLineForIndentation = 0;
+    mLastLineForIndentation = -1;
+    listChanged();
+}
+
+std::int64_t LineManager::createLines(std::int64_t start, std::int64_t offset, std::int64_t length,
+                                      std::int64_t indent, std::int64_t continuation,
+                                      bool markDirty) {
+    std::vector<std::int64_t> lengths;
+    std::vector<std::int64_t> delimiters;
+    FindLineLengths(TextStorage->getText(offset, length), lengths, delimiters);
+
+    std::int64_t made = 0;
+    std::int64_t position = offset;
+    std::shared_ptr<TextLine> lastMade;
+    auto put = [&](const std::shared_ptr<TextLine>& line) {
+        const std::int64_t index = start + made;
+        if (index >= Count())
+            appendLine(line);
+        else
+            insertLine(index, line);
+        if (markDirty && lastMade) lastMade->isDirty = true;
+        lastMade = line;
+        ++made;
+    };
+    const std::size_t entries = lengths.size();
+    for (std::size_t k = 0; k + 1 < entries; ++k) {
+        put(std::make_shared<TextLine>(position, lengths[k], delimiters[k], mTabwidth, indent,
+                                       continuation));
+        position += lengths[k];
+    }
+    // The rest after the last delimiter becomes a line only at the end of the list; elsewhere
+    // the range ended with a delimiter and the following line exists already.
+    if (start + made >= Count()) {
+        put(std::make_shared<TextLine>(position, offset + length - position, 0, mTabwidth, indent,
+                                       continuation));
+    }
+    NotifyLineChangedRange(start, made);
+    return made;
+}
+
+void LineManager::appendLine(std::shared_ptr<TextLine> line) {
+    insertLine(Count(), std::move(line));
+}
+
+void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line) {
+    index = std::clamp<std::int64_t>(index, 0, Count());
+    const std::int64_t length = line->Length();
+    lines.insert(lines.begin() + index, std::move(line));
+    // The longest line moves down with the lines after the insertion point.
+    if (longestLineIndex >= 0 && index <= longestLineIndex) ++longestLineIndex;
+    listChanged();
+    if (length > longestLineLength) {
+        longestLineIndex = index;
+        longestLineLength = length;
+        NotifyMaxLineLengthChanged(longestLineIndex);
+    }
+}
+
+void LineManager::removeLine(std::int64_t index) {
+    if (index < 0 || index >= Count()) return;
+    RemoveLineSymbols(index, index);
+    lines.erase(lines.begin() + index);
+    if (index == longestLineIndex)
+        needsLongestRescan = true;
+    else if (index < longestLineIndex)
+        --longestLineIndex;
+    listChanged();
+}
+
+void LineManager::RemoveLineSlice(std::int64_t from, std::int64_t to) {
+    const std::int64_t count = Count();
+    if (from < 0) from += count;
+    if (to < 1) to += count;
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min(to, count);
+    if (!(from < to)) return;
+    RemoveLineSymbols(from, to - 1);
+    if (longestLineIndex >= from && longestLineIndex <= to)
+        needsLongestRescan = true;
+    else if (longestLineIndex > to)
+        longestLineIndex -= to - from;
+    lines.erase(lines.begin() + from, lines.begin() + to);
+    listChanged();
+}
+
+void LineManager::fixOffsets(std::int64_t first, std::int64_t offset) {
+    const std::int64_t count = Count();
+    for (std::int64_t i = std::max<std::int64_t>(first, 0); i < count; ++i) {
+        TextLine& line = *lines[static_cast<std::size_t>(i)];
+        line.SetOffset(offset);
+        offset += line.Length();
+    }
+}
+
+std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::int64_t offset,
+                                                   std::int64_t length) const {
+    if (length == 0) return 1;
+    const auto line = getLine(lineIndex);
+    if (!line || line->delimiterLength == 0) return 1;
+    const std::int64_t end = offset + length;
+    const std::int64_t lineEnd = line->EndOffset();
+    if (end < lineEnd) return 1;
+    if (end == lineEnd) return 2;
+    return getLineNumberForOffset(end, 0) - lineIndex + 1;
+}
+
+std::shared_ptr<TextLine> LineManager::getLine(std::int64_t index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return lines[static_cast<std::size_t>(index)];
+}
+
+std::int64_t LineManager::findLineNumberForOffset(std::int64_t offset) const {
+    if (lines.empty()) return -1;
+    std::int64_t low = 0;
+    std::int64_t high = Count() - 1;
+    while (low < high) {
+        const std::int64_t mid = (low + high) / 2;
+        const std::int64_t start = lines[static_cast<std::size_t>(mid)]->Offset();
+        if (offset < start) {
+            high = mid - 1;
+        } else if (start < offset) {
+            low = mid + 1;
+        } else {
+            low = mid;
+            break;
+        }
+    }
+    if (offset < lines[static_cast<std::size_t>(low)]->Offset()) return low - 1;
+    return low;
+}
+
+std::int64_t LineManager::getLineNumberForOffset(std::int64_t offset, std::int64_t length) const {
+    if (offset == 0) return 0;
+    if (offset == TextLength() + length) {
+        if (lines.empty()) return 0;
+        return lines.back()->delimiterLength < 1 ? Count() - 1 : Count();
+    }
+    return findLineNumberForOffset(offset);
+}
+
+std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t offset,
+                                                                 std::int64_t length) const {
+    std::vector<std::shared_ptr<TextLine>> result;
+    const std::int64_t first = getLineNumberForOffset(offset, length);
+    if (first < 0 || first >= Count()) return result;
+    const std::int64_t end = offset + length;
+    for (std::int64_t i = first; i < Count(); ++i) {
+        if (i > first) platform::Thread::Yield();
+        const auto& line = lines[static_cast<std::size_t>(i)];
+        if (line->Offset() > end) break;
+        result.push_back(line);
+    }
+    return result;
+}
+
+std::shared_ptr<TextLine> LineManager::getLongestLine() const {
+    return getLine(longestLineIndex);
+}
+
+void LineManager::rescanLengths() {
+    longestLineIndex = -1;
+    longestLineLength = -1;
+    const std::int64_t count = Count();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t length = lines[static_cast<std::size_t>(i)]->Length();
+        if (length > longestLineLength) {
+            longestLineIndex = i;
+            longestLineLength = length;
+        }
+    }
+    needsLongestRescan = false;
+    if (longestLineIndex >= 0) NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+bool LineManager::staysOneLine(std::int64_t offset, std::int64_t length) const {
+    const std::string text = TextStorage->getText(offset, length);
+    const std::size_t delimiter = text.find_first_of("\r\n");
+    if (delimiter == std::string::npos) return false;
+    const std::size_t rest = delimiter + (text.compare(delimiter, 2, "\r\n") == 0 ? 2 : 1);
+    return rest == text.size();
+}
+
+void LineManager::replace(std::int64_t offset, std::int64_t length, const std::string& text,
+                          bool userEdit) {
+    const std::int64_t i = getLineNumberForOffset(offset, length);
+    if (userEdit) LineNeedsIndentation(i);
+    const std::int64_t oldCount = Count();
+
+    if (i >= 0 && i < Count()) {
+        std::shared_ptr<TextLine> line = lines[static_cast<std::size_t>(i)];
+        std::shared_ptr<HighlightContext> carriedContext;
+        if (length >= 1) {
+            const std::int64_t n =
+                std::min(getNumberOfAffectedLines(i, offset, length), Count() - i);
+            const TextLine& last = *lines[static_cast<std::size_t>(i + n - 1)];
+            if (n >= 2 && invisibleLines() >= 1) currentInvisibleLines = -1;
+            carriedContext = last.Context;
+            line->SetLength(last.EndOffset() - line->Offset());
+            line->delimiterLength = last.delimiterLength;
+            RemoveLineSlice(i + 1, i + n);
+            line->InvalidateWords();
+        }
+
+        const std::int64_t textLength = CodeEditorGlobals::CharacterCount(text);
+        const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
+        if (length == 0 && textLength == 1 && text != lineEnding && !lineBreak) {
+            // One typed character: the line grows, the lines after it move.
+            RemoveLineSymbols(i, i);
+            line->SetLength(line->Length() + 1);
+            fixOffsets(i + 1, line->EndOffset());
+            line->InvalidateWords();
+            NotifyLineChangedRange(i, 1);
+            if (line->Length() > longestLineLength) {
+                longestLineIndex = i;
+                longestLineLength = line->Length();
+                NotifyMaxLineLengthChanged(i);
+            }
+        } else if (length == 1 && text.empty()) {
+            // One deleted character; a deleted delimiter has already joined the lines.
+            RemoveLineSymbols(i, i);
+            line->SetLength(line->Length() - 1);
+            fixOffsets(i + 1, line->EndOffset());
+            line->InvalidateWords();
+            NotifyLineChangedRange(i, 1);
+            if (i == longestLineIndex) needsLongestRescan = true;
+        } else {
+            const std::int64_t newLength = line->Length() - length + textLength;
+            // A folded line keeps its fold only while it stays one line with its delimiter;
+            // otherwise its block is unfolded first, so nothing stays hidden under a line
+            // that is not marked folded.
+            if (line->folded && (offset == line->EndOffset() - line->delimiterLength ||
+                                 !staysOneLine(line->Offset(), newLength)))
+                toggleLineFolding(i);
+            const bool wasFolded = line->folded;
+            const bool wasHidden = !line->visible;
+
+            removeLine(i);
+            const std::int64_t made = createLines(i, line->Offset(), newLength, line->indent(),
+                                                  line->isContinuedFromLine, userEdit);
+            if (made >= 1) {
+                TextLine& first = *lines[static_cast<std::size_t>(i)];
+                first.AdoptLine(*line);
+                first.folded = wasFolded;
+                if (wasHidden) {
+                    // Lines re-created inside a folded block stay hidden with it.
+                    for (std::int64_t k = i; k < i + made; ++k)
+                        lines[static_cast<std::size_t>(k)]->visible = false;
+                    currentInvisibleLines = -1;
+                }
+            }
+            if (newLength != 0) {
+                const auto& before =
+                    lines[static_cast<std::size_t>(std::max<std::int64_t>(i + made - 1, 0))];
+                fixOffsets(i + made, before->EndOffset());
+            }
+            if (carriedContext && i < Count()) {
+                lines[static_cast<std::size_t>(i)]->Context = carriedContext;
+                NotifyLineChangedRange(i, 1);
+            }
+        }
+    }
+
+    if (needsLongestRescan) rescanLengths();
+    if (Count() != oldCount) NotifyLineCountChanged();
+}
+
+void LineManager::NotifyLineChangedRange(std::int64_t first, std::int64_t count) {
+    if (count < 1) return;
+    const MessageValue self = MessageType();
+    if (!MessageCenter::isTypeRegistered(self)) return;
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineManagerMessage::LinesChanged);
+    message->AddInfo(Message::FirstArgumentKey, first);
+    message->AddInfo(Message::SecondArgumentKey, count);
+    MessageCenter::sendMessage(message);
+}
+
+void LineManager::NotifyLineCountChanged() {
+    const MessageValue self = MessageType();
+    if (!MessageCenter::isTypeRegistered(self)) return;
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineManagerMessage::LineCountChanged);
+    message->AddInfo(Message::FirstArgumentKey, Count());
+    MessageCenter::sendMessage(message);
+}
+
+void LineManager::NotifyMaxLineLengthChanged(std::int64_t index) {
+    const MessageValue self = MessageType();
+    if (!MessageCenter::isTypeRegistered(self)) return;
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineManagerMessage::MaxLineLengthChanged);
+    message->AddInfo(Message::FirstArgumentKey, index);
+    MessageCenter::sendMessage(message);
+}
+
+void LineManager::listChanged() {
+    neededCache.clear();
+    visibleCache.clear();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editor/model/message_value.h"
+#include "editor/model/text_line.h"
+#include "editor/model/text_line_attributes.h"
+
+class GapBuffer;
+
+// The lines whose document symbols go, as carried under key 2 of a LineSymbolsRemoved message.
+using RemovedSymbolLines = std::vector<std::shared_ptr<TextLine>>;
+
+// The editor's text, held in a gap buffer, indexed as an ordered list of lines (each a range
+// of the buffer with its delimiter). It rebuilds the list when a text is loaded, brings it up
+// to date after every change of the buffer, tracks the longest line, folds and unfolds blocks,
+// and announces its changes as messages whose type and sender are the manager itself
+// (MessageType()). It takes no lock: callers hold a LinesLock.
+class LineManager {
+public:
+    LineManager(std::shared_ptr<GapBuffer> storage, std::int64_t tabWidth);
+    virtual ~LineManager() = default;
+    LineManager(const LineManager&) = delete;
+    LineManager& operator=(const LineManager&) = delete;
+
+    // The type and sender of this manager's messages, for registering with MessageCenter.
+    MessageValue MessageType() const { return MessageValue::Identity(this); }
+
+    // --- Line index and edits ---
+
+    // Rebuilds every line from the buffer, which now holds a text of that length.
+    void setText(std::int64_t length);
+    // Brings the lines up to date after the buffer's range (offset, length) of the old text was
+    // replaced by text. userEdit marks a change the user made (not automatic indentation).
+    void replace(std::int64_t offset, std::int64_t length, const std::string& text, bool userEdit);
+    void insert(std::int64_t offset, const std::string& text, bool userEdit) {
+        replace(offset, 0, text, userEdit);
+    }
+    void remove(std::int64_t offset, std::int64_t length) { replace(offset, length, "", true); }
+    void clear();
+    // Makes lines for a range of the buffer at index start; returns how many were made.
+    std::int64_t createLines(std::int64_t start, std::int64_t offset, std::int64_t length,
+                             std::int64_t indent, std::int64_t continuation, bool markDirty);
+    void appendLine(std::shared_ptr<TextLine> line);
+    void insertLine(std::int64_t index, std::shared_ptr<TextLine> line);
+    void removeLine(std::int64_t index);
+    // Takes out the lines from index from up to, not including, index to; negative from and
+    // to below 1 count from the end (to = 0: up to the end).
+    void RemoveLineSlice(std::int64_t from, std::int64_t to);
+    void fixOffsets(std::int64_t first, std::int64_t offset);
+    std::int64_t getNumberOfAffectedLines(std::int64_t lineIndex, std::int64_t offset,
+                                          std::int64_t length) const;
+
+    std::int64_t Count() const { return static_cast<std::int64_t>(lines.size()); }
+    std::shared_ptr<TextLine> getLine(std::int64_t index) const;
+    // The last line starting at or before the offset; -1 without lines or for a negative one.
+    std::int64_t findLineNumberForOffset(std::int64_t offset) const;
+    // As above, with the rule for the end of the text: 0 for offset 0, and for offset =
+    // TextLength + length the last line, or one past it when the last line has a delimiter.
+    std::int64_t getLineNumberForOffset(std::int64_t offset, std::int64_t length) const;
+    std::vector<std::shared_ptr<TextLine>> linesInRange(std::int64_t offset,
+                                                        std::int64_t length) const;
+
+    std::shared_ptr<TextLine> getLongestLine() const;
+    std::int64_t LongestLineIdx() const { return longestLineIndex; }
+    void rescanLengths();
+
+    void MarkAllLinesAsChanged() { NotifyLineChangedRange(0, Count()); }
+    void NotifyLineChangedRange(std::int64_t first, std::int64_t count);
+    void NotifyLineCountChanged();
+    void NotifyMaxLineLengthChanged(std::int64_t index);
+
+    std::int64_t TabWidth() const { return mTabwidth; }
+    void SetTabWidth(std::int64_t width);
+
+    // --- Folding, visibility, indentation ranges ---
+
+    // Empties both caches and counts the hidden lines.
+    std::int64_t calcInvisibleLines();
+    std::int64_t invisibleLines();
+    void clearDirtyLines();
+    void foldAll();
+    void unfoldAll();
+    // Folds or unfolds the block at the line; the block's start line, or -1.
+    std::int64_t toggleLineFolding(std::int64_t lineIndex);
+    void revealLine(std::int64_t lineIndex);
+    // The line shown at a visible position, and the visible position of a line.
+    std::int64_t getNumberOfLinesNeededToView(std::int64_t visiblePosition);
+    std::int64_t getNumberOfVisibleLinesUpToLine(std::int64_t lineIndex);
+    std::int64_t nextVisibleLine(std::int64_t lineIndex);
+    std::int64_t previousVisibleLine(std::int64_t lineIndex);
+    // anyLine skips the test that the line itself starts (ends) a block.
+    std::int64_t nextBlockEndLine(std::int64_t lineIndex, bool anyLine) const;
+    std::int64_t previousBlockStartLine(std::int64_t lineIndex, bool anyLine) const;
+
+    std::int64_t FirstLineForIndentation() const { return mFirstLineForIndentation; }
+    std::int64_t LastLineForIndentation() const { return mLastLineForIndentation; }
+    void LineNeedsIndentation(std::int64_t lineIndex);
+    void LineIsIndented(std::int64_t lineIndex);
+    void IndentationFinished();
+
+    LineAttributesList getAttributesOfLinesInRange(std::int64_t offset, std::int64_t length) const;
+    // Gives the lines of the range their attributes back, entry i to the i-th line; lines
+    // beyond the end of the list keep their own.
+    void setAttributesOfLinesInRange(std::int64_t offset, std::int64_t length,
+                                     const LineAttributesList& attributes);
+    // Announces the lines of the range that carry document symbols (LineSymbolsRemoved).
+    void RemoveLineSymbols(std::int64_t first, std::int64_t last);
+
+    // The document's line delimiter: CR, LF or CR LF.
+    std::string lineEnding = "\r";
+    // The lock that every LinesLock enters; made by the first one.
+    std::shared_ptr<std::recursive_mutex> linesLock;
+
+protected:
+    std::int64_t TextLength() const;
+    // Splits a UTF-8 text into line lengths and delimiter lengths; sets lineEnding to the
+    // first delimiter found.
+    void FindLineLengths(const std::string& text, std::vector<std::int64_t>& lengths,
+                         std::vector<std::int64_t>& delimiters);
+
+    std::int64_t currentInvisibleLines = -1;
+    std::vector<std::shared_ptr<TextLine>> lines;
+    std::int64_t longestLineIndex = 0;
+    std::int64_t longestLineLength = 0;
+    std::map<std::int64_t, std::int64_t> neededCache;
+    bool needsLongestRescan = false;
+    std::shared_ptr<GapBuffer> TextStorage;
+    std::map<std::int64_t, std::int64_t> visibleCache;
+
+private:
+    // Keeps the visibility caches true to the list when lines come or go while some are
+    // hidden.
+    void listChanged();
+    // The line that a change re-creates must not unfold by accident: true when its new text
+    // is still one line ending with a delimiter, so the fold can stay on it.
+    bool staysOneLine(std::int64_t offset, std::int64_t length) const;
+
+    std::int64_t mFirstLineForIndentation = 0;
+    std::int64_t mLastLineForIndentation = 0;
+    std::int64_t mTabwidth = 0;
+};

@@ -1,0 +1,197 @@
+#include "editor/model/text_line.h"
+
+#include "editor/model/char_selection.h"
+#include "editor/model/gap_buffer.h"
+#include "platform/thread.h"
+
+TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimiterLength_,
+                   std::int64_t tabWidth, std::int64_t indent, std::int64_t continuedFromLine)
+    : TextSegment(offset, length, TypeText, 0, 0, false, false, false),
+      mLineAttributes(std::make_shared<TextLineAttributes>()) {
+    // The line's own width is the total of its last paint: none yet.
+    Width = 0;
+    delimiterLength = delimiterLength_;
+    SetTabWidth(tabWidth);
+    setIndent(indent);
+    isContinuedFromLine = continuedFromLine;
+}
+
+void TextLine::addWord(std::shared_ptr<TextSegment> segment) {
+    if (segment->Length() != 0) words.push_back(std::move(segment));
+}
+
+// Spaces, tabs and line ends are single bytes in UTF-8 and never part of another character,
+// so the split walks bytes and counts characters as it goes. It has no yield point: painting
+// calls it and promises none.
+void TextLine::ParseLine(GapBuffer& storage, platform::Color color) {
+    words.clear();
+    const std::string text = storage.getText(Offset(), Length());
+    std::int64_t position = 0;  // characters
+    std::int64_t runStart = 0;  // characters
+    auto addSegment = [&](std::int64_t offset, std::int64_t length, std::int64_t type) {
+        auto segment =
+            std::make_shared<TextSegment>(offset, length, type, color, 0, false, false, false);
+        addWord(std::move(segment));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        std::int64_t type = -1;
+        std::int64_t length = 1;
+        if (byte == ' ') {
+            type = TypeSpace;
+        } else if (byte == '\t') {
+            type = TypeTab;
+        } else if (byte == '\n') {
+            type = TypeLineEnd;
+        } else if (byte == '\r') {
+            type = TypeLineEnd;
+            if (i + 1 < text.size() && text[i + 1] == '\n') length = 2;
+        }
+        if (type < 0) {
+            if ((byte & 0xC0) != 0x80) ++position;
+            continue;
+        }
+        addSegment(runStart, position - runStart, TypeText);
+        addSegment(position, length, type);
+        position += length;
+        i += static_cast<std::size_t>(length - 1);
+        runStart = position;
+    }
+    addSegment(runStart, position - runStart, TypeText);
+}
+
+std::shared_ptr<HighlightContext> TextLine::Highlight(
+    ISyntaxDefinition* definition, GapBuffer& storage,
+    const std::shared_ptr<HighlightContext>& start, platform::Color color) {
+    words.clear();
+    placeholders.clear();
+    LineSymbols.reset();
+    highlighted = false;
+    if (Length() == 0) return nullptr;
+    if (!definition) {
+        ParseLine(storage, color);
+        return nullptr;
+    }
+    const std::u32string text = storage.getCharacters(Offset(), Length());
+    // The appended CR closes the text for the definition as every other line is closed; its
+    // own segment is dropped again below.
+    Context = definition->Highlight(text + U'\r', words, placeholders, start);
+    if (!words.empty()) words.pop_back();
+    LineSymbols = definition->ScanSymbols(text);
+    highlighted = true;
+    return Context;
+}
+
+void TextLine::AdoptLine(const TextLine& other) {
+    mLineAttributes = other.mLineAttributes;
+    mIndentationStateIn = other.mIndentationStateIn;
+    mIndentationStateOut = other.mIndentationStateOut;
+    mChangedIndentState = other.mChangedIndentState;
+    mIsBlkStart = other.mIsBlkStart;
+    mIsBlkEnd = other.mIsBlkEnd;
+    mBlockIndent = other.mBlockIndent;
+    mBlockStartRule = other.mBlockStartRule;
+    mBlockEndRule = other.mBlockEndRule;
+    isContinuedFromLine = other.isContinuedFromLine;
+    InvalidateWords();
+}
+
+void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& target,
+                                      std::int64_t lineIndex) const {
+    for (const auto& segment : words) {
+        if (!segment->HasBackgroundColor) continue;
+        target.push_back(std::make_shared<CharSelection>(Offset() + segment->Offset(),
+                                                         segment->Length(), lineIndex, lineIndex,
+                                                         segment->BackgroundColor));
+        platform::Thread::Yield();
+    }
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::PlaceholderForOffset(std::int64_t offset) const {
+    for (const auto& placeholder : placeholders) {
+        if (placeholder->InRange(offset - Offset())) return placeholder;
+        platform::Thread::Yield();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(std::int64_t offset) const {
+    for (const auto& placeholder : placeholders) {
+        if (offset < Offset() + placeholder->Offset()) return placeholder;
+        platform::Thread::Yield();
+    }
+    return nullptr;
+}
+
+void TextLine::UpdateIndentationState(ISyntaxDefinition* definition, const std::string& stateIn,
+                                      const std::string& text) {
+    if (stateIn != mIndentationStateIn) {
+        mIndentationStateIn = stateIn;
+        mIndentationStateOut = stateIn;
+        mChangedIndentState = true;
+    }
+    if (Length() == 0) {
+        mBlockIndent = 0;
+        mIsBlkStart = false;
+        mIsBlkEnd = false;
+        mBlockStartRule.reset();
+        mBlockEndRule.reset();
+        return;
+    }
+    std::string state = mIndentationStateIn;
+    mBlockIndent = 0;
+    if (definition)
+        mBlockIndent = definition->IsBlockStart(text, mIndentationStateIn, state, mBlockStartRule);
+    if (state != mIndentationStateOut) {
+        mIndentationStateOut = state;
+        mChangedIndentState = true;
+    }
+    const std::string afterStart = state;
+    mIsBlkEnd = definition && definition->IsBlockEnd(text, afterStart, state, mBlockEndRule);
+    if (state != mIndentationStateOut) {
+        mIndentationStateOut = state;
+        mChangedIndentState = true;
+    }
+    mIsBlkStart = mBlockIndent != 0;
+}
+
+bool TextLine::isBlockStart(const BlockRule& rule) const {
+    return mIsBlkStart && mBlockIndent != 0 && (!rule || rule == mBlockStartRule);
+}
+
+bool TextLine::isBlockEnd(const BlockRule& rule) const {
+    return mIsBlkEnd && (!rule || rule == mBlockEndRule);
+}
+
+bool TextLine::ChangedIndentStateAndReset() {
+    const bool changed = mChangedIndentState;
+    mChangedIndentState = false;
+    return changed;
+}
+
+void TextLine::setIndent(std::int64_t value) {
+    mIndent = value;
+    NeedsIndentation = false;
+}
+
+void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes) {
+    mLineAttributes = std::move(attributes);
+}
+
+std::shared_ptr<platform::Picture> TextLine::icon() const {
+    return mLineAttributes ? mLineAttributes->Icon : nullptr;
+}
+
+void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
+    if (!mLineAttributes) mLineAttributes = std::make_shared<TextLineAttributes>();
+    mLineAttributes->Icon = std::move(picture);
+}
+
+void TextLine::SetTabWidth(std::int64_t count) {
+    TABCHAR.assign(count > 0 ? static_cast<std::size_t>(count) : 0, ' ');
+    platform::Thread::Yield();
+    for (const auto& segment : words) {
+        segment->Width = -1;
+        platform::Thread::Yield();
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/model/i_syntax_definition.h"
+#include "editor/model/text_line_attributes.h"
+#include "editor/model/text_placeholder.h"
+#include "editor/model/text_segment.h"
+#include "platform/graphics.h"
+
+class CharSelection;
+class GapBuffer;
+
+// One line of the document: a range of the gap buffer (its delimiter included) plus what the
+// editor knows about it: segments and placeholders of the last highlighting, the context open
+// at its end, its symbols, block and indentation state, attributes and folding flags. It holds
+// no copy of its text. As a segment, its own Width is the total of its last paint, and its
+// Bold, Italic and Underline are added to every segment it paints.
+class TextLine : public TextSegment {
+public:
+    // Offset and length are stored without LengthChanged, so a new line is not dirty.
+    TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimiterLength,
+             std::int64_t tabWidth, std::int64_t indent, std::int64_t continuedFromLine);
+    ~TextLine() override = default;
+
+    // Replaces the segments by the plain split (spaces, tabs, line ends, text between) in the
+    // colour; placeholders stay.
+    void ParseLine(GapBuffer& storage, platform::Color color);
+    // Replaces segments, placeholders, symbols and Context from the definition; without one,
+    // the plain split. Returns the context open at the line's end.
+    std::shared_ptr<HighlightContext> Highlight(ISyntaxDefinition* definition, GapBuffer& storage,
+                                                const std::shared_ptr<HighlightContext>& start,
+                                                platform::Color color);
+    // Empties the segments; placeholders, symbols and Context stay until the next Highlight.
+    void InvalidateWords() { words.clear(); }
+    // Takes over the other line's attributes object, block and indentation state and
+    // continuation, then drops its own segments.
+    void AdoptLine(const TextLine& other);
+    // One range (document offsets, LosesFocus true) per segment that has a background.
+    void AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& target,
+                                std::int64_t lineIndex) const;
+
+    bool HasPlaceholders() const { return !placeholders.empty(); }
+    // The placeholder strictly containing the document offset, or nullptr.
+    std::shared_ptr<TextPlaceholder> PlaceholderForOffset(std::int64_t offset) const;
+    // The first placeholder starting after the document offset, or nullptr.
+    std::shared_ptr<TextPlaceholder> NextPlaceholderFromOffset(std::int64_t offset) const;
+
+    // Recomputes the block and indentation state from the line's text (without its line end
+    // and leading white space). A missing definition has no rules.
+    void UpdateIndentationState(ISyntaxDefinition* definition, const std::string& stateIn,
+                                const std::string& text);
+    // Empty rule: any rule.
+    bool isBlockStart(const BlockRule& rule = nullptr) const;
+    bool isBlockEnd(const BlockRule& rule = nullptr) const;
+    const BlockRule& BlockStartRule() const { return mBlockStartRule; }
+    const BlockRule& BlockEndRule() const { return mBlockEndRule; }
+    bool ChangedIndentStateAndReset();
+    std::int64_t blockIndentation() const { return mBlockIndent; }
+    const std::string& IndentationStateIn() const { return mIndentationStateIn; }
+    const std::string& IndentationStateOut() const { return mIndentationStateOut; }
+    std::int64_t VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
+
+    std::int64_t indent() const { return mIndent; }
+    // Also clears NeedsIndentation.
+    void setIndent(std::int64_t value);
+
+    const std::shared_ptr<TextLineAttributes>& getAttributes() const { return mLineAttributes; }
+    void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
+    std::shared_ptr<platform::Picture> icon() const;
+    void setIcon(std::shared_ptr<platform::Picture> picture);
+
+    // Builds TABCHAR and marks every segment for measuring again.
+    void SetTabWidth(std::int64_t count);
+
+    // --- Painting and measuring ---
+
+    // The text that stands on screen for the character at the line-relative offset.
+    std::string CharToDisplayAt(GapBuffer& storage, std::int64_t offset, bool showInvisible) const;
+    // The segment under x (pixels from the text start); the last one when x lies beyond the
+    // line or is negative; nullptr without segments.
+    std::shared_ptr<TextSegment> LocalSegmentForXPos(std::int64_t x) const;
+    // Width of the first length characters (negative: the whole line). The caller has set the
+    // font name and size of g.
+    float TextWidth(GapBuffer& storage, platform::Graphics& g, bool showInvisible,
+                    std::int64_t length);
+    std::int64_t TotalWidth() const { return static_cast<std::int64_t>(Width); }
+    std::int64_t ScreenWidth() const { return TotalWidth(); }
+    // Draws the line with its first character at x and its text on baseline y.
+    void Paint(GapBuffer& storage, platform::Graphics& g, double x, double y,
+               platform::Color textColor, bool showInvisible, std::int64_t selStart,
+               std::int64_t selLength, bool drawLeadingWhitespace, bool indentVisually);
+    // Draws the line on a page within width pixels, cut or wrapped; returns the rows used.
+    std::int64_t PrinterPaint(GapBuffer& storage, platform::Graphics& g, double x, double y,
+                              std::int64_t width, platform::Color textColor, bool showInvisible,
+                              bool wrap, bool indentVisually);
+
+    // The context still open at the line's end after the last highlighting with a definition.
+    std::shared_ptr<HighlightContext> Context;
+    // 0 (last line), 1 (CR or LF) or 2 (CR LF).
+    std::int64_t delimiterLength = 0;
+    // The block starting here is folded.
+    bool folded = false;
+    // The segments come from a syntax definition; until then all text paints in the default
+    // colour.
+    bool highlighted = false;
+    // First line of the statement this line continues, -1 for none.
+    std::int64_t isContinuedFromLine = -1;
+    // The length changed since the mark was last cleared.
+    bool isDirty = false;
+    // Symbols found on the line, or nullptr when it has none.
+    std::shared_ptr<SymbolDictionary> LineSymbols;
+    bool NeedsIndentation = false;
+    // In text order; placeholders are among the words too.
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    // The show-invisible setting of the last paint or print: part of the width cache's key.
+    bool showInvisible = false;
+    // As many spaces as the tab width.
+    std::string TABCHAR;
+    // False while the line is hidden inside a folded block.
+    bool visible = true;
+    // The segments in text order, offsets relative to the line.
+    std::vector<std::shared_ptr<TextSegment>> words;
+
+protected:
+    void LengthChanged() override { isDirty = true; }
+
+private:
+    void addWord(std::shared_ptr<TextSegment> segment);
+    // The display text used for measuring, as TextWidth measures it.
+    std::string measuredText(GapBuffer& storage, const TextSegment& segment, bool showInvisible,
+                             std::int64_t characters) const;
+    std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
+
+    BlockRule mBlockEndRule;
+    std::int64_t mBlockIndent = 0;
+    BlockRule mBlockStartRule;
+    bool mChangedIndentState = true;
+    std::int64_t mIndent = 0;
+    std::string mIndentationStateIn;
+    std::string mIndentationStateOut;
+    bool mIsBlkEnd = false;
+    bool mIsBlkStart = false;
+    std::shared_ptr<TextLineAttributes> mLineAttributes;
+};

@@ -28,30 +28,27 @@ void LineManager::SetTabWidth(std::int64_t width) {
     }
 }
 
-// Delimiter bytes (CR, LF) never occur inside another UTF-8 character, so the walk goes over
-// bytes and counts characters as it goes.
-void LineManager::FindLineLengths(const std::string& text, std::vector<std::int64_t>& lengths,
+void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int64_t>& lengths,
                                   std::vector<std::int64_t>& delimiters) {
     const std::string kept = lineEnding;
     lineEnding.clear();
     if (!text.empty()) {
-        std::int64_t characters = 0;
-        const std::size_t size = text.size();
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = text[i];
-            if (c == '\r' || c == '\n') {
-                std::int64_t delimiter = 1;
-                if (c == '\r' && i + 1 < size && text[i + 1] == '\n') delimiter = 2;
-                if (lineEnding.empty()) lineEnding = delimiter == 2 ? "\r\n" : std::string(1, c);
-                lengths.push_back(characters + delimiter);
-                delimiters.push_back(delimiter);
-                characters = 0;
-                i += static_cast<std::size_t>(delimiter - 1);
-            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++characters;
-            }
+        std::int64_t lineStart = 0;
+        const auto size = static_cast<std::int64_t>(text.size());
+        for (std::int64_t i = 0; i < size; ++i) {
+            const char32_t c = text[static_cast<std::size_t>(i)];
+            if (c != U'\r' && c != U'\n') continue;
+            std::int64_t delimiter = 1;
+            if (c == U'\r' && i + 1 < size && text[static_cast<std::size_t>(i + 1)] == U'\n')
+                delimiter = 2;
+            if (lineEnding.empty())
+                lineEnding = delimiter == 2 ? "\r\n" : (c == U'\r' ? "\r" : "\n");
+            i += delimiter - 1;
+            lengths.push_back(i + 1 - lineStart);
+            delimiters.push_back(delimiter);
+            lineStart = i + 1;
         }
-        lengths.push_back(characters);
+        lengths.push_back(size - lineStart);
         delimiters.push_back(0);
     }
     if (lineEnding.empty()) lineEnding = kept.empty() ? "\r\n" : kept;
@@ -81,7 +78,7 @@ std::int64_t LineManager::createLines(std::int64_t start, std::int64_t offset, s
                                       bool markDirty) {
     std::vector<std::int64_t> lengths;
     std::vector<std::int64_t> delimiters;
-    FindLineLengths(TextStorage->getText(offset, length), lengths, delimiters);
+    FindLineLengths(TextStorage->getCharacters(offset, length), lengths, delimiters);
 
     std::int64_t made = 0;
     std::int64_t position = offset;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/model/message_value.h"
@@ -119,9 +120,9 @@ public:
 
 protected:
     std::int64_t TextLength() const;
-    // Splits a UTF-8 text into line lengths and delimiter lengths; sets lineEnding to the
-    // first delimiter found.
-    void FindLineLengths(const std::string& text, std::vector<std::int64_t>& lengths,
+    // Splits a text into line lengths and delimiter lengths; sets lineEnding to the first
+    // delimiter found, and keeps it when the text has none.
+    void FindLineLengths(std::u32string_view text, std::vector<std::int64_t>& lengths,
                          std::vector<std::int64_t>& delimiters);
 
     std::int64_t currentInvisibleLines = -1;

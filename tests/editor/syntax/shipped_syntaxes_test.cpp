@@ -1,0 +1,357 @@
+// The syntax definition files shipped in resources/syntaxes, and highlighting with them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/line_driver.h"
+#include "editor/syntax/syntax_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace syntax_testing;
+
+fs::path syntaxFolder() {
+    return SourceDir() / "resources" / "syntaxes";
+}
+fs::path goldenFolder() {
+    return SourceDir() / "tests" / "editor" / "syntax" / "golden";
+}
+
+std::vector<fs::path> shippedFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(syntaxFolder()))
+        if (entry.path().extension() == ".lst") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::shared_ptr<HighlightDefinition> loadShipped(const std::string& stem) {
+    auto definition = std::make_shared<HighlightDefinition>();
+    EXPECT_TRUE(definition->LoadFromXml(syntaxFolder() / (stem + ".lst"))) << stem;
+    return definition;
+}
+
+void collectNames(const HighlightContext& context, std::set<std::string>& names) {
+    names.insert(context.Name());
+    for (const auto& sub : context.SubContexts()) collectNames(*sub, names);
+}
+
+TEST(ShippedSyntaxes, EveryFileLoadsAndReadsBackEqualAfterWriting) {
+    const auto files = shippedFiles();
+    ASSERT_GE(files.size(), 16u);
+    for (const fs::path& file : files) {
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(file)) << file;
+        HighlightDefinition reread;
+        ASSERT_TRUE(reread.LoadFromXml(definition.ToXML())) << file;
+        EXPECT_EQ(DescribeDefinition(reread), DescribeDefinition(definition)) << file;
+    }
+}
+
+TEST(ShippedSyntaxes, TheLanguagesTheProgramNamesExistWithTheirKindsOfText) {
+    std::map<std::string, std::shared_ptr<HighlightDefinition>> byName;
+    for (const fs::path& file : shippedFiles()) {
+        auto definition = std::make_shared<HighlightDefinition>();
+        ASSERT_TRUE(definition->LoadFromXml(file));
+        EXPECT_EQ(byName.count(definition->Name()), 0u) << "two files named " << definition->Name();
+        byName[definition->Name()] = definition;
+    }
+    // Every language of the list, the targets of the online-language table among them.
+    const char* languages[] = {
+        "ActionScript", "Bash", "C",   "C#",     "CSS",  "HTML", "Java",         "JavaScript",
+        "Objective-C",  "Perl", "PHP", "Python", "Ruby", "SQL",  "Visual Basic", "XML"};
+    for (const char* language : languages) {
+        ASSERT_EQ(byName.count(language), 1u) << language;
+        const HighlightDefinition& definition = *byName[language];
+        std::set<std::string> names;
+        for (const auto& context : definition.SubContexts()) collectNames(*context, names);
+        auto hasNameWith = [&](const std::string& part) {
+            return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                return name.find(part) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(hasNameWith("omment")) << language;
+        EXPECT_TRUE(hasNameWith("tring") || hasNameWith("ttribute value")) << language;
+        EXPECT_TRUE(hasNameWith("Number")) << language;
+        EXPECT_TRUE(hasNameWith("Keyword")) << language;
+        EXPECT_FALSE(definition.Symbols().empty()) << language;
+        if (std::string(language) != "Python") {
+            EXPECT_TRUE(definition.SupportsCodeBlocks()) << language;
+        }
+    }
+}
+
+// A C source of the usual kinds of line, repeated with variations to the wanted length.
+std::string generatedCSource(int minimumLines) {
+    const char* const head =
+        "/*\n"
+        " * Generated sample: comments, strings, preprocessor lines and functions.\n"
+        " */\n"
+        "#include <stdio.h>\n"
+        "#include \"local.h\"\n"
+        "#define SQUARE(x) ((x) * (x)) \\\n"
+        "    /* continued */\n"
+        "\n";
+    const char* const body =
+        "/* Function @N: a block comment\n"
+        "   that spans lines, with a TODO inside */\n"
+        "static int function_@N(const char *text, size_t length)\n"
+        "{\n"
+        "\tint count = 0x1F + @N; // line comment with \"quotes\" and 'ticks'\n"
+        "    double ratio = 3.25e-2f * length;\n"
+        "    char quote = '\\'', tab = '\\t';\r\n"
+        "    const char *s = \"escaped \\\"quote\\\" and \\\\ and \\x41 and \\u00e9\";\n"
+        "    const char *u = \"Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80 unterminated;\n"
+        "    for (size_t i = 0; i < length; ++i) {\n"
+        "        if (text[i] == '\\n' || text[i] == ' ') count++; /* inline */ else {\n"
+        "            count += SQUARE(2);  /* open comment\n"
+        "             still comment */ count--;\n"
+        "        }\n"
+        "    }\n"
+        "#if defined(DEBUG) && DEBUG > 1\n"
+        "    printf(\"%d\\n\", count);\n"
+        "#endif\n"
+        "    return count ? count : -1;\n"
+        "}\n"
+        "\n";
+    std::string source = head;
+    int lines = 8;
+    for (int n = 0; lines < minimumLines; ++n) {
+        std::string chunk = body;
+        for (std::size_t at; (at = chunk.find("@N")) != std::string::npos;)
+            chunk.replace(at, 2, std::to_string(n));
+        source += chunk;
+        lines += 21;
+    }
+    return source;
+}
+
+// Each line's segments cover it exactly, in order; blank segments hold what their type says.
+void expectExactCover(const std::vector<HighlightedLine>& lines) {
+    std::size_t faults = 0;
+    for (std::size_t index = 0; index < lines.size() && faults < 10; ++index) {
+        const HighlightedLine& line = lines[index];
+        std::int64_t covered = 0;
+        for (const auto& segment : line.segments) {
+            const bool ok = segment->Offset() == covered && segment->Length() > 0;
+            std::u32string_view text;
+            if (ok) {
+                text = std::u32string_view(line.text).substr(
+                    static_cast<std::size_t>(segment->Offset()),
+                    static_cast<std::size_t>(segment->Length()));
+            }
+            const bool typeOk = (segment->Type == TextSegment::TypeSpace && text == U" ") ||
+                                (segment->Type == TextSegment::TypeTab && text == U"\t") ||
+                                (segment->Type == TextSegment::TypeLineEnd &&
+                                 (text == U"\n" || text == U"\r" || text == U"\r\n")) ||
+                                segment->Type == TextSegment::TypeText;
+            if (!ok || !typeOk) {
+                ADD_FAILURE() << "line " << index + 1 << ": segment " << segment->Offset() << '+'
+                              << segment->Length() << " type " << segment->Type << " after "
+                              << covered << " in \"" << ToUtf8(line.text) << '"';
+                ++faults;
+                break;
+            }
+            covered = segment->EndOffset();
+        }
+        if (covered != static_cast<std::int64_t>(line.text.size())) {
+            ADD_FAILURE() << "line " << index + 1 << " covered to " << covered << " of "
+                          << line.text.size();
+            ++faults;
+        }
+    }
+}
+
+TEST(ShippedSyntaxes, LargeCSourceHasNoSegmentGapsOrOverlaps) {
+    auto c = loadShipped("c");
+    const std::string source = generatedCSource(20000);
+    const auto lines = HighlightText(*c, ToUtf32(source));
+    ASSERT_GE(lines.size(), 20000u);
+    expectExactCover(lines);
+
+    // The comments that stay open are carried into the next line and closed there.
+    std::size_t carried = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].openContext) {
+            EXPECT_EQ(lines[i].openContext->Name(), "Comment") << "line " << i + 1;
+            ++carried;
+        }
+    }
+    EXPECT_GE(carried, 2 * (lines.size() / 21));
+}
+
+TEST(ShippedSyntaxes, EveryDefinitionCoversMixedTextExactly) {
+    // Text of many languages at once, through every definition: whatever a definition
+    // recognises, each line must still be covered exactly.
+    const std::string mixed = generatedCSource(200) +
+                              "<html lang=\"en\"><!-- c --><p id='x'>&amp; &#65;</p>\n"
+                              "def f(x): return \"\"\"doc\n more\"\"\" # c\n"
+                              "SELECT 'it''s' FROM [t] -- c\n"
+                              "Dim s As String = \"a\"\"b\" ' c\n"
+                              "echo \"$HOME ${x}\" `date` # c\n"
+                              "my %h = (a => 1); $s =~ s/a/b/g;\n"
+                              "\tbody { color: #fff; margin: -1.5em !important }\n"
+                              "=begin\ncomment\n=end\n"
+                              "@\"objc\" @interface X @end\n"
+                              "x = `template ${1 + 2}\n`; /re[g]/gi\n"
+                              "<?php $a = \"{$b} $c\"; ?>\r\n"
+                              "\"unterminated\n'also\n";
+    const std::u32string text = ToUtf32(mixed);
+    for (const fs::path& file : shippedFiles()) {
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(file));
+        SCOPED_TRACE(file.filename().string());
+        expectExactCover(HighlightText(definition, text));
+    }
+}
+
+// Colour names for the golden dumps: the shortest name among the contexts of each colour.
+void legendOf(const HighlightContext& context, std::map<std::uint32_t, std::string>& legend) {
+    if (!context.Name().empty() && context.Name() != "fieldwhitespace") {
+        auto [entry, added] = legend.emplace(context.HighlightColor(), context.Name());
+        if (!added && context.Name().size() < entry->second.size()) entry->second = context.Name();
+    }
+    for (const auto& sub : context.SubContexts()) legendOf(*sub, legend);
+}
+
+std::string goldenDump(HighlightDefinition& definition, const std::string& source) {
+    std::map<std::uint32_t, std::string> legend;
+    for (const auto& context : definition.SubContexts()) legendOf(*context, legend);
+    std::string out;
+    const auto lines = HighlightText(definition, ToUtf32(source));
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const HighlightedLine& line = lines[index];
+        if (line.text.empty()) continue;
+        out += std::to_string(index + 1) + ':';
+        for (const auto& segment : line.segments) {
+            const auto text =
+                std::u32string_view(line.text).substr(static_cast<std::size_t>(segment->Offset()),
+                                                      static_cast<std::size_t>(segment->Length()));
+            if (segment->Type == TextSegment::TypeSpace) {
+                out += " .";
+            } else if (segment->Type == TextSegment::TypeTab) {
+                out += " ->";
+            } else if (segment->Type == TextSegment::TypeLineEnd) {
+                out += " $";
+            } else {
+                const auto name = legend.find(segment->TextColor);
+                const std::string colour = segment->TextColor == definition.DefaultColor() ? "text"
+                                           : name != legend.end() ? name->second
+                                                                  : "#" + Hex(segment->TextColor);
+                out += " " + colour + "\"" + ToUtf8(text) + "\"";
+            }
+        }
+        if (line.openContext) out += "   [open: " + line.openContext->Name() + "]";
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(ShippedSyntaxes, GoldenFilesHighlightAsRecorded) {
+    // ZORVIK_UPDATE_GOLDEN=1 rewrites the expected dumps after a deliberate change.
+    const bool update = std::getenv("ZORVIK_UPDATE_GOLDEN") != nullptr;
+    int samples = 0;
+    for (const auto& entry : fs::directory_iterator(goldenFolder())) {
+        const fs::path sample = entry.path();
+        if (sample.extension() == ".segments") continue;
+        ++samples;
+        SCOPED_TRACE(sample.filename().string());
+        auto definition = loadShipped(sample.stem().string());
+        const std::string dump = goldenDump(*definition, readFile(sample));
+        fs::path expectedFile = sample;
+        expectedFile += ".segments";
+        if (update) {
+            std::ofstream(expectedFile, std::ios::binary) << dump;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(expectedFile)) << expectedFile;
+        EXPECT_EQ(dump, readFile(expectedFile));
+    }
+    EXPECT_GE(samples, 6);
+}
+
+TEST(ShippedSyntaxes, SymbolsOfCommonDeclarations) {
+    const struct {
+        const char* stem;
+        const char32_t* line;
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"c", U"static int parse_line(const char *text)\n", "parse_line", "function"},
+        {"c", U"struct point {\n", "point", "struct"},
+        {"python", U"    def run(self):\n", "run", "function"},
+        {"python", U"class Worker(Base):\n", "Worker", "class"},
+        {"ruby", U"  def valid?\n", "valid?", "method"},
+        {"javascript", U"const add = (a, b) => a + b;\n", "add", "function"},
+        {"java", U"    public static void main(String[] args) {\n", "main", "method"},
+        {"csharp", U"namespace Zorvik.Tools\n", "Zorvik.Tools", "namespace"},
+        {"php", U"function &getRef($x) {\n", "&getRef", "function"},
+        {"perl", U"sub handler {\n", "handler", "sub"},
+        {"bash", U"cleanup() {\n", "cleanup", "function"},
+        {"sql", U"CREATE TABLE IF NOT EXISTS snippets (\n", "snippets", "table"},
+        {"visual_basic", U"Public Function Total(ByVal x As Integer) As Integer\n", "Total",
+         "function"},
+        {"objective_c", U"@interface Snippet : NSObject\n", "Snippet", "interface"},
+        {"actionscript", U"public function get size():int {\n", "get size", "function"},
+        {"css", U"body .note > p {\n", "body .note > p", "selector"},
+        {"html", U"<div id=\"main\">\n", "main", "id"},
+    };
+    for (const auto& c : cases) {
+        auto definition = loadShipped(c.stem);
+        auto symbols = definition->ScanSymbols(c.line);
+        ASSERT_NE(symbols, nullptr) << c.stem << ": " << ToUtf8(c.line);
+        auto symbol = symbols->Find(c.name);
+        ASSERT_NE(symbol, nullptr) << c.stem << ": " << c.name;
+        EXPECT_EQ(symbol->Type, c.type) << c.stem;
+    }
+    // Calls and control statements are no declarations.
+    auto c = loadShipped("c");
+    EXPECT_EQ(c->ScanSymbols(U"    if (x > 0) {\n"), nullptr);
+    EXPECT_EQ(c->ScanSymbols(U"    printf(\"%d\", x);\n"), nullptr);
+}
+
+TEST(ShippedSyntaxes, BlockRulesOfBraceLanguagesAndKeywordLanguages) {
+    auto c = loadShipped("c");
+    std::string state;
+    RuleExpression rule;
+    EXPECT_EQ(c->IsBlockStart("int main(void) {", "", state, rule), 1);
+    EXPECT_EQ(c->IsBlockStart("x = { 1, 2 };", "", state, rule), 0);
+    EXPECT_TRUE(c->IsBlockEnd("} else {", "", state, rule));
+    EXPECT_EQ(c->IsBlockStart("} else {", "", state, rule), 1);
+    EXPECT_EQ(c->IsLineContinuation("#define A \\\n"), 1);
+
+    auto vb = loadShipped("visual_basic");
+    EXPECT_EQ(vb->IsBlockStart("Public Shared Function F() As Integer", "", state, rule), 1);
+    EXPECT_TRUE(vb->IsBlockEnd("End Function", "", state, rule));
+    EXPECT_EQ(vb->IsBlockStart("If x Then", "", state, rule), 1);
+    EXPECT_EQ(vb->IsBlockStart("If x Then y = 1", "", state, rule), 0);
+    EXPECT_EQ(vb->IsLineContinuation("x = a + _\r\n"), 1);
+
+    auto ruby = loadShipped("ruby");
+    EXPECT_EQ(ruby->IsBlockStart("items.each do |item|", "", state, rule), 1);
+    EXPECT_EQ(ruby->IsBlockStart("def short; end", "", state, rule), 0);
+    EXPECT_TRUE(ruby->IsBlockEnd("end", "", state, rule));
+
+    auto html = loadShipped("html");
+    EXPECT_EQ(html->IsBlockStart("<div class=\"x\">", "", state, rule), 1);
+    EXPECT_EQ(html->IsBlockStart("<br>", "", state, rule), 0);
+    EXPECT_EQ(html->IsBlockStart("<p>text</p>", "", state, rule), 0);
+    EXPECT_TRUE(html->IsBlockEnd("</div>", "", state, rule));
+}
+
+}  // namespace

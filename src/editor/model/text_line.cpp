@@ -96,6 +96,7 @@ void TextLine::AdoptLine(const TextLine& other) {
     InvalidateWords();
 }
 
+// No yield point: painting calls it and promises none.
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& target,
                                       std::int64_t lineIndex) const {
     for (const auto& segment : words) {
@@ -103,7 +104,6 @@ void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>
         target.push_back(std::make_shared<CharSelection>(Offset() + segment->Offset(),
                                                          segment->Length(), lineIndex, lineIndex,
                                                          segment->BackgroundColor));
-        platform::Thread::Yield();
     }
 }
 

@@ -1,0 +1,527 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editor/control/code_editor_events.h"
+#include "editor/control/code_editor_host.h"
+#include "editor/model/data_range.h"
+#include "editor/model/i_code_editor.h"
+#include "editor/model/message_receiver.h"
+#include "platform/event_loop.h"
+#include "platform/graphics.h"
+
+class AutocompleteOptions;
+class CaretBlinker;
+class CharSelection;
+class CharSelectionManager;
+class CodeEditorPrinter;
+class DocumentSymbol;
+class GapBuffer;
+class HighlightDefinition;
+class LineHighlighter;
+class LineManager;
+class Message;
+class ModifiedLineRangeManager;
+class RegularExpression;
+class TextLine;
+class TextPlaceholder;
+class TextSegment;
+class UndoManager;
+
+namespace platform {
+class ContextMenu;
+class ScrollBar;
+}  // namespace platform
+
+// The code editor control: one document (text, lines, undo history) kept highlighted from a
+// background thread, painted through platform::Graphics and fed abstract input by its host.
+// It knows nothing of the toolkit: it reaches the widget that shows it through
+// CodeEditorHost and tells it what happens through the handlers in `events`.
+//
+// Make it with std::make_shared: the highlighter and the undo records hold it weakly.
+// Everything runs on the main thread except where a comment says otherwise; the highlighter
+// thread reaches only InvalidateLine, Redraw, MaxVisibleLines, VisibleLineRange,
+// IndentVisually and EnableLineFoldings.
+class CodeEditor : public MessageReceiver,
+                   public ICodeEditor,
+                   public std::enable_shared_from_this<CodeEditor> {
+public:
+    using Int = std::int64_t;
+
+    // A text of more lines than this switches line folding off while it is loaded.
+    static constexpr Int LargeTextLineCount = 15000;
+    // Ticks (1/60 s) after which a run of typing or deleting starts a new undo group.
+    static constexpr Int UndoGroupTicks = 180;
+
+    CodeEditor();
+    ~CodeEditor() override;
+    CodeEditor(const CodeEditor&) = delete;
+    CodeEditor& operator=(const CodeEditor&) = delete;
+
+    // --- Host, size and time ---
+
+    // The widget showing the editor; nullptr for none. Not owned.
+    void SetHost(CodeEditorHost* host) { mHost = host; }
+    CodeEditorHost* Host() const { return mHost; }
+    // The handlers of the host; an event is raised only when its handler is set.
+    CodeEditorEvents events;
+    // The control's size in pixels, as the host lays it out.
+    void Resize(int width, int height);
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    // The tick counter (1/60 s) that dates undo groups; tests give their own.
+    void SetTickSource(std::function<Int()> ticks);
+    Int Ticks() const;
+
+    // --- Lifecycle ---
+
+    // The canvas's open and close events.
+    void Event_Open();
+    void Event_Close();
+
+    // The model, each made on first read. The first read of TextStorage also starts the caret
+    // blinker; the first read of lines registers the editor for the line manager's messages.
+    std::shared_ptr<GapBuffer> TextStorage();
+    void SetTextStorage(std::shared_ptr<GapBuffer> storage) { mTextStorage = std::move(storage); }
+    std::shared_ptr<LineManager> lines();
+    void SetLines(std::shared_ptr<LineManager> lineManager) { mLines = std::move(lineManager); }
+    std::shared_ptr<UndoManager> UndoMgr();
+    void SetUndoMgr(std::shared_ptr<UndoManager> manager) { mUndoMgr = std::move(manager); }
+    std::shared_ptr<ModifiedLineRangeManager> modifiedLines();
+    void SetModifiedLines(std::shared_ptr<ModifiedLineRangeManager> set) {
+        mModifiedLines = std::move(set);
+    }
+    // Bookmarked line indexes (keys); made empty on first read.
+    std::map<Int, bool>& BookmarkTable();
+    std::shared_ptr<LineManager> private_lines() override { return lines(); }
+
+    bool ReadOnly() const { return mReadOnly; }
+    void SetReadOnly(bool value);
+    // The editor that most recently gained the keyboard focus, or nullptr.
+    static std::shared_ptr<CodeEditor> CurrentFocusedField();
+
+    // --- Document properties ---
+
+    // Loads a new document: a clean history (unless disableReset), caret at 0.
+    std::string Text();
+    void SetText(const std::string& text);
+    // The characters of a range; "" for a negative offset or a length of 0 or less.
+    std::string Text(Int offset, Int length);
+    Int TextLength() override;
+
+    std::shared_ptr<HighlightDefinition> SyntaxDefinition() const { return mSyntaxDefinition; }
+    void SetSyntaxDefinition(std::shared_ptr<HighlightDefinition> definition);
+
+    bool EnableLineFoldings() const { return mEnableLineFoldings.load(); }
+    // Switching it off unfolds every line.
+    void SetEnableLineFoldings(bool value);
+    bool IndentVisually() const { return mIndentVisually.load(); }
+    bool KeepEntireTextIndented() const { return mKeepEntireTextIndented; }
+
+    // True makes the next Text assignment one undoable step.
+    bool disableReset = false;
+    // Folding was on when a text of more than LargeTextLineCount lines switched it off; the
+    // next smaller text switches it on again and clears this, and so does the host's setting.
+    bool enableLineFoldingSetting = false;
+    bool ClearHighlightedRangesOnTextChange = true;
+    bool AutoIndentNewLines = true;
+    Int IndentPixels = 16;
+    bool AutoCloseBrackets = false;
+    bool HighlightMatchingBrackets = true;
+    Int HighlightMatchingBracketsMode = 0;
+    platform::Color BracketHighlightColor = 0xFFFF00;
+    bool EnableAutocomplete = false;
+    bool AutocompleteAppliesStandardCase = true;
+    bool HighlightBlocksOnMouseOverGutter = false;
+    Int RightScrollMargin = 150;
+
+    // --- Display properties ---
+
+    platform::Color BackColor() const { return mBackColor; }
+    void SetBackColor(platform::Color color);
+    platform::Color TextColor() const { return mTextColor; }
+    void SetTextColor(platform::Color color);
+    const std::string& TextFont() const { return mTextFont; }
+    void SetTextFont(const std::string& name);
+    Int TextSize() const { return mTextSize; }
+    void SetTextSize(Int size);
+    // The line height: the measured text height + 1; measured when the cache is 0.
+    double TextHeight();
+    void SetTextHeight(double height);
+    platform::Color TextSelectionColor() const { return mTextselectioncolor; }
+    void SetTextSelectionColor(platform::Color color);
+    bool ThickInsertionPoint() const { return mThickInsertionPoint; }
+    void SetThickInsertionPoint(bool on) { mThickInsertionPoint = on; }
+    platform::Color CaretColor() const { return mCaretColor; }
+    void SetCaretColor(platform::Color color);
+    bool Border() const { return mDrawFrame; }
+    void SetBorder(bool on);
+    platform::Color BorderColor() const { return mFrameColor; }
+    void SetBorderColor(platform::Color color);
+    bool DisplayLineNumbers() const { return mDisplayLineNumbers; }
+    void SetDisplayLineNumbers(bool on);
+    platform::Color LineNumbersColor() const { return mLineNumbersColor; }
+    void SetLineNumbersColor(platform::Color color);
+    const std::string& LineNumbersTextFont() const { return mLinenumberstextfont; }
+    void SetLineNumbersTextFont(const std::string& name);
+    Int LineNumbersTextSize() const { return mLinenumberstextsize; }
+    void SetLineNumbersTextSize(Int size);
+    platform::Color GutterBackgroundColor() const { return mGutterBackgroundColor; }
+    void SetGutterBackgroundColor(platform::Color color);
+    platform::Color GutterSeparationLineColor() const { return mGutterSeparationLineColor; }
+    void SetGutterSeparationLineColor(platform::Color color);
+    bool DisplayDirtyLines() const { return mDisplaydirtylines; }
+    void SetDisplayDirtyLines(bool on);
+    platform::Color DirtyLinesColor() const { return mDirtylinescolor; }
+    void SetDirtyLinesColor(platform::Color color);
+    bool DisplayInvisibleCharacters() const { return mDisplayInvisibleCharacters; }
+    void SetDisplayInvisibleCharacters(bool on);
+    bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
+    void SetDisplayRightMarginMarker(bool on);
+    // The stored position of the right-margin line (0: not read from a printer setup yet).
+    Int RightMarginAtPixel() const { return mRightmargin; }
+    void SetRightMarginAtPixel(Int pixels);
+    Int LeftMarginOffset() const { return mLeftMarginOffset; }
+    void SetLeftMarginOffset(Int pixels);
+    Int TabWidth() const { return mTabwidth; }
+    // Values below 1 become 1.
+    void SetTabWidth(Int width);
+    // The gutter width; 0 without line numbers. Writing any value clears the cache.
+    Int LineNumOffset();
+    void SetLineNumOffset(Int ignored);
+    Int GutterWidth() { return LineNumOffset(); }
+    // Whole lines that fit the control's height, at most the line count. On a worker thread
+    // the value of the last main-thread read.
+    Int MaxVisibleLines();
+    // First line and count of the lines painted last; the paint updates it in place.
+    std::shared_ptr<DataRange> VisibleLineRange();
+    void SetVisibleLineRange(std::shared_ptr<DataRange> range);
+    Int ScrollPosition() const { return mscrollPosition; }
+    void SetScrollPosition(Int row);
+    Int ScrollPositionX() const { return mScrollPositionX; }
+    void SetScrollPositionX(Int pixels);
+
+    // --- Repainting ---
+
+    // True while a level of repaint suspension is held.
+    bool IgnoreRepaint() const { return mIgnoreRepaintCount > 0; }
+    void SetIgnoreRepaint(bool value);
+    void ForceHonorRepaint();
+    // Asks for a repaint; skipped while suspended unless forced. Callable from any thread.
+    void Redraw(bool force);
+    void RedrawCaret();
+    // Marks a line for the next paint; a negative index marks all. Callable from any thread.
+    void InvalidateLine(Int lineIndex);
+    void InvalidateAllLines() { InvalidateLine(-1); }
+    // The lines marked for repainting (-1: all).
+    std::map<Int, bool>& invalidLines();
+    void SetInvalidLines(std::unique_ptr<std::map<Int, bool>> lines);
+    bool FullRefresh() const { return fullRefresh; }
+    bool RedrawEverything() const { return mRedrawEverything; }
+    // The toolkit's immediate repaints, which the editor turns off.
+    void Refresh(bool eraseBackground);
+    void RefreshRect(Int x, Int y, Int width, Int height, bool eraseBackground);
+    void ClearHighlightedCharacterRanges();
+    CharSelectionManager& HighlightedRanges();
+
+    // --- Caret and selection ---
+
+    Int CaretPos() override { return mCaretPos; }
+    // Moves the caret with nothing selected, when the value differs.
+    void SetCaretPos(Int offset);
+    Int CaretLine() const { return mCaretline; }
+    Int CaretColumn();
+    Int SelStart() const { return mSelStart; }
+    void SetSelStart(Int offset) override;
+    Int SelLength() const { return mSelLength; }
+    void SetSelLength(Int length);
+    std::string SelText();
+    // Replaces the selection as an undo group of its own.
+    void SetSelText(const std::string& text);
+    void SelectAll();
+    void SelectLine(Int line, bool redraw);
+
+    // --- Text access and line queries ---
+
+    Int LineCount();
+    // The line's text with its delimiter; "" for a missing line.
+    std::string GetLine(Int line);
+    // 0 for a missing line.
+    Int LineOffset(Int line);
+    // -1 for a missing line.
+    Int CharPosAtLineNum(Int line);
+    Int LineNumAtCharPos(Int offset);
+    std::string LineDelimiter();
+
+    // --- Changing the text ---
+
+    void Insert(Int offset, const std::string& text) override;
+    void Replace(Int offset, Int length, const std::string& text, bool markForIndentation);
+    void AppendText(const std::string& text);
+    void private_replace(Int offset, Int length, const std::string& text, bool markForIndentation,
+                         Int eventID, bool keepSelection, bool noBracketMatching) override;
+    void private_remove(Int offset, Int length, bool moveCaretBack) override;
+
+    // --- Highlighting ---
+
+    bool HighLighterTaskBusy();
+    void ReHighlight();
+    // Clears the changed-line marks of the gutter.
+    void ClearDirtyLines();
+
+    // --- Undo and saving ---
+
+    void Undo();
+    void Redo();
+    bool CanUndo();
+    bool CanRedo();
+    bool IsDirty();
+    bool IsUndoing();
+    void ResetUndo();
+    void ResetUndoDirtyFlag();
+    void DisableUndoHandling();
+    Int CurrentUndoEventID() const { return CurrentEventID; }
+    // Writes the text to the file; false for an empty path. The file is replaced whole or
+    // not at all. Only UTF-8 is written; the file type has no effect.
+    bool Save(const std::string& file, const std::string& fileType, const std::string& encoding);
+    bool Save(const std::string& file, const std::string& encoding);
+
+    // --- Geometry ---
+
+    void XYAtCharPos(Int offset, double& x, double& y);
+    void SetScrollbars(std::shared_ptr<platform::ScrollBar> horizontal,
+                       std::shared_ptr<platform::ScrollBar> vertical);
+
+    // --- Brackets ---
+
+    bool IsBlockChar(const std::string& text);
+    Int NextBlockChar(const std::string& bracket, Int offset, std::string& partner);
+    Int PreviousBlockChar(const std::string& bracket, Int offset, std::string& partner);
+
+    // --- Provided by the painting, input, indentation, folding, find, symbols, placeholder
+    // and bookmark code; declared so that the class shows its whole face, not defined yet. ---
+
+    void AddBookmark(Int line);
+    std::vector<Int> BookmarkList();
+    std::shared_ptr<DocumentSymbol> CaretSymbol();
+    Int CharPosAtXY(Int x, Int y);
+    void ClearBookmark(Int line);
+    void ClearBookmarks();
+    void ClearLineIcons();
+    void Copy();
+    void CreateMouseOverBlockHighlight(Int line);
+    std::shared_ptr<CodeEditorPrinter> MakePrinter(platform::Graphics& g);
+    std::vector<std::shared_ptr<DocumentSymbol>> DocumentSymbols();
+    Int Find(const std::string& text, bool caseSensitive, bool wholeWord, bool backwards,
+             Int startOffset);
+    void FoldAllLines();
+    void FoldBlockAtCaretPos();
+    void ToggleLineFold(Int line);
+    void UnfoldAllLines();
+    void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
+    bool LineHasBookmark(Int line);
+    std::shared_ptr<platform::Picture> LineIcon(Int line);
+    void SetLineIcon(Int line, std::shared_ptr<platform::Picture> picture);
+    void loseFocus();
+    void Paste();
+    void ReindentText();
+    void ReindentText(Int firstLine, Int lastLine);
+    void SelectNextPlaceholder();
+    std::shared_ptr<DocumentSymbol> SymbolAtLine(Int line);
+    Int SymbolCount();
+    void SetIndentVisually(bool value);
+    void SetKeepEntireTextIndented(bool value);
+    void Event_Paint(platform::Graphics& g);
+
+    // MessageReceiver: the line manager's, the highlighter's and the pop-up's messages.
+    void receiveMessage(const std::shared_ptr<Message>& message) override;
+
+protected:
+    friend class LineHighlighter;
+    friend class CaretBlinker;
+
+    // --- Highlighting ---
+
+    // Asks for highlighting: starts a run unless one is going on.
+    void Highlight();
+    void HighlightNow(platform::Timer* unused);
+    // The highlighter, made first when create is true and there is none.
+    std::shared_ptr<LineHighlighter> highLighterTask(bool create);
+    // Stops a running highlighter; returns once its run has ended.
+    void StopHighlighter();
+    void LineHighlighted(Int lineIndex);
+    void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
+
+    // --- Change path ---
+
+    // Backspace (forward false) and Delete (forward true).
+    void DeleteChars(bool forward);
+    void HandleTextChanged();
+    // The undo-group rule of the keys: a key that types (typingKey) or deletes opens a new
+    // group when the previous key was of the other kind, when no group is open, or when the
+    // open group began more than UndoGroupTicks ago.
+    void OpenUndoGroupForKey(bool typingKey);
+
+    // --- Brackets ---
+
+    void HighlightClosingBlock(const std::string& bracket, Int offset);
+    void HighlightOpeningBlock(const std::string& bracket, Int offset);
+
+    // --- Autocomplete (inline suggestion) ---
+
+    std::shared_ptr<TextSegment> CurrentWord();
+    bool fetchAutocompleteOptions();
+    void AutocompleteEOL();
+    std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const {
+        return mCurrentAutocompleteOptions;
+    }
+
+    // --- Character scans ---
+
+    bool matchesRegex(const std::string& pattern, const std::string& text);
+    Int previousCharInSet(Int position, const std::string& pattern);
+    Int nextCharInSet(Int position, const std::string& pattern);
+    Int previousNonAlpha(Int offset);
+    Int nextNonAlpha(Int offset);
+    Int previousLineDelimiter(Int offset);
+
+    // --- Selection, geometry and scrolling ---
+
+    void changeSelection(Int start, Int length, bool byDoubleClick);
+    // Remembers the offset (negative: the caret) for vertical caret moves.
+    void updateDesiredColumn(Int offset);
+    // That offset's position in pixels from the text area's left edge.
+    Int caretDesiredColumn();
+    void enableBlinker(bool on);
+    platform::Picture* tmpPicture();
+    Int offsetForXPos(const std::shared_ptr<TextLine>& line, Int x);
+    float XposForOffset(const std::shared_ptr<TextLine>& line, Int offset);
+    void XYAtCharPos(Int offset, Int lineIndex, double& x, double& y);
+    Int FoldingOffset();
+    Int visibleAndHiddenLines();
+    void changeScrollValues(Int newX, Int newTop);
+    void ViewToCharPos(Int offset);
+    void ViewToCharPos(Int lineIndex, Int offset);
+    void CalculateMaxHorizontalSB();
+    void CalculateMaxVerticalSB();
+    void LineCountChanged(Int count);
+    void MaxLineLengthChanged(Int lineIndex);
+    void redrawThreadSafe();
+    void redrawNow();
+
+    // --- State read by the other parts of the control ---
+
+    // The undo group stamped on new records; 0: none open.
+    Int CurrentEventID = 0;
+    bool typing = false;
+    bool hasFocus = false;
+    bool cursorIsIbeam = false;
+    double blockBeginPosX = 0;
+    double blockBeginPosY = 0;
+    std::shared_ptr<CharSelection> MatchingBlockHighlight;
+    bool loadingDocument = false;
+    std::atomic<bool> mWindowIsClosing{false};
+    bool CaretState = false;
+    bool mRedrawCaret = false;
+    // The offset whose horizontal position vertical caret moves aim for.
+    Int desiredColumnCharPos = 0;
+    std::string trailingSuggestion;
+    std::string OptionForTrailingSuggestion;
+    double AutocompleteSuggestionInsertionX = 0;
+    // Lines that carry document symbols (keys); nullptr until the first is reported.
+    std::unique_ptr<std::map<std::shared_ptr<TextLine>, bool>> CurrentDocumentSymbols;
+    // Set by the indentation code; the highlighter reads it at the start of each run.
+    std::atomic<bool> mIndentVisually{false};
+    bool mKeepEntireTextIndented = false;
+
+    // The model objects as held, without making them.
+    std::shared_ptr<GapBuffer> mTextStorage;
+    std::shared_ptr<LineManager> mLines;
+    std::shared_ptr<UndoManager> mUndoMgr;
+    std::shared_ptr<ModifiedLineRangeManager> mModifiedLines;
+    std::shared_ptr<LineHighlighter> mHighlighter;
+
+private:
+    void raiseSelChanged(Int lineIndex, Int column, Int length);
+    void switchLineFoldings(bool value);
+    void changedRange(Int first, Int count);
+    bool isWorkerThread() const;
+
+    CodeEditorHost* mHost = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::function<Int()> mTicks;
+
+    std::unique_ptr<std::map<Int, bool>> mBookmarktable;
+    std::unique_ptr<CharSelectionManager> mHighlightedRanges;
+    std::shared_ptr<HighlightDefinition> mSyntaxDefinition;
+    std::unique_ptr<CaretBlinker> caretBlinker;
+    std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+    std::unique_ptr<RegularExpression> mMatchRegex;
+    std::string blockCharsPattern;
+
+    bool mReadOnly = false;
+    std::atomic<bool> mEnableLineFoldings{false};
+
+    // Display.
+    platform::Color mBackColor = 0;
+    platform::Color mTextColor = 0;
+    platform::Color mTextselectioncolor = 0;
+    platform::Color mCaretColor = 0;
+    platform::Color mDirtylinescolor = 0xFF9999;
+    platform::Color mGutterBackgroundColor = 0;
+    platform::Color mGutterSeparationLineColor = 0;
+    platform::Color mLineNumbersColor = 0;
+    platform::Color mFrameColor = 0;
+    bool mDrawFrame = false;
+    bool mDisplaydirtylines = false;
+    bool mDisplayInvisibleCharacters = false;
+    bool mDisplayLineNumbers = false;
+    bool mDisplayrightmarginmarker = false;
+    bool mThickInsertionPoint = true;
+    std::string mTextFont;
+    Int mTextSize = 0;
+    std::string mLinenumberstextfont = "System";
+    Int mLinenumberstextsize = 9;
+    Int mLeftMarginOffset = 0;
+    Int mTabwidth = 4;
+    Int mRightmargin = 0;
+    Int mTextHeight = 0;
+    Int mlineNumOffset = 0;
+    std::atomic<Int> mMaxVisibleLines{0};
+    std::unique_ptr<platform::Picture> sharedTmpPicture;
+
+    // Scrolling.
+    Int mscrollPosition = 0;
+    Int mScrollPositionX = 0;
+    std::shared_ptr<platform::ScrollBar> horizontalSB;
+    std::shared_ptr<platform::ScrollBar> verticalSB;
+    Int lastLongestLineLength = 0;
+    float lastLongestLinePixels = 0;
+    std::shared_ptr<DataRange> mVisibleLineRange;
+
+    // Repainting. The highlighter thread marks lines too, so the marks have a lock.
+    std::atomic<Int> mIgnoreRepaintCount{0};
+    std::mutex mInvalidLinesMutex;
+    std::unique_ptr<std::map<Int, bool>> mInvalidlines;
+    std::atomic<bool> fullRefresh{false};
+    std::atomic<bool> mRedrawEverything{false};
+    std::unique_ptr<platform::Timer> mRedrawTimer;
+    platform::EventLoop* mRedrawTimerLoop = nullptr;
+    std::atomic<bool> mRedrawRequested{false};
+
+    // Selection.
+    Int mSelStart = 0;
+    Int mSelLength = 0;
+    Int mCaretPos = 0;
+    Int mCaretline = 0;
+
+    static std::weak_ptr<CodeEditor> mCurrentfocusedfield;
+};

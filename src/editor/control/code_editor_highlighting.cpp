@@ -1,0 +1,141 @@
+// The editor's side of background highlighting and of the message protocol.
+
+#include <thread>
+
+#include "editor/control/code_editor.h"
+#include "editor/control/line_highlighter.h"
+#include "editor/model/line_manager.h"
+#include "editor/model/message.h"
+#include "editor/model/message_center.h"
+#include "editor/model/message_kinds.h"
+#include "editor/model/modified_line_range_manager.h"
+#include "editor/model/text_line.h"
+#include "editor/syntax/document_symbol.h"
+#include "platform/thread.h"
+
+void CodeEditor::Highlight() {
+    HighlightNow(nullptr);
+}
+
+void CodeEditor::HighlightNow(platform::Timer*) {
+    if (HighLighterTaskBusy()) return;
+    const auto highlighter = highLighterTask(true);
+    // A run that has just ended may still be leaving its thread; it needs no baton for that.
+    while (highlighter->IsRunning()) std::this_thread::yield();
+    highlighter->StartRun();
+}
+
+std::shared_ptr<LineHighlighter> CodeEditor::highLighterTask(bool create) {
+    if (!mHighlighter && create) {
+        mHighlighter = std::make_shared<LineHighlighter>(shared_from_this(), mSyntaxDefinition,
+                                                         modifiedLines(), TextStorage(), lines());
+        MessageCenter::registerForMessage(*this, mHighlighter->MessageType());
+    }
+    return mHighlighter;
+}
+
+bool CodeEditor::HighLighterTaskBusy() {
+    return mHighlighter && mHighlighter->IsRunActive();
+}
+
+void CodeEditor::StopHighlighter() {
+    // Kill returns once the run has ended and its stack, locks included, has unwound; so the
+    // line lock is free for the caller and no stopped run can release a lock it did not take.
+    if (mHighlighter) mHighlighter->Stop();
+}
+
+void CodeEditor::ReHighlight() {
+    lines()->MarkAllLinesAsChanged();
+    Highlight();
+}
+
+void CodeEditor::ClearDirtyLines() {
+    lines()->clearDirtyLines();
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void CodeEditor::SetSyntaxDefinition(std::shared_ptr<HighlightDefinition> definition) {
+    if (definition == mSyntaxDefinition) return;
+    mSyntaxDefinition = definition;
+    const auto lineManager = lines();
+    lineManager->unfoldAll();
+    InvalidateAllLines();
+    if (CurrentDocumentSymbols) CurrentDocumentSymbols->clear();
+    modifiedLines()->Clear();
+    if (mHighlighter) {
+        StopHighlighter();
+        mHighlighter->SetDefinition(definition);
+        lineManager->MarkAllLinesAsChanged();
+        mVisibleLineRange->SetLength(-1);
+        Highlight();
+    }
+    if (!definition && events.HighlightingComplete) events.HighlightingComplete();
+}
+
+void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
+    const Int kind = message->Info(Message::KindKey).ToInteger();
+    const void* sender = message->Sender().ObjectIdentity();
+    if (!sender) return;
+    const Int first = message->Info(Message::FirstArgumentKey).ToInteger();
+    if (mLines && sender == mLines->MessageType().ObjectIdentity()) {
+        switch (kind) {
+            case LineManagerMessage::LineCountChanged:
+                LineCountChanged(first - message->Info(Message::SecondArgumentKey).ToInteger());
+                break;
+            case LineManagerMessage::LinesChanged:
+                changedRange(first, message->Info(Message::SecondArgumentKey).ToInteger());
+                break;
+            case LineManagerMessage::MaxLineLengthChanged:
+                MaxLineLengthChanged(first);
+                break;
+            case LineManagerMessage::LineSymbolsRemoved:
+                if (const auto removed =
+                        message->Info(Message::FirstArgumentKey).ToObject<RemovedSymbolLines>())
+                    LineSymbolsRemoved(*removed);
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    // The autocomplete pop-up comes with its own code; until then no pop-up is ever open.
+    if (mHighlighter && sender == mHighlighter->MessageType().ObjectIdentity()) {
+        switch (kind) {
+            case LineHighlighterMessage::HighlightingDone:
+                if (events.HighlightingComplete) events.HighlightingComplete();
+                break;
+            case LineHighlighterMessage::LineHighlighted:
+                LineHighlighted(first);
+                break;
+            case LineHighlighterMessage::DoneWithScreenLines:
+                Redraw(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CodeEditor::changedRange(Int first, Int count) {
+    if (first == mCaretline && HighLighterTaskBusy()) mHighlighter->HighlightLine(first);
+    if (!mSyntaxDefinition && loadingDocument) return;
+    modifiedLines()->AddRange(first, count);
+}
+
+void CodeEditor::LineHighlighted(Int lineIndex) {
+    InvalidateLine(lineIndex);
+    const auto line = lines()->getLine(lineIndex);
+    if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return;
+    if (!CurrentDocumentSymbols)
+        CurrentDocumentSymbols = std::make_unique<std::map<std::shared_ptr<TextLine>, bool>>();
+    (*CurrentDocumentSymbols)[line] = false;
+    platform::Thread::Yield();
+}
+
+void CodeEditor::LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed) {
+    for (const auto& line : removed) {
+        if (CurrentDocumentSymbols) CurrentDocumentSymbols->erase(line);
+        platform::Thread::Yield();
+    }
+}

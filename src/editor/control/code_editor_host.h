@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// What the code editor needs of the widget that shows it. The editor core never touches the
+// toolkit: it asks its host to repaint, to show a mouse pointer, to take the focus or to beep.
+// Every operation is called on the main thread. The defaults do nothing, so a host (or a test)
+// overrides only what it shows.
+class CodeEditorHost {
+public:
+    enum class MouseCursor { Arrow, IBeam, PointingHand, Wait };
+
+    struct KeyModifiers {
+        bool shift = false;
+        bool control = false;
+        bool alt = false;
+    };
+
+    virtual ~CodeEditorHost() = default;
+
+    // Marks the whole control for repainting; the toolkit paints later from its event loop.
+    virtual void InvalidateControl(bool eraseBackground) { static_cast<void>(eraseBackground); }
+    virtual void SetEraseBackground(bool on) { static_cast<void>(on); }
+    virtual void SetDoubleBuffer(bool on) { static_cast<void>(on); }
+    virtual void SetMouseCursor(MouseCursor cursor) { static_cast<void>(cursor); }
+    virtual void SetAcceptFocus(bool on) { static_cast<void>(on); }
+    virtual void SetAcceptTabs(bool on) { static_cast<void>(on); }
+    // Gives the control the keyboard focus.
+    virtual void SetFocus() {}
+    virtual void AcceptTextDrop() {}
+    // Dropped raw data of a named kind.
+    virtual void AcceptRawDataDrop(const std::string& kind) { static_cast<void>(kind); }
+    // The system beep.
+    virtual void Beep() {}
+    // The modifier keys held now.
+    virtual KeyModifiers Modifiers() const { return {}; }
+};

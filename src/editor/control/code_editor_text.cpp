@@ -1,0 +1,281 @@
+// Text access, line queries, loading a whole text and the text change path.
+
+#include <algorithm>
+
+#include "editor/control/code_editor.h"
+#include "editor/model/code_editor_globals.h"
+#include "editor/model/gap_buffer.h"
+#include "editor/model/line_manager.h"
+#include "editor/model/lines_lock.h"
+#include "editor/model/modified_line_range_manager.h"
+#include "editor/model/text_line.h"
+#include "editor/model/text_placeholder.h"
+#include "editor/model/undo_manager.h"
+#include "editor/model/undoable_delete.h"
+#include "editor/model/undoable_replace.h"
+
+namespace {
+
+// Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter.
+std::string withDelimiter(const std::string& text, const std::string& delimiter) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            result += delimiter;
+        } else if (c == '\n' || c == '\x03') {
+            result += delimiter;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+// --- Reading ---
+
+std::string CodeEditor::Text() {
+    const auto storage = TextStorage();
+    return storage->getText(0, storage->Length());
+}
+
+std::string CodeEditor::Text(Int offset, Int length) {
+    if (offset < 0 || length <= 0) return {};
+    return TextStorage()->getText(offset, length);
+}
+
+CodeEditor::Int CodeEditor::TextLength() {
+    return TextStorage()->Length();
+}
+
+CodeEditor::Int CodeEditor::LineCount() {
+    return lines()->Count();
+}
+
+std::string CodeEditor::GetLine(Int line) {
+    const auto textLine = lines()->getLine(line);
+    if (!textLine) return {};
+    return TextStorage()->getText(textLine->Offset(), textLine->Length());
+}
+
+CodeEditor::Int CodeEditor::LineOffset(Int line) {
+    const auto textLine = lines()->getLine(line);
+    return textLine ? textLine->Offset() : 0;
+}
+
+CodeEditor::Int CodeEditor::CharPosAtLineNum(Int line) {
+    const auto textLine = lines()->getLine(line);
+    return textLine ? textLine->Offset() : -1;
+}
+
+CodeEditor::Int CodeEditor::LineNumAtCharPos(Int offset) {
+    return lines()->getLineNumberForOffset(offset, 0);
+}
+
+std::string CodeEditor::LineDelimiter() {
+    return lines()->lineEnding;
+}
+
+// --- Loading a whole text ---
+
+void CodeEditor::SetText(const std::string& text) {
+    StopHighlighter();
+    LinesLock lock(*this);
+    loadingDocument = true;
+    SetIgnoreRepaint(true);
+    mCaretline = 0;
+    changeSelection(0, 0, false);
+
+    if (disableReset) {
+        const std::string oldText = Text();
+        UndoMgr()->Push(std::make_shared<UndoableReplace>(
+            std::static_pointer_cast<ICodeEditor>(shared_from_this()), 0,
+            CodeEditorGlobals::CharacterCount(oldText), oldText, text,
+            std::vector<std::shared_ptr<TextLineAttributes>>{}, mCaretPos, CurrentEventID));
+        disableReset = false;
+    } else {
+        UndoMgr()->Reset();
+    }
+    modifiedLines()->Clear();
+
+    const auto storage = TextStorage();
+    storage->setText(text);
+    const auto lineManager = lines();
+    lineManager->setText(storage->Length());
+
+    // Large texts are shown without folding. The next text that is not large gets folding
+    // back once; from then on the host's own setting holds again.
+    if (lineManager->Count() > LargeTextLineCount) {
+        if (EnableLineFoldings()) {
+            enableLineFoldingSetting = true;
+            switchLineFoldings(false);
+        }
+    } else if (enableLineFoldingSetting) {
+        enableLineFoldingSetting = false;
+        switchLineFoldings(true);
+    }
+
+    if (events.TextChanged) events.TextChanged();
+    Highlight();
+    InvalidateAllLines();
+    SetIgnoreRepaint(false);
+    loadingDocument = false;
+    Redraw(false);
+}
+
+// --- Changing part of the text ---
+
+void CodeEditor::Insert(Int offset, const std::string& text) {
+    private_replace(offset, 0, text, true, -1, false, false);
+}
+
+void CodeEditor::Replace(Int offset, Int length, const std::string& text, bool markForIndentation) {
+    private_replace(offset, length, text, markForIndentation, -1, false, false);
+}
+
+void CodeEditor::AppendText(const std::string& text) {
+    Insert(TextLength(), text);
+}
+
+void CodeEditor::private_replace(Int offset, Int length, const std::string& text,
+                                 bool markForIndentation, Int eventID, bool keepSelection,
+                                 bool noBracketMatching) {
+    if (mReadOnly) {
+        if (mHost) mHost->Beep();
+        return;
+    }
+    std::string converted;
+    std::string oldText;
+    {
+        LinesLock lock(*this);
+        converted = withDelimiter(text, LineDelimiter());
+        const auto storage = TextStorage();
+        const auto lineManager = lines();
+        oldText = storage->getText(offset, length);
+        // A range running past the end of the text ends there.
+        const Int removed = CodeEditorGlobals::CharacterCount(oldText);
+        const auto attributes = lineManager->getAttributesOfLinesInRange(offset, removed);
+        if (eventID < 0) eventID = CurrentEventID;
+        // A replacement that changes nothing is no step to undo.
+        if (!oldText.empty() || !converted.empty()) {
+            UndoMgr()->Push(std::make_shared<UndoableReplace>(
+                std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
+                converted, attributes, mCaretPos, eventID));
+        }
+        storage->replace(offset, removed, converted);
+        lineManager->replace(offset, removed, converted, markForIndentation);
+
+        const Int inserted = CodeEditorGlobals::CharacterCount(converted);
+        if (!keepSelection) {
+            changeSelection(offset + inserted, 0, false);
+        } else {
+            const Int d = inserted - removed;
+            if (d != 0) {
+                const Int m = std::min(inserted, removed);
+                Int s = mSelStart;
+                Int e = mSelStart + mSelLength;
+                if (e >= offset + m) e = std::max(offset, e + d);
+                if (s >= offset + m) s = std::max(offset, s + d);
+                changeSelection(s, std::max<Int>(0, e - s), false);
+            }
+        }
+    }
+    Highlight();
+    if (UndoMgr()->IsUndoing()) return;
+    HandleTextChanged();
+    if (!oldText.empty() && events.TextRemoved) events.TextRemoved(offset, oldText);
+    if (events.TextInserted) events.TextInserted(offset, converted);
+    if (noBracketMatching) return;
+    if (CodeEditorGlobals::CharacterCount(converted) <= 1 && IsBlockChar(converted) &&
+        HighlightMatchingBrackets) {
+        if (std::string(")]}").find(converted) != std::string::npos)
+            HighlightOpeningBlock(converted, offset);
+        else
+            HighlightClosingBlock(converted, offset);
+    }
+}
+
+void CodeEditor::private_remove(Int offset, Int length, bool moveCaretBack) {
+    LinesLock lock(*this);
+    if (mReadOnly) {
+        if (mHost) mHost->Beep();
+        return;
+    }
+    if (length == 0) return;
+    const auto storage = TextStorage();
+    const Int from = std::max<Int>(offset, 0);
+    // The buffer refuses a start outside the text; so does this path, quietly.
+    if (from > storage->Length()) return;
+    const std::string oldText = storage->getText(from, length);
+    const Int removed = CodeEditorGlobals::CharacterCount(oldText);
+    const auto lineManager = lines();
+    const auto attributes = lineManager->getAttributesOfLinesInRange(from, removed);
+    if (!storage->remove(offset, removed)) return;
+    if (events.TextRemoved) events.TextRemoved(offset, oldText);
+    UndoMgr()->Push(std::make_shared<UndoableDelete>(
+        std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
+        attributes, mCaretPos, CurrentEventID));
+    lineManager->remove(offset, removed);
+    if (moveCaretBack) changeSelection(mSelStart - length, 0, false);
+    Highlight();
+    HandleTextChanged();
+}
+
+void CodeEditor::HandleTextChanged() {
+    if (ClearHighlightedRangesOnTextChange) ClearHighlightedCharacterRanges();
+    if (events.TextChanged) events.TextChanged();
+}
+
+void CodeEditor::DeleteChars(bool forward) {
+    const auto lineManager = lines();
+    if (const auto caretLine = lineManager->getLine(mCaretline);
+        caretLine && caretLine->HasPlaceholders()) {
+        const Int removing = forward ? mCaretPos : mCaretPos - 1;
+        if (const auto placeholder = caretLine->PlaceholderForOffset(removing))
+            changeSelection(caretLine->Offset() + placeholder->Offset(), placeholder->Length(),
+                            false);
+    }
+    if (mSelLength > 0) {
+        private_replace(mSelStart, mSelLength, "", true, -1, false, false);
+        return;
+    }
+    const bool alt = mHost && mHost->Modifiers().alt;
+    Int n = 1;
+    if (!forward) {
+        if (alt) n = mCaretPos - previousNonAlpha(mCaretPos);
+    } else {
+        if (mCaretPos >= TextLength()) return;
+        if (alt) n = nextNonAlpha(mCaretPos) - mCaretPos;
+    }
+    if (mKeepEntireTextIndented && !IndentVisually()) {
+        const std::u32string lineText = CodeEditorGlobals::ToUtf32(GetLine(mCaretline));
+        const Int column = CaretColumn();
+        const std::u32string before = lineText.substr(
+            0, static_cast<std::size_t>(std::clamp<Int>(column, 0, Int(lineText.size()))));
+        const bool onlyBlanks = before.find_first_not_of(U" \t") == std::u32string::npos;
+        if (onlyBlanks) {
+            const std::string delimiter = LineDelimiter();
+            if (!forward) {
+                // The white space before the caret and the whole line end before it go
+                // together, joining the line to the previous one.
+                n = mCaretPos - previousLineDelimiter(mCaretPos) +
+                    static_cast<Int>(delimiter.size());
+            } else if (column >= 0 && column < static_cast<Int>(lineText.size())) {
+                const char32_t c = lineText[static_cast<std::size_t>(column)];
+                if (delimiter.find(static_cast<char>(c)) == std::string::npos &&
+                    (c == U' ' || c == U'\t')) {
+                    if (mHost) mHost->Beep();
+                    return;
+                }
+            }
+        }
+    }
+    if (!forward)
+        private_remove(mSelStart - n, n, true);
+    else
+        private_remove(mSelStart, n, false);
+}

@@ -1,0 +1,226 @@
+#include "editor/control/line_highlighter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "editor/control/code_editor.h"
+#include "editor/control/syntax_definition_adapter.h"
+#include "editor/model/gap_buffer.h"
+#include "editor/model/line_manager.h"
+#include "editor/model/lines_lock.h"
+#include "editor/model/message.h"
+#include "editor/model/message_center.h"
+#include "editor/model/message_kinds.h"
+#include "editor/model/modified_line_range_manager.h"
+#include "editor/model/text_line.h"
+#include "platform/debug_output.h"
+#include "platform/run_baton.h"
+
+LineHighlighter::LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
+                                 std::shared_ptr<HighlightDefinition> definition,
+                                 std::shared_ptr<ModifiedLineRangeManager> changedLines_,
+                                 std::shared_ptr<GapBuffer> buffer_,
+                                 const std::shared_ptr<LineManager>& lines)
+    : buffer(std::move(buffer_)),
+      changedLines(std::move(changedLines_)),
+      mDefinition(std::move(definition)),
+      mSyntax(AsSyntaxDefinition(mDefinition)),
+      mLines(lines),
+      mOwner(owner),
+      mOwnerRaw(owner.get()) {
+    SetPriority(ThreadPriority);
+}
+
+LineHighlighter::~LineHighlighter() {
+    // The run uses this object's members; end it before they go.
+    Kill();
+}
+
+void LineHighlighter::SetDefinition(std::shared_ptr<HighlightDefinition> definition) {
+    mDefinition = std::move(definition);
+    mSyntax = AsSyntaxDefinition(mDefinition);
+    // Contexts of another definition say nothing about the new one.
+    mStarts.clear();
+}
+
+void LineHighlighter::StartRun() {
+    mRunActive = true;
+    Run();
+}
+
+void LineHighlighter::Stop() {
+    Kill();
+    mRunActive = false;
+}
+
+void LineHighlighter::RunBody() {
+    // Cleared while this thread still holds the baton, before the run lets go of it.
+    struct RunEnd {
+        std::atomic<bool>& active;
+        ~RunEnd() { active = false; }
+    } runEnd{mRunActive};
+    if (mOwner.expired()) return;
+    try {
+        std::unique_ptr<LinesLock> runLock;
+        if (!mOwnerRaw->IndentVisually()) {
+            runLock = lockLines();
+            if (!runLock) return;
+        }
+        while (true) {
+            ProcessVisibleLines();
+            ProcessDirtyLines();
+            if (changedLines->RangeCount() == 0) {
+                HighlightingDone();
+                return;
+            }
+            platform::Thread::Yield();
+        }
+    } catch (const platform::ThreadEndException&) {
+        throw;
+    } catch (const std::exception& error) {
+        // An exception must not leave the thread; the next change starts a new run.
+        platform::DebugOutput(std::string("Background highlighting stopped: ") + error.what());
+    }
+}
+
+std::unique_ptr<LinesLock> LineHighlighter::lockLines() {
+    const auto lineManager = mLines.lock();
+    if (!lineManager) return nullptr;
+    if (platform::Thread::Current() != this) return std::make_unique<LinesLock>(lineManager);
+    while (true) {
+        const auto section = lineManager->linesLock;
+        if (!section) return std::make_unique<LinesLock>(lineManager);
+        if (section->try_lock()) {
+            auto lock = std::make_unique<LinesLock>(lineManager);
+            section->unlock();
+            return lock;
+        }
+        // Another thread holds the lines; a yield lets it go on and lets a stop reach us.
+        if (!platform::RunBaton::instance().HasWaiters())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        platform::Thread::Yield();
+    }
+}
+
+void LineHighlighter::ProcessVisibleLines() {
+    const auto lock = lockLines();
+    if (!lock) return;
+    const auto range = mOwnerRaw->VisibleLineRange();
+    const Int first = range->Offset();
+    const Int count = std::max(mOwnerRaw->MaxVisibleLines(), range->Length());
+    bool highlightedAny = false;
+    for (Int i = first; i <= first + count + 1; ++i) {
+        if (changedLines->RemoveLine(i)) {
+            HighlightLine(i);
+            highlightedAny = true;
+        }
+        platform::Thread::Yield();
+    }
+    if (highlightedAny) DoneWithScreenLines();
+}
+
+void LineHighlighter::ProcessDirtyLines() {
+    while (true) {
+        auto lock = lockLines();
+        if (!lock) return;
+        Int line = 0;
+        if (!changedLines->RemoveNextLine(line)) return;
+        HighlightLine(line);
+        lock.reset();
+        platform::Thread::Yield();
+    }
+}
+
+std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(
+    TextLine& line, const std::shared_ptr<TextLine>& shared,
+    const std::shared_ptr<HighlightContext>& start) {
+    auto context = line.Highlight(mSyntax.get(), *buffer, start, 0);
+    // An empty line and a line split without a definition leave their old context behind.
+    line.Context = context;
+    mStarts[&line] = StartRecord{shared, start};
+    return context;
+}
+
+bool LineHighlighter::knownStart(const std::shared_ptr<TextLine>& line,
+                                 std::shared_ptr<HighlightContext>& start) const {
+    const auto found = mStarts.find(line.get());
+    if (found == mStarts.end() || found->second.line.lock() != line) return false;
+    start = found->second.start;
+    return true;
+}
+
+void LineHighlighter::forgetDeadLines(Int lineCount) {
+    if (static_cast<Int>(mStarts.size()) <= 2 * lineCount + 1024) return;
+    std::erase_if(mStarts, [](const auto& entry) { return entry.second.line.expired(); });
+}
+
+void LineHighlighter::HighlightLine(Int lineIndex) {
+    const auto lock = lockLines();
+    if (!lock) return;
+    const auto lineManager = mLines.lock();
+    if (!lineManager) return;
+    const bool foldings = mOwnerRaw->EnableLineFoldings();
+    const auto line = lineManager->getLine(lineIndex);
+    if (!line) return;
+    forgetDeadLines(lineManager->Count());
+
+    std::shared_ptr<HighlightContext> start;
+    if (const auto previous = lineManager->getLine(lineIndex - 1)) start = previous->Context;
+    std::shared_ptr<HighlightContext> carried = highlightFrom(*line, line, start);
+
+    if (foldings && (line->isBlockStart() || line->folded)) {
+        const Int closing = lineManager->nextBlockEndLine(lineIndex, true);
+        if (const auto closingLine = lineManager->getLine(closing)) {
+            const bool folded = line->folded;
+            if ((folded && closingLine->visible) || (!folded && !closingLine->visible) ||
+                (folded && !line->isBlockStart()))
+                lineManager->toggleLineFolding(lineIndex);
+        }
+    }
+    LineHighlighted(lineIndex);
+
+    // A following line is out of date when the context it now starts in differs from the one
+    // it was last highlighted from; its own end context cannot tell, since a line that already
+    // ended inside a comment may now start inside one as well.
+    for (Int k = lineIndex + 1;; ++k) {
+        const auto next = lineManager->getLine(k);
+        if (!next) break;
+        std::shared_ptr<HighlightContext> previousStart;
+        if (!knownStart(next, previousStart)) {
+            // Never highlighted since it was made: it waits in the dirty-line set anyway.
+            changedLines->AddRange(k, 1);
+            mOwnerRaw->InvalidateLine(k);
+            break;
+        }
+        if (previousStart == carried) break;
+        carried = highlightFrom(*next, next, carried);
+        LineHighlighted(k);
+    }
+}
+
+void LineHighlighter::LineHighlighted(Int lineIndex) {
+    const MessageValue self = MessageType();
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineHighlighterMessage::LineHighlighted);
+    message->AddInfo(Message::FirstArgumentKey, lineIndex);
+    MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::DoneWithScreenLines() {
+    const MessageValue self = MessageType();
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineHighlighterMessage::DoneWithScreenLines);
+    MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::HighlightingDone() {
+    const MessageValue self = MessageType();
+    if (MessageCenter::isMessageInQueue(self, Message::KindKey,
+                                        LineHighlighterMessage::HighlightingDone))
+        return;
+    auto message = std::make_shared<Message>(self, self);
+    message->AddInfo(Message::KindKey, LineHighlighterMessage::HighlightingDone);
+    MessageCenter::queueMessage(message);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "editor/model/message_value.h"
+#include "platform/thread.h"
+
+class CodeEditor;
+class GapBuffer;
+class HighlightContext;
+class HighlightDefinition;
+class ISyntaxDefinition;
+class LineManager;
+class LinesLock;
+class ModifiedLineRangeManager;
+class TextLine;
+
+// Keeps one editor's lines highlighted in the background: each run takes the dirty lines out
+// of the editor's dirty-line set, the lines on screen first, and highlights them with the
+// editor's syntax definition; a context left open at a line's end is carried into the lines
+// after it. It reports through messages whose type and sender are the highlighter itself:
+// LineHighlighted and DoneWithScreenLines at once on its own thread, HighlightingDone queued
+// for the main thread.
+//
+// A stop request ends the run at its next yield; every lock the run holds is released as the
+// stack unwinds. The editor stops the run before it goes away, so the run may use it freely.
+class LineHighlighter : public platform::Thread {
+public:
+    using Int = std::int64_t;
+    static constexpr int ThreadPriority = 10;
+
+    LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
+                    std::shared_ptr<HighlightDefinition> definition,
+                    std::shared_ptr<ModifiedLineRangeManager> changedLines,
+                    std::shared_ptr<GapBuffer> buffer, const std::shared_ptr<LineManager>& lines);
+    ~LineHighlighter() override;
+
+    // Starts a run. The editor calls it only while no run is active.
+    void StartRun();
+    // Ends an active run at its next yield and returns once it has ended.
+    void Stop();
+    // True from StartRun until the run's body has returned or the run was stopped; unlike the
+    // platform thread's state it is already false while an ended run leaves its thread.
+    bool IsRunActive() const { return mRunActive.load(); }
+
+    // Highlights line i and the lines its new end context carries into. Also called by the
+    // editor on the main thread for the caret line.
+    void HighlightLine(Int lineIndex);
+    void ProcessVisibleLines();
+    void ProcessDirtyLines();
+
+    void LineHighlighted(Int lineIndex);
+    void DoneWithScreenLines();
+    void HighlightingDone();
+
+    // The editor, or nullptr once it is gone.
+    std::shared_ptr<CodeEditor> owner() const { return mOwner.lock(); }
+    const std::shared_ptr<HighlightDefinition>& definition() const { return mDefinition; }
+    // Replaces the definition; only while the thread is not running.
+    void SetDefinition(std::shared_ptr<HighlightDefinition> definition);
+    // The type and sender of the highlighter's messages.
+    MessageValue MessageType() const { return MessageValue::Identity(this); }
+
+protected:
+    // One run: the visible and the dirty pass, repeated until no dirty line is left.
+    void RunBody() override;
+
+private:
+    // Takes the editor's line lock, waiting by yielding so that a stop request is seen while
+    // it waits; nullptr when the line list has gone.
+    std::unique_ptr<LinesLock> lockLines();
+    // Highlights one line from a start context and remembers that start.
+    std::shared_ptr<HighlightContext> highlightFrom(TextLine& line,
+                                                    const std::shared_ptr<TextLine>& shared,
+                                                    const std::shared_ptr<HighlightContext>& start);
+    // The start context the line was last highlighted from; false when it never was.
+    bool knownStart(const std::shared_ptr<TextLine>& line,
+                    std::shared_ptr<HighlightContext>& start) const;
+    void forgetDeadLines(Int lineCount);
+
+    std::shared_ptr<GapBuffer> buffer;
+    std::shared_ptr<ModifiedLineRangeManager> changedLines;
+    std::shared_ptr<HighlightDefinition> mDefinition;
+    std::shared_ptr<ISyntaxDefinition> mSyntax;
+    std::weak_ptr<LineManager> mLines;
+    std::weak_ptr<CodeEditor> mOwner;
+    // Valid while mOwner is: the editor stops the thread before it is destroyed, so the run
+    // never holds the editor alive across a yield (which could destroy it on this thread).
+    CodeEditor* mOwnerRaw;
+
+    struct StartRecord {
+        std::weak_ptr<TextLine> line;
+        std::shared_ptr<HighlightContext> start;
+    };
+    // Per line, the context it was last highlighted from.
+    std::unordered_map<const TextLine*, StartRecord> mStarts;
+    std::atomic<bool> mRunActive{false};
+};

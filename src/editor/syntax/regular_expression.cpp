@@ -105,6 +105,7 @@ struct RegularExpression::Code32 {
     pcre2_code_32* code = nullptr;
     std::uint32_t captures = 0;
     bool jitTried = false;
+    bool jitted = false;
     ~Code32() { pcre2_code_free_32(code); }
 };
 
@@ -214,7 +215,7 @@ bool RegularExpression::Search(std::u32string_view text, std::size_t from, Regex
     if (!code32_->jitTried) {
         // Compiled lazily: a definition read only to list its name never pays for it.
         code32_->jitTried = true;
-        pcre2_jit_compile_32(code32_->code, PCRE2_JIT_COMPLETE);
+        code32_->jitted = pcre2_jit_compile_32(code32_->code, PCRE2_JIT_COMPLETE) == 0;
     }
     match.count_ = 0;
     if (from > text.size()) return false;

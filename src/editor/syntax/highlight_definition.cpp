@@ -32,6 +32,16 @@ std::string trimmedUtf8(std::u32string_view text) {
     return name;
 }
 
+// A rule whose search gives up at the engine's limits counts as not matching, so one
+// pathological rule cannot break the indentation of a line.
+bool ruleMatches(const RegularExpression& expression, std::string_view text) {
+    try {
+        return expression.Matches(text);
+    } catch (const RegexLimitError&) {
+        return false;
+    }
+}
+
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -260,7 +270,7 @@ std::int64_t HighlightDefinition::IsBlockStart(std::string_view text, const std:
     if (!rules) return 0;
     for (const BlockStartRule& candidate : *rules) {
         platform::Thread::Yield();
-        if (!candidate.expression->Matches(text)) continue;
+        if (!ruleMatches(*candidate.expression, text)) continue;
         if (candidate.hasNewState) newState = candidate.newState;
         rule = candidate.expression;
         return syntax_xml::IndentToInteger(candidate.indent);
@@ -275,7 +285,7 @@ bool HighlightDefinition::IsBlockEnd(std::string_view text, const std::string& s
     if (!rules) return false;
     for (const BlockEndRule& candidate : *rules) {
         platform::Thread::Yield();
-        if (!candidate.expression->Matches(text)) continue;
+        if (!ruleMatches(*candidate.expression, text)) continue;
         if (candidate.hasNewState) newState = candidate.newState;
         rule = candidate.startExpression;
         return true;
@@ -286,7 +296,7 @@ bool HighlightDefinition::IsBlockEnd(std::string_view text, const std::string& s
 std::int64_t HighlightDefinition::IsLineContinuation(std::string_view text) const {
     if (lineContinuationDef.empty()) return 0;
     const LineContinuationRule& first = lineContinuationDef.front();
-    if (!first.expression->Matches(text)) return 0;
+    if (!ruleMatches(*first.expression, text)) return 0;
     return syntax_xml::IndentToInteger(first.indent);
 }
 

@@ -110,4 +110,17 @@ TEST(BlockRules, LineContinuationIndentIsTheFirstUnconditionalStartStep) {
     EXPECT_EQ(two->LineContinuationIndent(), 4);
 }
 
+TEST(BlockRules, RuleThatHitsTheEngineLimitDoesNotMatch) {
+    auto definition = load(
+        "<blockStartMarker indent=\"1\">(a+)+$</blockStartMarker><blockEndMarker>(b+)+$"
+        "</blockEndMarker><blockStartMarker indent=\"2\">a</blockStartMarker>"
+        "<lineContinuationMarker indent=\"1\">(a+)+$</lineContinuationMarker>");
+    const std::string text = std::string(40, 'a') + "!";
+    std::string state;
+    RuleExpression rule;
+    EXPECT_EQ(definition->IsBlockStart(text, "", state, rule), 2);
+    EXPECT_FALSE(definition->IsBlockEnd(std::string(40, 'b') + "!", "", state, rule));
+    EXPECT_EQ(definition->IsLineContinuation(text), 0);
+}
+
 }  // namespace

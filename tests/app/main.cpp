@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+    // Test listing at build time runs without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    DebugTools::AppVersionData beta = DebugTools::BuildVersion();
+    beta.stageCode = DebugTools::kStageBeta;
+    App app(argc, argv, beta);
+    return RUN_ALL_TESTS();
+}

@@ -452,6 +452,10 @@ private:
     void raiseSelChanged(Int lineIndex, Int column, Int length);
     void switchLineFoldings(bool value);
     void changedRange(Int first, Int count);
+    // Brings the line list up to date after a change of the buffer, keeping the dirty-line
+    // set in step, and then highlights the caret line when a run is under way.
+    void updateLines(Int offset, Int removed, const std::string& inserted, bool markForIndentation,
+                     Int editedLine);
     bool isWorkerThread() const;
 
     CodeEditorHost* mHost = nullptr;
@@ -516,6 +520,11 @@ private:
     std::unique_ptr<platform::Timer> mRedrawTimer;
     platform::EventLoop* mRedrawTimerLoop = nullptr;
     std::atomic<bool> mRedrawRequested{false};
+
+    // Set while the line list is being updated: its change messages come from the middle of
+    // the update, when later lines may not have their new offsets yet.
+    bool mUpdatingLines = false;
+    Int mCaretLineToHighlight = -1;
 
     // Selection.
     Int mSelStart = 0;

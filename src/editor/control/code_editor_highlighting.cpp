@@ -103,7 +103,10 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
     if (mHighlighter && sender == mHighlighter->MessageType().ObjectIdentity()) {
         switch (kind) {
             case LineHighlighterMessage::HighlightingDone:
-                if (events.HighlightingComplete) events.HighlightingComplete();
+                // A message of an earlier run that arrives while a new run is under way says
+                // nothing true; that run reports itself when it is done.
+                if (!HighLighterTaskBusy() && events.HighlightingComplete)
+                    events.HighlightingComplete();
                 break;
             case LineHighlighterMessage::LineHighlighted:
                 LineHighlighted(first);
@@ -118,7 +121,13 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
 }
 
 void CodeEditor::changedRange(Int first, Int count) {
-    if (first == mCaretline && HighLighterTaskBusy()) mHighlighter->HighlightLine(first);
+    if (first == mCaretline && HighLighterTaskBusy()) {
+        // In the middle of an update the caret line waits until the line list is whole.
+        if (mUpdatingLines)
+            mCaretLineToHighlight = first;
+        else
+            mHighlighter->HighlightLine(first);
+    }
     if (!mSyntaxDefinition && loadingDocument) return;
     modifiedLines()->AddRange(first, count);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/control/code_editor.h"
+#include "editor/control/line_highlighter.h"
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
@@ -32,6 +33,34 @@ std::string withDelimiter(const std::string& text, const std::string& delimiter)
         }
     }
     return result;
+}
+
+// The dirty lines waiting before an edit, taken out of the set while the line list changes.
+std::vector<DataRange> takeDirtyLines(ModifiedLineRangeManager& dirty) {
+    std::vector<DataRange> waiting = dirty.Ranges();
+    dirty.Clear();
+    return waiting;
+}
+
+// Puts the waiting dirty lines back under their new indexes: lines after the edited line moved
+// by delta. Lines inside the edited block land in or next to the block, which the edit marked
+// anyway.
+void restoreDirtyLines(ModifiedLineRangeManager& dirty, const std::vector<DataRange>& waiting,
+                       std::int64_t editedLine, std::int64_t delta) {
+    for (const DataRange& range : waiting) {
+        std::int64_t first = range.Offset();
+        std::int64_t end = range.EndOffset();
+        if (first <= editedLine) {
+            const std::int64_t kept = std::min(end, editedLine + 1);
+            dirty.AddRange(first, kept - first);
+            first = kept;
+        }
+        if (first < end) {
+            const std::int64_t newFirst = std::max(first + delta, editedLine);
+            const std::int64_t newEnd = std::max(end + delta, editedLine + 1);
+            dirty.AddRange(newFirst, newEnd - newFirst);
+        }
+    }
 }
 
 }  // namespace
@@ -166,8 +195,9 @@ void CodeEditor::private_replace(Int offset, Int length, const std::string& text
                 std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
                 converted, attributes, mCaretPos, eventID));
         }
+        const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);
         storage->replace(offset, removed, converted);
-        lineManager->replace(offset, removed, converted, markForIndentation);
+        updateLines(offset, removed, converted, markForIndentation, editedLine);
 
         const Int inserted = CodeEditorGlobals::CharacterCount(converted);
         if (!keepSelection) {
@@ -214,15 +244,41 @@ void CodeEditor::private_remove(Int offset, Int length, bool moveCaretBack) {
     const Int removed = CodeEditorGlobals::CharacterCount(oldText);
     const auto lineManager = lines();
     const auto attributes = lineManager->getAttributesOfLinesInRange(from, removed);
+    const Int editedLine = lineManager->getLineNumberForOffset(from, 0);
     if (!storage->remove(offset, removed)) return;
     if (events.TextRemoved) events.TextRemoved(offset, oldText);
     UndoMgr()->Push(std::make_shared<UndoableDelete>(
         std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
         attributes, mCaretPos, CurrentEventID));
-    lineManager->remove(offset, removed);
+    updateLines(offset, removed, "", true, editedLine);
     if (moveCaretBack) changeSelection(mSelStart - length, 0, false);
     Highlight();
     HandleTextChanged();
+}
+
+void CodeEditor::updateLines(Int offset, Int removed, const std::string& inserted,
+                             bool markForIndentation, Int editedLine) {
+    const auto lineManager = lines();
+    const auto dirty = modifiedLines();
+    // Lines added or removed move the dirty lines after them: the set holds indexes.
+    const Int linesBefore = lineManager->Count();
+    const auto waiting = takeDirtyLines(*dirty);
+    mUpdatingLines = true;
+    mCaretLineToHighlight = -1;
+    try {
+        if (inserted.empty() && removed > 0)
+            lineManager->remove(offset, removed);
+        else
+            lineManager->replace(offset, removed, inserted, markForIndentation);
+    } catch (...) {
+        mUpdatingLines = false;
+        throw;
+    }
+    mUpdatingLines = false;
+    restoreDirtyLines(*dirty, waiting, editedLine, lineManager->Count() - linesBefore);
+    const Int caretLine = mCaretLineToHighlight;
+    mCaretLineToHighlight = -1;
+    if (caretLine >= 0 && HighLighterTaskBusy()) mHighlighter->HighlightLine(caretLine);
 }
 
 void CodeEditor::HandleTextChanged() {

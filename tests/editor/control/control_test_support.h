@@ -78,6 +78,7 @@ public:
     using CodeEditor::changeSelection;
     using CodeEditor::CurrentEventID;
     using CodeEditor::DeleteChars;
+    using CodeEditor::Highlight;
     using CodeEditor::highLighterTask;
     using CodeEditor::mHighlighter;
     using CodeEditor::mIndentVisually;

@@ -1,0 +1,307 @@
+#include "editor/control/line_highlighter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/control/control_test_support.h"
+#include "editor/model/message_kinds.h"
+#include "editor/model/message_queue.h"
+
+namespace {
+
+using control_test::CommentColor;
+using control_test::ControlTest;
+using control_test::DescribeLine;
+using control_test::KeywordColor;
+using control_test::TestEditor;
+
+std::string cLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += '\n';
+        text += "int a" + std::to_string(i) + " = 1;";
+    }
+    return text;
+}
+
+class HighlighterTest : public ControlTest {
+protected:
+    std::shared_ptr<TestEditor> MakeHighlightedEditor(const std::string& text) {
+        auto editor = MakeOpenEditor();
+        editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+        editor->SetText(text);
+        EXPECT_TRUE(WaitForHighlighting(*editor));
+        return editor;
+    }
+
+    static platform::Color FirstColour(TestEditor& editor, std::int64_t line) {
+        const auto textLine = editor.lines()->getLine(line);
+        return textLine && !textLine->words.empty() ? textLine->words.front()->TextColor
+                                                    : 0xFFFFFFFF;
+    }
+};
+
+TEST_F(HighlighterTest, OpeningACommentReColoursTheLinesUpToItsCloser) {
+    std::string text = cLines(100);
+    auto editor = MakeHighlightedEditor(text);
+    editor->Replace(editor->LineOffset(20), 0, "*/ ", true);
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    ASSERT_EQ(FirstColour(*editor, 10), KeywordColor);
+
+    std::thread::id completedOn;
+    editor->events.HighlightingComplete = [&] { completedOn = std::this_thread::get_id(); };
+    editor->SetCaretPos(editor->LineOffset(5));
+    editor->Type("/");
+    editor->Type("*");
+    ASSERT_TRUE(PumpUntil([&] { return completedOn != std::thread::id(); }));
+    EXPECT_EQ(completedOn, std::this_thread::get_id());
+
+    EXPECT_EQ(FirstColour(*editor, 4), KeywordColor);
+    for (std::int64_t line = 5; line <= 20; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(FirstColour(*editor, line), CommentColor);
+    }
+    EXPECT_EQ(editor->lines()->getLine(20)->words.back()->TextColor, 0x000000u);
+    EXPECT_EQ(FirstColour(*editor, 21), KeywordColor);
+    EXPECT_EQ(FirstColour(*editor, 99), KeywordColor);
+
+    // Taking the opener away gives the lines their colours back.
+    editor->Backspace();
+    editor->Backspace();
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    for (std::int64_t line = 5; line < 20; ++line)
+        EXPECT_EQ(FirstColour(*editor, line), KeywordColor);
+}
+
+TEST_F(HighlighterTest, ALineThatAlreadyEndsInACommentIsReColouredFromItsNewStart) {
+    auto editor = MakeHighlightedEditor("int a;\nint b;\nint c; /* note\nmore */ int d;");
+    ASSERT_EQ(FirstColour(*editor, 2), KeywordColor);
+    editor->SetCaretPos(editor->LineOffset(1));
+    editor->Type("/*");
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_EQ(FirstColour(*editor, 1), CommentColor);
+    EXPECT_EQ(FirstColour(*editor, 2), CommentColor) << "it now starts inside the comment";
+    EXPECT_EQ(editor->lines()->getLine(3)->words.back()->TextColor, 0x000000u);
+}
+
+TEST_F(HighlighterTest, TheVisiblePassTakesTheLinesOnScreenAndTwoMore) {
+    auto editor = MakeHighlightedEditor(cLines(200));
+    const auto highlighter = editor->highLighterTask(false);
+    ASSERT_NE(highlighter, nullptr);
+    const auto dirty = editor->modifiedLines();
+
+    const int before = host.invalidations;
+    dirty->AddRange(0, 200);
+    editor->SetVisibleLineRange(std::make_shared<DataRange>(0, 30));
+    highlighter->ProcessVisibleLines();
+    auto ranges = dirty->Ranges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].Offset(), 32);
+    EXPECT_EQ(ranges[0].EndOffset(), 200);
+    EXPECT_EQ(host.invalidations, before + 1) << "one repaint once the screen is done";
+
+    dirty->AddRange(0, 200);
+    editor->SetVisibleLineRange(std::make_shared<DataRange>(100, 30));
+    highlighter->ProcessVisibleLines();
+    ranges = dirty->Ranges();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].EndOffset(), 100);
+    EXPECT_EQ(ranges[1].Offset(), 132);
+
+    // Nothing dirty on screen: nothing highlighted, no repaint asked for.
+    dirty->Clear();
+    highlighter->ProcessVisibleLines();
+    EXPECT_EQ(host.invalidations, before + 2);
+
+    editor->SetInvalidLines(nullptr);
+    highlighter->HighlightLine(editor->LineCount());
+    EXPECT_TRUE(editor->invalidLines().empty());
+}
+
+TEST_F(HighlighterTest, TwoRunsLeaveOneCompletionInTheQueue) {
+    auto editor = MakeHighlightedEditor(cLines(20));
+    int completed = 0;
+    editor->events.HighlightingComplete = [&] { ++completed; };
+    for (int run = 0; run < 2; ++run) {
+        editor->ReHighlight();
+        // Turns for the worker only: the queue is not delivered meanwhile.
+        for (int i = 0; i < 100000 && editor->HighLighterTaskBusy(); ++i) platform::Thread::Yield();
+        ASSERT_FALSE(editor->HighLighterTaskBusy());
+    }
+    const MessageValue type = editor->highLighterTask(false)->MessageType();
+    EXPECT_TRUE(MessageCenter::isMessageInQueue(type, Message::KindKey,
+                                                LineHighlighterMessage::HighlightingDone));
+    EXPECT_EQ(MessageCenter::queue()->Count(), 1u);
+    loop.RunUntilIdle();
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
+    auto editor = MakeOpenEditor();
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    editor->SetText(cLines(3000));
+    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    ASSERT_TRUE(editor->HighLighterTaskBusy()) << "the run is under way";
+
+    editor->StopHighlighter();
+    EXPECT_FALSE(editor->HighLighterTaskBusy());
+    EXPECT_FALSE(editor->mHighlighter->IsRunning());
+    const auto section = editor->lines()->linesLock;
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->try_lock()) << "the stopped run let go of the lines";
+    section->unlock();
+    EXPECT_GT(editor->modifiedLines()->RangeCount(), 0);
+
+    editor->Highlight();
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    for (std::int64_t line = 0; line < editor->LineCount(); ++line)
+        ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
+}
+
+TEST_F(HighlighterTest, ClosingDuringARunRaisesNothingAndMakesNoNewLineManager) {
+    auto editor = MakeOpenEditor();
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    editor->SetText(cLines(3000));
+    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    ASSERT_TRUE(editor->HighLighterTaskBusy());
+    const auto lineManager = editor->lines();
+    bool closed = false;
+    editor->events.Close = [&] { closed = true; };
+
+    EXPECT_NO_THROW(editor->Event_Close());
+    EXPECT_TRUE(closed);
+    for (int i = 0; i < 50; ++i) {
+        platform::Thread::Yield();
+        loop.RunPending();
+    }
+    EXPECT_EQ(editor->mLines, nullptr);
+    EXPECT_EQ(editor->mHighlighter, nullptr);
+    EXPECT_FALSE(MessageCenter::isTypeRegistered(lineManager->MessageType()));
+}
+
+TEST_F(HighlighterTest, AnEditorDroppedDuringARunStopsItFirst) {
+    auto editor = MakeOpenEditor();
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    editor->SetText(cLines(3000));
+    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    ASSERT_TRUE(editor->HighLighterTaskBusy());
+    std::weak_ptr<TestEditor> weak = editor;
+    editor.reset();
+    editors.clear();
+    EXPECT_TRUE(weak.expired());
+    for (int i = 0; i < 50; ++i) {
+        platform::Thread::Yield();
+        loop.RunPending();
+    }
+}
+
+TEST_F(HighlighterTest, DefinitionChanges) {
+    auto editor = MakeHighlightedEditor("int a; // x\nint b;");
+    int completed = 0;
+    editor->events.HighlightingComplete = [&] { ++completed; };
+    const auto definition = editor->SyntaxDefinition();
+    editor->SetSyntaxDefinition(definition);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(editor->modifiedLines()->RangeCount(), 0);
+
+    editor->SetSyntaxDefinition(nullptr);
+    EXPECT_EQ(completed, 1) << "removing the definition completes at once";
+    ASSERT_TRUE(PumpUntil([&] { return completed == 2; }));
+    EXPECT_EQ(FirstColour(*editor, 0), editor->TextColor());
+    EXPECT_FALSE(editor->lines()->getLine(0)->highlighted);
+
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    ASSERT_TRUE(PumpUntil([&] { return completed == 3; }));
+    EXPECT_EQ(FirstColour(*editor, 1), KeywordColor);
+}
+
+// Random edits while runs come and go, the line lock held per run and per line in turn:
+// nothing crashes or hangs, every line's segments cover it exactly, and the colours equal
+// those of a text highlighted from scratch.
+TEST_F(HighlighterTest, RandomEditsInterleavedWithRuns) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        if (i) text += '\n';
+        switch (i % 7) {
+            case 0:
+                text += "int f" + std::to_string(i) + "(void) {";
+                break;
+            case 1:
+                text += "    /* note " + std::to_string(i);
+                break;
+            case 2:
+                text += "       still a comment */ return 1;";
+                break;
+            case 3:
+                text += "    \"a string\" // tail";
+                break;
+            default:
+                text += "    x = x + " + std::to_string(i) + ";";
+                break;
+        }
+    }
+    auto editor = MakeHighlightedEditor(text);
+    const char* const pieces[] = {"/*", "*/", "\n", "int y;", "\"", "// c",
+                                  "(",  ")",  "x",  "\r\n",   "\t", "é"};
+    std::mt19937 random(20261213);
+    auto below = [&](std::int64_t n) {
+        return n <= 0 ? 0 : static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(n));
+    };
+    for (int edit = 0; edit < 1000; ++edit) {
+        if (edit == 500) editor->mIndentVisually = true;  // the lock is then taken per line
+        const std::int64_t length = editor->TextLength();
+        switch (below(6)) {
+            case 0:
+            case 1:
+                editor->SetCaretPos(below(length + 1));
+                editor->Type(pieces[below(std::size(pieces))]);
+                break;
+            case 2: {
+                const std::int64_t at = below(length + 1);
+                editor->Replace(at, below(40), pieces[below(std::size(pieces))], true);
+                break;
+            }
+            case 3:
+                editor->SetCaretPos(below(length + 1));
+                editor->Backspace();
+                break;
+            case 4:
+                editor->private_remove(below(length), below(200), false);
+                break;
+            default:
+                if (below(2))
+                    editor->Undo();
+                else
+                    editor->Redo();
+                break;
+        }
+        for (std::int64_t turns = below(4); turns > 0; --turns) {
+            platform::Thread::Yield();
+            loop.RunPending();
+        }
+        ticks += below(300);
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+        return !editor->HighLighterTaskBusy() && editor->modifiedLines()->RangeCount() == 0;
+    }));
+
+    auto fresh = MakeHighlightedEditor(editor->Text());
+    ASSERT_EQ(fresh->LineCount(), editor->LineCount());
+    for (std::int64_t index = 0; index < editor->LineCount(); ++index) {
+        const auto line = editor->lines()->getLine(index);
+        std::int64_t covered = 0;
+        for (const auto& segment : line->words) {
+            ASSERT_EQ(segment->Offset(), covered) << "line " << index;
+            covered += segment->Length();
+        }
+        ASSERT_EQ(covered, line->Length()) << "line " << index;
+        ASSERT_EQ(DescribeLine(*line), DescribeLine(*fresh->lines()->getLine(index)))
+            << "line " << index;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// What a user of the code editor feels: loading a large C text until it is highlighted, one
+// keystroke in the middle of it until its re-highlight is done, and the memory each line of
+// such a text costs.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "editor/control/code_editor.h"
+#include "editor/model/message_center.h"
+#include "editor/syntax/highlight_definition.h"
+#include "platform/run_baton.h"
+#include "platform/thread.h"
+#include "support/fake_graphics.h"
+#include "support/manual_event_loop.h"
+
+// Live and peak heap bytes of the whole program, for the memory figure.
+namespace {
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void noteAllocation(void* block) {
+    if (!block) return;
+    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(block));
+    long long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    noteAllocation(block);
+    return block;
+}
+void operator delete(void* block) noexcept {
+    if (block) liveBytes -= static_cast<long long>(malloc_usable_size(block));
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+
+namespace {
+
+constexpr int LineCount = 100000;
+
+std::string largeCText() {
+    std::string text;
+    text.reserve(4'200'000);
+    for (int i = 0; i < LineCount; ++i) {
+        switch (i % 10) {
+            case 0:
+                text += "/* Computes the value of step " + std::to_string(i) + " */";
+                break;
+            case 1:
+                text += "static int step_" + std::to_string(i) + "(int value, char *name)";
+                break;
+            case 2:
+                text += "{";
+                break;
+            case 3:
+                text += "    int total = value * " + std::to_string(i % 97) + "; // scale";
+                break;
+            case 4:
+                text += "    if (name != NULL && total > 10) {";
+                break;
+            case 5:
+                text += "        printf(\"%s: %d\\n\", name, total);";
+                break;
+            case 6:
+                text += "    }";
+                break;
+            case 7:
+                text += "    return total + 0x" + std::to_string(i % 255) + ";";
+                break;
+            case 8:
+                text += "}";
+                break;
+            default:
+                text += "#define LIMIT_" + std::to_string(i) + " 42";
+                break;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::shared_ptr<HighlightDefinition> cDefinition() {
+    const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" /
+                      "syntaxes" / "c.lst";
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(file)) return nullptr;
+    return definition;
+}
+
+// The program's main thread: it holds the baton while it works and lets the highlighter run
+// while its event loop waits.
+class MainThread {
+public:
+    MainThread() {
+        platform::setEventLoop(&loop);
+        platform::RunBaton::instance().Acquire();
+    }
+    ~MainThread() {
+        MessageCenter::reset();
+        platform::RunBaton::instance().Release();
+        platform::setEventLoop(nullptr);
+    }
+
+    std::shared_ptr<CodeEditor> makeEditor() {
+        auto editor = std::make_shared<CodeEditor>();
+        editor->SetIgnoreRepaint(false);
+        editor->Resize(800, 600);
+        editor->SetTextFont("Arial");
+        editor->SetTextSize(12);
+        editor->events.HighlightingComplete = [this] { completed = true; };
+        return editor;
+    }
+
+    void waitForHighlighting() {
+        while (!completed) {
+            {
+                platform::BatonRelease idle;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            loop.RunPending();
+        }
+        completed = false;
+    }
+
+    testing_support::ManualEventLoop loop;
+    testing_support::FakeGraphicsSystem graphics;
+    bool completed = false;
+};
+
+void BM_LoadLargeCTextUntilHighlighted(benchmark::State& state) {
+    MainThread main;
+    const std::string text = largeCText();
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    for (auto _ : state) {
+        editor->SetText(text);
+        main.waitForHighlighting();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
+    state.counters["lines"] = static_cast<double>(editor->LineCount());
+}
+BENCHMARK(BM_LoadLargeCTextUntilHighlighted)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_KeystrokeInTheMiddleWithReHighlight(benchmark::State& state) {
+    MainThread main;
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    editor->SetText(largeCText());
+    main.waitForHighlighting();
+    const std::int64_t middle = editor->LineOffset(LineCount / 2 + 3) + 8;
+    bool typing = true;
+    for (auto _ : state) {
+        if (typing)
+            editor->Insert(middle, "x");
+        else
+            editor->private_remove(middle, 1, false);
+        typing = !typing;
+        main.waitForHighlighting();
+    }
+}
+BENCHMARK(BM_KeystrokeInTheMiddleWithReHighlight)->Unit(benchmark::kMicrosecond);
+
+void BM_PeakMemoryPerLine(benchmark::State& state) {
+    MainThread main;
+    const auto definition = cDefinition();
+    for (auto _ : state) {
+        std::string text = largeCText();
+        const long long before = liveBytes.load();
+        peakBytes = before;
+        auto editor = main.makeEditor();
+        editor->SetSyntaxDefinition(definition);
+        editor->SetText(text);
+        text.clear();
+        text.shrink_to_fit();
+        main.waitForHighlighting();
+        state.counters["peak_bytes_per_line"] =
+            static_cast<double>(peakBytes.load() - before) / LineCount;
+        state.counters["kept_bytes_per_line"] =
+            static_cast<double>(liveBytes.load() - before) / LineCount;
+    }
+}
+BENCHMARK(BM_PeakMemoryPerLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

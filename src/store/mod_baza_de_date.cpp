@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -28,7 +29,8 @@ bool isLocked(const fs::path& file) {
     if (::stat(file.c_str(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode)) return false;
     if ((info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0) return true;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Followed like the database itself follows it: a linked file is not a locked one.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return true;
     struct flock probe {};
     probe.l_type = F_WRLCK;
@@ -93,7 +95,10 @@ void DBInit() {
     }
 
     ZorvikDB->SetDatabaseFile(dbFile);
-    ZorvikDB->SetEncryptionKey(VellEasyPrefs::GetPrefString("dbKey", kDefaultDatabaseKey));
+    std::string key = VellEasyPrefs::GetPrefString("dbKey", kDefaultDatabaseKey);
+    // An empty key would leave the file unencrypted.
+    if (key.empty()) key = kDefaultDatabaseKey;
+    ZorvikDB->SetEncryptionKey(std::move(key));
     if (!fs::exists(dbFile, error)) {
         if (!ZorvikDB->CreateDatabaseFile()) return;
         CreateDBSchema();

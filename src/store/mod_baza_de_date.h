@@ -22,7 +22,7 @@ inline std::string sql;
 inline DatabaseRecord dr;
 
 inline constexpr const char* kDatabaseFileName = "zk2.db";
-// The encryption key used when the preferences hold no "dbKey".
+// The encryption key used when the preferences hold no "dbKey", or an empty one.
 inline constexpr const char* kDefaultDatabaseKey = "T7kR4wQm";
 
 // Opens "zk2.db" in the folder of the setting dbLocation, or creates it with its schema.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -98,12 +99,41 @@ TEST_F(DatabaseTest, NewFolderGetsAnEncryptedFileWithTheSchema) {
 }
 
 TEST_F(DatabaseTest, TheKeyComesFromTheDbKeySetting) {
-    VellEasyPrefs::SetPrefString("dbKey", "Another-Key-42");
+    struct KeyCase {
+        std::optional<std::string> setting;  // nullopt: no "dbKey" entry
+        std::string key;                     // the key the file opens with
+    };
+    const KeyCase cases[] = {
+        {std::nullopt, kDefaultDatabaseKey},
+        {"Another-Key-42", "Another-Key-42"},
+        // An empty entry must not give a plain, unencrypted file.
+        {"", kDefaultDatabaseKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("<absent>"));
+        VellEasyPrefs::prefNames.clear();
+        VellEasyPrefs::prefItems.clear();
+        if (c.setting) VellEasyPrefs::SetPrefString("dbKey", *c.setting);
+        fs::remove(dbPath());
+        OpenDatabase();
+        DBClose();
+        EXPECT_NE(fileBytes(dbPath()).substr(0, 15), "SQLite format 3");
+        EXPECT_FALSE(opensWithKey(dbPath(), ""));
+        EXPECT_TRUE(opensWithKey(dbPath(), c.key));
+        for (const auto& line : debug) EXPECT_EQ(line.find(c.key), std::string::npos);
+    }
+}
+
+TEST_F(DatabaseTest, ALinkedFileIsOpenedNotTakenForALockedOne) {
+    const fs::path real = folders.root() / "elsewhere" / "library.db";
+    fs::create_directories(real.parent_path());
+    makeDatabase(real, kDefaultDatabaseKey, "CREATE TABLE tblCategories (CatID, Name);");
+    fs::create_symlink(real, dbPath());
+
     OpenDatabase();
-    DBClose();
-    EXPECT_FALSE(opensWithKey(dbPath(), "T7kR4wQm"));
-    EXPECT_TRUE(opensWithKey(dbPath(), "Another-Key-42"));
-    for (const auto& line : debug) EXPECT_EQ(line.find("Another-Key-42"), std::string::npos);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.quitRequests, 0);
+    EXPECT_EQ(Count("tblCategories"), 0);
 }
 
 TEST_F(DatabaseTest, AnExistingFileIsOpenedAsFound) {

@@ -5,21 +5,25 @@
 #include <string>
 #include <string_view>
 
-// The program compares and searches its own texts without regard to letter case; only ASCII
-// letters fold, which covers every key, caption and token it compares.
+// The program compares and searches its own texts without regard to letter case.
 namespace textCase {
 
 inline char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-inline bool Equals(std::string_view a, std::string_view b) {
+inline bool EqualsAscii(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return LowerAscii(x) == LowerAscii(y);
            });
 }
 
-// Position of the first occurrence of needle at or after from, or npos.
+// Letters of every script fold, as the toolkit's ordinary comparison does: captions and pop-up
+// rows hold the user's own texts. Text that is not UTF-8 folds its ASCII letters only.
+bool Equals(std::string_view a, std::string_view b);
+
+// Position of the first occurrence of needle at or after from, or npos. Only ASCII letters
+// fold: the tokens searched for are ASCII.
 inline std::size_t Find(std::string_view haystack, std::string_view needle, std::size_t from = 0) {
     if (needle.empty()) return from <= haystack.size() ? from : std::string_view::npos;
     if (from >= haystack.size() || haystack.size() - from < needle.size())
@@ -28,7 +32,7 @@ inline std::size_t Find(std::string_view haystack, std::string_view needle, std:
     const std::size_t last = haystack.size() - needle.size();
     for (std::size_t i = from; i <= last; ++i) {
         if (LowerAscii(haystack[i]) != first) continue;
-        if (Equals(haystack.substr(i, needle.size()), needle)) return i;
+        if (EqualsAscii(haystack.substr(i, needle.size()), needle)) return i;
     }
     return std::string_view::npos;
 }

@@ -132,10 +132,20 @@ FakePopupMenu makePopup(const std::vector<std::pair<std::string, Tag>>& rows, in
 }
 
 TEST(PopupHelpers, PopupSetTextSelectsTheFirstMatchIgnoringCase) {
-    const std::pair<std::string, int> cases[] = {{"python", 1}, {"PYTHON", 1},  {"None", 0},
-                                                 {"Ruby", 2},   {"missing", 2}, {"", 2}};
+    // Rows hold the user's category names: letters of any script ignore case too.
+    const std::pair<std::string, int> cases[] = {
+        {"python", 1}, {"PYTHON", 1},  {"None", 0},    {"Ruby", 2},    {"missing", 2},
+        {"", 2},       {"ȘTIINȚE", 3}, {"științe", 3}, {"Stiinte", 2}, {"ÉTÉ", 4},
+        {"Ωμέγα", 5},  {"ΩΜΈΓΑ", 5},   {"\xFF", 2},    {"été", 4},
+    };
     for (const auto& [text, selected] : cases) {
-        FakePopupMenu popup = makePopup({{"None", {}}, {"Python", {}}, {"python", {}}}, 2);
+        FakePopupMenu popup = makePopup({{"None", {}},
+                                         {"Python", {}},
+                                         {"python", {}},
+                                         {"Științe", {}},
+                                         {"été", {}},
+                                         {"ωμέγα", {}}},
+                                        2);
         modExtra::PopupSetText(popup, text);
         EXPECT_EQ(popup.ListIndex(), selected) << text;
     }
@@ -173,6 +183,10 @@ TEST(PopupHelpers, RemovePopupMenuItemRemovesOnlyTheFirstMatch) {
     EXPECT_EQ(popup.Texts(), std::vector<std::string>{"work"});
     modExtra::RemovePopupMenuItem(popup, std::string("Home"));
     EXPECT_EQ(popup.Texts(), std::vector<std::string>{"work"});
+
+    popup = makePopup({{"Kaffee", {}}, {"Äpfel", {}}, {"äpfel", {}}}, 0);
+    modExtra::RemovePopupMenuItem(popup, std::string("ÄPFEL"));
+    EXPECT_EQ(popup.Texts(), (std::vector<std::string>{"Kaffee", "äpfel"}));
 }
 
 }  // namespace

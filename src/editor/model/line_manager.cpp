@@ -172,7 +172,10 @@ std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::
     const std::int64_t lineEnd = line->EndOffset();
     if (end < lineEnd) return 1;
     if (end == lineEnd) return 2;
-    return getLineNumberForOffset(end, 0) - lineIndex + 1;
+    // The offsets are those of the old text, while the buffer may already hold the new one:
+    // the end-of-text rule of getLineNumberForOffset would compare with the wrong length and
+    // pull every line up to the last one into the change.
+    return findLineNumberForOffset(end) - lineIndex + 1;
 }
 
 std::shared_ptr<TextLine> LineManager::getLine(std::int64_t index) const {
@@ -293,7 +296,14 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
             fixOffsets(i + 1, line->EndOffset());
             line->InvalidateWords();
             NotifyLineChangedRange(i, 1);
-            if (i == longestLineIndex) needsLongestRescan = true;
+            // A deleted delimiter joins the next line on, which can make this the longest.
+            if (!needsLongestRescan && line->Length() > longestLineLength) {
+                longestLineIndex = i;
+                longestLineLength = line->Length();
+                NotifyMaxLineLengthChanged(i);
+            } else if (i == longestLineIndex) {
+                needsLongestRescan = true;
+            }
         } else {
             const std::int64_t newLength = line->Length() - length + textLength;
             // A folded line keeps its fold only while it stays one line with its delimiter;

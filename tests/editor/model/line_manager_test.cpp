@@ -102,6 +102,43 @@ TEST_F(LineManagerTest, EditsLeaveTheLinesAsLoadingTheNewTextWould) {
     }
 }
 
+// The buffer already holds the new text when the change is reported, so a range whose end
+// happens to equal the new text's length must not be read as reaching the end of the text.
+TEST_F(LineManagerTest, AChangeLeavesTheLinesAfterItsRangeAlone) {
+    struct Case {
+        std::string text;
+        std::int64_t offset, length;
+        std::string inserted;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\nc\nd", 1, 3, ""},       // "ac\nd": the deleted range ends at 4
+        {"ab\ncd\nef", 1, 4, "Z"},      // "aZ\nef": the replaced range ends at 5
+        {"a\nb\nc\nd\ne", 0, 5, "\n"},  // "\n\nd\ne": the replaced range ends at 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        load(c.text);
+        const auto last = lines->getLine(lines->Count() - 1);
+        const auto icon = std::make_shared<TextLineAttributes>();
+        last->setAttributes(icon);
+        ASSERT_EQ(c.offset + c.length,
+                  buffer->Length() - c.length + static_cast<std::int64_t>(c.inserted.size()));
+        replace(c.offset, c.length, c.inserted);
+        EXPECT_EQ(lines->getLine(lines->Count() - 1), last);
+        EXPECT_EQ(last->getAttributes(), icon);
+        EXPECT_FALSE(last->isDirty);
+    }
+}
+
+TEST_F(LineManagerTest, JoiningTwoLinesCanMakeTheLongestLine) {
+    load("x\n\nz\nzz");  // lines of 2, 1, 2 and 2 characters; the first is the longest
+    ASSERT_EQ(lines->LongestLineIdx(), 0);
+    remove(4, 1);  // the LF after z: "zzz" is now the longest
+    EXPECT_EQ(shapes(), (std::vector<LineShape>{{0, 2, 1}, {2, 1, 1}, {3, 3, 0}}));
+    EXPECT_EQ(lines->LongestLineIdx(), 2);
+    EXPECT_EQ(takeMessages(), (Messages{{2, 2, 1}, {3, 2, None}, {1, 3, None}}));
+}
+
 TEST_F(LineManagerTest, LineEndingFollowsTheRecreatedLines) {
     load("a\r\nb\r\nc");
     replace(1, 2, "\n");  // the first line now ends in LF

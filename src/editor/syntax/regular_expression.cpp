@@ -76,16 +76,21 @@ struct Scratch32 {
 struct Scratch8 {
     pcre2_match_data_8* data = nullptr;
     pcre2_match_context_8* context = nullptr;
+    pcre2_jit_stack_8* jitStack = nullptr;
 
     Scratch8() {
         context = pcre2_match_context_create_8(nullptr);
         pcre2_set_match_limit_8(context, MatchLimit);
         pcre2_set_depth_limit_8(context, DepthLimit);
+        // The JIT's own default stack is too small for a repeated group on a long line.
+        jitStack = pcre2_jit_stack_create_8(JitStackStart, JitStackMax, nullptr);
+        if (jitStack) pcre2_jit_stack_assign_8(context, nullptr, jitStack);
         data = pcre2_match_data_create_8(1, nullptr);
     }
     ~Scratch8() {
         pcre2_match_data_free_8(data);
         pcre2_match_context_free_8(context);
+        pcre2_jit_stack_free_8(jitStack);
     }
 };
 

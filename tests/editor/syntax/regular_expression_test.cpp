@@ -70,6 +70,16 @@ TEST(RegularExpression, CatastrophicBacktrackingStopsAtTheLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
+TEST(RegularExpression, RepeatedGroupOnALongLineMatchesInBothWidths) {
+    // A block rule sees a long line (minified code, say) as UTF-8, the highlighter as UTF-32;
+    // a group repeated once per character must not run out of stack in either.
+    RegularExpression expression("^(?:[^\"{]|\"[^\"]*\")*\\{");
+    const std::size_t length = 20000;
+    EXPECT_TRUE(expression.Matches(std::string(length, 'a') + "{"));
+    RegexMatch match;
+    EXPECT_TRUE(expression.Search(std::u32string(length, U'a') + U"{", 0, match));
+}
+
 TEST(RegularExpression, Utf8MatchingForBlockRules) {
     RegularExpression expression("^\\s*begin\\b");
     EXPECT_TRUE(expression.Matches("  BEGIN x"));

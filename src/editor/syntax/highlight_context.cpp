@@ -29,6 +29,11 @@ void addTextElement(pugi::xml_node& parent, const char* name, const std::string&
     syntax_xml::IndentNode(element, level, false);
 }
 
+// Line breaks and indentation standing alone in an otherwise empty element.
+bool isLayout(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata && trimmed(node.value()).empty();
+}
+
 bool isWritten(const HighlightContextPtr& context) {
     return !context->isPlaceholder &&
            !syntax_xml::EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName);
@@ -293,7 +298,7 @@ void HighlightContext::LoadFromXmlNode(const pugi::xml_node& node, int depth) {
         } else if (NameIs(child, "keywords") || NameIs(child, "regExes")) {
             const bool isKeywords = NameIs(child, "keywords");
             for (pugi::xml_node entry = child.first_child(); entry; entry = entry.next_sibling()) {
-                if (entry.type() == pugi::node_comment) continue;
+                if (entry.type() == pugi::node_comment || isLayout(entry)) continue;
                 if (isKeywords)
                     addKeyword(ElementText(entry));
                 else

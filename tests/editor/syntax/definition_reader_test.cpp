@@ -245,6 +245,21 @@ TEST(DefinitionReader, MalformedFilesAreRefused) {
     EXPECT_TRUE(unknown.LoadFromXml(definitionWith("<name>U</name>" + nestedElements)));
 }
 
+TEST(DefinitionReader, ListsHoldingOnlyLayoutAreEmpty) {
+    // A list emptied by hand keeps its line break and indentation; that is no entry.
+    for (const char* list : {"<keywords>\n\t\t</keywords>", "<regExes> </regExes>",
+                             "<keywords>\r\n</keywords><regExes>\t</regExes>"}) {
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(
+            definitionWith("<contexts><highlightContext name=\"A\">" + std::string(list) +
+                           "<entryRegEx>a</entryRegEx></highlightContext></contexts>")))
+            << list;
+        const HighlightContext& context = *definition.SubContexts().at(1);
+        EXPECT_TRUE(context.Keywords().empty()) << list;
+        EXPECT_TRUE(context.RegExes().empty()) << list;
+    }
+}
+
 TEST(DefinitionReader, NoExternalEntityOrDocumentTypeIsProcessed) {
     const std::string xml =
         "<?xml version=\"1.0\"?>\n"

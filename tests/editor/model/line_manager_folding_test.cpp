@@ -166,6 +166,26 @@ TEST_F(FoldingTest, AFoldedLineSplitByAnEditIsUnfoldedFirst) {
     EXPECT_EQ(lines->invisibleLines(), 0);
 }
 
+TEST_F(FoldingTest, AFoldedLineJoinedToTheLineAboveShowsItsBlock) {
+    struct Case {
+        std::int64_t offset, length;
+        std::string text;
+    };
+    // Backspace at the start of the folded line 2, and a change from line 1 into it.
+    for (const Case& c : std::vector<Case>{{3, 1, ""}, {2, 3, ""}, {3, 2, "x"}}) {
+        SCOPED_TRACE(c.offset);
+        loadBlocks(TenLines);
+        lines->toggleLineFolding(2);
+        replace(c.offset, c.length, c.text);
+        EXPECT_EQ(lines->Count(), 9);
+        EXPECT_EQ(lines->invisibleLines(), 0);
+        for (std::int64_t i = 0; i < lines->Count(); ++i) {
+            EXPECT_TRUE(lines->getLine(i)->visible) << i;
+            EXPECT_FALSE(lines->getLine(i)->folded) << i;
+        }
+    }
+}
+
 TEST_F(FoldingTest, LinesRecreatedInsideAFoldedBlockStayHidden) {
     loadBlocks(TenLines);
     lines->toggleLineFolding(2);

@@ -275,7 +275,7 @@ std::string HighlightDefinition::ToXML() const {
         }
     } writer;
     document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return writer.text;
+    return LineEndsForFile(writer.text);
 }
 
 bool HighlightDefinition::SaveAsXml(const std::filesystem::path& file) const {

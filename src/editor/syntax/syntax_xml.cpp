@@ -65,6 +65,21 @@ std::int64_t IndentToInteger(double indent) {
     return static_cast<std::int64_t>(std::llround(indent));
 }
 
+std::string LineEndsForFile(std::string_view serialised) {
+    const std::string_view lineEnd = platform::EndOfLine;
+    std::string text;
+    text.reserve(serialised.size());
+    for (char c : serialised) {
+        if (c == '\r')
+            text += "&#13;";
+        else if (c == '\n')
+            text += lineEnd;
+        else
+            text += c;
+    }
+    return text;
+}
+
 std::string ColorToText(std::uint32_t color) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%06X", color & 0xFFFFFF);
@@ -72,7 +87,7 @@ std::string ColorToText(std::uint32_t color) {
 }
 
 void IndentNode(pugi::xml_node& node, int level, bool closing) {
-    std::string layout(platform::EndOfLine);
+    std::string layout(1, '\n');
     layout.append(static_cast<std::size_t>(level < 0 ? 0 : level), '\t');
     pugi::xml_node parent = node.parent();
     parent.insert_child_before(pugi::node_pcdata, node).set_value(layout.c_str());

@@ -35,8 +35,12 @@ std::int64_t IndentToInteger(double indent);
 std::string ColorToText(std::uint32_t color);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
-// Inserts a line end and `level` tabs before the node, and with closing set also as the
+// Inserts a line feed and `level` tabs before the node, and with closing set also as the
 // node's last child, so that its end tag stands on a line of its own.
 void IndentNode(pugi::xml_node& node, int level, bool closing);
+// The serialised document with each line feed written as the platform's line end. A carriage
+// return can only come from a text and is written as a character reference: a reader turns a
+// raw one into a line feed.
+std::string LineEndsForFile(std::string_view serialised);
 
 }  // namespace syntax_xml

@@ -134,6 +134,33 @@ TEST(DefinitionWriter, WrittenDefinitionReadsBackEqual) {
     EXPECT_EQ(reread.ToXML(), definition.ToXML());
 }
 
+TEST(DefinitionWriter, TextsWithLineEndsAndMarkupReadBackUnchanged) {
+    // Texts a file can only hold as character references; the reader turns a raw carriage
+    // return into a line feed.
+    for (const char* text :
+         {"a&#13;b", "a&#13;&#10;b", "a&#10;b", "&#9;", "&lt;&amp;&gt;&quot;'", " lead&#13;"}) {
+        const std::string value = text;
+        const std::string xml =
+            "<highlightDefinition><name>" + value +
+            "</name>"
+            "<blockStartMarker condition=\"" +
+            value + "\">" + value +
+            "</blockStartMarker>"
+            "<symbols><symbol type=\"" +
+            value + "\"><entryRegEx>" + value +
+            "</entryRegEx></symbol></symbols><contexts><highlightContext name=\"" + value +
+            "\"><keywords><string>" + value +
+            "</string></keywords></highlightContext>"
+            "</contexts></highlightDefinition>";
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(xml)) << text;
+        HighlightDefinition reread;
+        ASSERT_TRUE(reread.LoadFromXml(definition.ToXML())) << text;
+        EXPECT_EQ(DescribeDefinition(reread), DescribeDefinition(definition)) << text;
+        EXPECT_EQ(reread.Name(), definition.Name()) << text;
+    }
+}
+
 TEST(DefinitionWriter, ValueConverters) {
     EXPECT_EQ(HighlightDefinition::ColorToText(0x123456), "123456");
     EXPECT_EQ(HighlightDefinition::ColorToText(0xFF123456), "123456");

@@ -94,7 +94,8 @@ public:
     std::int64_t LineContinuationIndent() const;
     bool SupportsCodeBlocks() const;
 
-    // The symbols of one line (without its line end), or nullptr when it has none.
+    // The symbols of one line (its line end included, the added carriage return not), or
+    // nullptr when it has none.
     std::shared_ptr<SymbolDictionary> ScanSymbols(std::u32string_view text);
 
     // Reads a definition file as UTF-8; false when it cannot be read or is refused.

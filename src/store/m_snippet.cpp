@@ -24,6 +24,9 @@ void fillList(platform::ListBox& list) {
         rs->MoveNext();
         platform::Thread::Yield();
     }
+    // A list cut short by a read error must not pass for the whole list.
+    if (rs && rs->ReadFailed())
+        modExtra::MsgBoxExtra(rs->ReadErrorReport(), "", 1, modExtra::kProblemTitle);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ void LoadCategories(platform::PopupMenu& popup) {
         rs->MoveNext();
         platform::Thread::Yield();
     }
+    // A list cut short by a read error must not pass for the whole list.
+    if (rs->ReadFailed()) MsgBoxExtra(rs->ReadErrorReport(), "", 1, kProblemTitle);
     popup.SetListIndex(0);
 }
 

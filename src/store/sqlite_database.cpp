@@ -121,8 +121,17 @@ void RecordSet::Close() {
 
 void RecordSet::MoveNext() {
     if (atEnd_) return;
-    // An error while stepping ends the rows just as their end does.
-    if (sqlite3_step(statement_) != SQLITE_ROW) atEnd_ = true;
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return;
+    atEnd_ = true;
+    if (rc != SQLITE_DONE) {
+        readErrorCode_ = rc;
+        readErrorMessage_ = sqlite3_errmsg(sqlite3_db_handle(statement_));
+    }
+}
+
+std::string RecordSet::ReadErrorReport() const {
+    return readErrorMessage_ + " (" + std::to_string(readErrorCode_) + ")";
 }
 
 std::int64_t RecordSet::RecordCount() {

@@ -47,7 +47,12 @@ public:
     RecordSet& operator=(const RecordSet&) = delete;
 
     bool AtEnd() const { return atEnd_; }
+    // Moves to the next row. An error while reading ends the rows too, and is kept so that the
+    // reader can tell a list cut short from a complete one.
     void MoveNext();
+    bool ReadFailed() const { return readErrorCode_ != 0; }
+    // "message (code)" of the read error, as the program reports database errors.
+    std::string ReadErrorReport() const;
     // Number of rows the select gives, counted by the database; -1 when it cannot tell.
     std::int64_t RecordCount();
     int FieldCount() const;
@@ -66,6 +71,8 @@ private:
     sqlite3_stmt* statement_;
     std::vector<SqlValue> params_;
     bool atEnd_ = false;
+    int readErrorCode_ = 0;
+    std::string readErrorMessage_;
 };
 
 // Named column values for SQLiteDatabase::InsertRecord.

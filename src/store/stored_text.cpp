@@ -136,7 +136,11 @@ void StringToData(const std::string& fileName, std::string_view data,
     fs::path file;
     if (target) {
         file = *target;
-        platform::WriteFileAtomically(file, data);
+        // A file the user saves is theirs to share: the usual mode, not the private one.
+        using fs::perms;
+        platform::WriteFileAtomically(file, data,
+                                      perms::owner_read | perms::owner_write |
+                                          perms::group_read | perms::others_read);
     } else {
         // The name comes from the database: it must not lead out of the temporary folder.
         if (!isPlainFileName(fileName))

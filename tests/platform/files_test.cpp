@@ -45,3 +45,16 @@ TEST(SpecialFolders, OverridesPointIntoTheTestFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Files, ReadWholeFileGivesExactBytesOrNothing) {
+    testing_support::TempFolders folders;
+    const std::string bytes("a\0b\r\n\xFF", 6);
+    platform::WriteFileAtomically(folders.root() / "bin", bytes);
+    EXPECT_EQ(platform::ReadWholeFile(folders.root() / "bin"), bytes);
+    EXPECT_EQ(platform::ReadWholeFile(folders.root() / "missing"), std::nullopt);
+    EXPECT_EQ(platform::ReadWholeFile(folders.root()), std::nullopt);  // a folder
+}
+
+}  // namespace

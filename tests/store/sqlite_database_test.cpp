@@ -119,3 +119,35 @@ TEST_F(SQLiteDatabaseTest, CommitAndRollbackEndTheOpenTransactionOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read that fails part-way ends the rows and says so, instead of passing for the end.
+TEST(SQLiteDatabaseRead, AnErrorPartWayIsKeptApartFromTheEnd) {
+    testing_support::TempFolders folders;
+    SQLiteDatabase db;
+    db.SetDatabaseFile(folders.root() / "read.db");
+    db.SetEncryptionKey("test-key");
+    db.AddTextFunction("checked", [](std::string_view text) -> std::string {
+        if (text == "bad") throw std::runtime_error("unreadable row");
+        return std::string(text);
+    });
+    ASSERT_TRUE(db.CreateDatabaseFile()) << db.ErrorReport();
+    db.SQLExecute("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)");
+    db.SQLExecute("INSERT INTO t (v) VALUES ('good'), ('bad'), ('never read')");
+
+    auto rows = db.SQLSelect("SELECT checked(v) FROM t ORDER BY id");
+    ASSERT_TRUE(rows);
+    int read = 0;
+    for (; !rows->AtEnd(); rows->MoveNext()) ++read;
+    EXPECT_EQ(read, 1);
+    EXPECT_TRUE(rows->ReadFailed());
+    EXPECT_NE(rows->ReadErrorReport().find("unreadable row"), std::string::npos);
+
+    auto whole = db.SQLSelect("SELECT v FROM t");
+    ASSERT_TRUE(whole);
+    while (!whole->AtEnd()) whole->MoveNext();
+    EXPECT_FALSE(whole->ReadFailed());
+}
+
+}  // namespace

@@ -140,6 +140,8 @@ TEST_F(AttachmentTest, SaveToDiskWritesTheChosenTargetOnly) {
     const fs::path target = folders.documents() / "saved.bin";
     StringToData("ignored.bin", std::string("\x01\x02", 2), target, 1);
     EXPECT_EQ(platform::ReadWholeFile(target), std::string("\x01\x02", 2));
+    // The user's own file, readable by others as files they save usually are.
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_read, fs::perms::others_read);
     EXPECT_TRUE(fs::is_empty(folders.temporary()));
     EXPECT_TRUE(launcher.opened.empty());
 }

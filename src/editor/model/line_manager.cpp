@@ -267,9 +267,12 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
             const std::int64_t n =
                 std::min(getNumberOfAffectedLines(i, offset, length), Count() - i);
             // A folded line that the join takes out would leave its block hidden under a line
-            // not marked folded, with no fold marker to open it: its block is shown first.
-            for (std::int64_t k = i + 1; k < i + n; ++k)
-                if (lines[static_cast<std::size_t>(k)]->folded) toggleLineFolding(k);
+            // not marked folded, with no fold marker to open it: its block is shown first. A
+            // hidden one lies in a block that stays folded (this line's) or is opened here.
+            for (std::int64_t k = i + 1; k < i + n; ++k) {
+                const TextLine& joined = *lines[static_cast<std::size_t>(k)];
+                if (joined.folded && joined.visible) toggleLineFolding(k);
+            }
             const TextLine& last = *lines[static_cast<std::size_t>(i + n - 1)];
             if (n >= 2 && invisibleLines() >= 1) currentInvisibleLines = -1;
             carriedContext = last.Context;

@@ -184,6 +184,14 @@ TEST_F(FoldingTest, AFoldedLineJoinedToTheLineAboveShowsItsBlock) {
             EXPECT_FALSE(lines->getLine(i)->folded) << i;
         }
     }
+
+    // A folded line hidden inside the folded block of the line it joins stays collapsed there.
+    loadBlocks("0\n{\n{\n3\n}\n}\n6");
+    lines->toggleLineFolding(2);
+    lines->toggleLineFolding(1);
+    remove(3, 1);
+    EXPECT_TRUE(lines->getLine(1)->folded);
+    EXPECT_EQ(visibility(), (std::vector<bool>{true, true, false, false, false, true}));
 }
 
 TEST_F(FoldingTest, LinesRecreatedInsideAFoldedBlockStayHidden) {

@@ -354,4 +354,82 @@ TEST(ShippedSyntaxes, BlockRulesOfBraceLanguagesAndKeywordLanguages) {
     EXPECT_TRUE(html->IsBlockEnd("</div>", "", state, rule));
 }
 
+// Walks the lines as the indentation pass does (leading blanks and line end cut off, block
+// states chained) and pairs each block end with the open start of its kind. Returns the faults.
+std::string unbalancedBlocks(const HighlightDefinition& definition, const std::string& source) {
+    std::string faults;
+    std::vector<RuleExpression> open;
+    std::vector<int> openLines;
+    std::string state;
+    int number = 0;
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::string text = first == std::string::npos ? "" : line.substr(first);
+        std::string after;
+        RuleExpression startRule, endRule;
+        const std::int64_t step = definition.IsBlockStart(text, state, after, startRule);
+        const bool ends = definition.IsBlockEnd(text, after, state, endRule);
+        if (ends) {
+            if (open.empty() || open.back() != endRule) {
+                faults += "line " + std::to_string(number) + " ends no open block: " + line + '\n';
+            } else {
+                open.pop_back();
+                openLines.pop_back();
+            }
+        }
+        if (step != 0) {
+            open.push_back(startRule);
+            openLines.push_back(number);
+        }
+    }
+    for (int line : openLines) faults += "block of line " + std::to_string(line) + " never ends\n";
+    return faults;
+}
+
+TEST(ShippedSyntaxes, BlocksOfCommonConstructsBalance) {
+    const struct {
+        const char* stem;
+        const char* source;
+    } cases[] = {
+        {"c", "int f(void) {\n  if (a) {\n  } else if (b) {\n  } else {\n  }\n}\n"},
+        {"csharp", "#region Fields\nclass A {\n}\n#endregion\n"},
+        {"visual_basic",
+         "Public MustInherit Class Shape\n"
+         "    Public MustOverride Function Area() As Double\n"
+         "    Public Property Name As String\n"
+         "    Public Property Size() As Integer\n        Get\n        End Get\n"
+         "    End Property\n"
+         "    Public Shared Widening Operator CType(s As Shape) As String\n"
+         "    End Operator\n"
+         "    Sub Draw()\n"
+         "        If x Then\n        ElseIf z Then\n        Else\n        End If\n"
+         "        If x Then y = 1 Else y = 2\n"
+         "    End Sub\n"
+         "End Class\n"},
+        {"bash",
+         "if [ -e x ]; then\n  a\nelif [ -e y ]; then\n  b\nelse\n  c\nfi\n"
+         "while true\ndo\n  x\ndone\ncase $a in\n  1) x;;\nesac\n"},
+        {"ruby",
+         "x = if a\n  1\nelse\n  2\nend\ny = case z\nwhen 1 then 2\nend\n"
+         "def f\n  items.each do |i|\n  end\nend\nclass A; end\n"},
+        {"sql",
+         "BEGIN TRY\n  SELECT\n    CASE\n      WHEN a THEN 1\n    END AS x\n  FROM t\n"
+         "END TRY\nBEGIN CATCH\nEND CATCH\n"},
+    };
+    for (const auto& c : cases) {
+        auto definition = loadShipped(c.stem);
+        EXPECT_EQ(unbalancedBlocks(*definition, c.source), "") << c.stem;
+    }
+    // The recorded samples balance too.
+    for (const auto& entry : fs::directory_iterator(goldenFolder())) {
+        const fs::path sample = entry.path();
+        if (sample.extension() == ".segments") continue;
+        auto definition = loadShipped(sample.stem().string());
+        EXPECT_EQ(unbalancedBlocks(*definition, readFile(sample)), "") << sample.filename();
+    }
+}
+
 }  // namespace

@@ -290,10 +290,15 @@ void CodeEditor::DeleteChars(bool forward) {
     const auto lineManager = lines();
     if (const auto caretLine = lineManager->getLine(mCaretline);
         caretLine && caretLine->HasPlaceholders()) {
-        const Int removing = forward ? mCaretPos : mCaretPos - 1;
-        if (const auto placeholder = caretLine->PlaceholderForOffset(removing))
-            changeSelection(caretLine->Offset() + placeholder->Offset(), placeholder->Length(),
-                            false);
+        // The placeholder that holds the character the key removes, its first one included.
+        const Int removing = (forward ? mCaretPos : mCaretPos - 1) - caretLine->Offset();
+        for (const auto& placeholder : caretLine->placeholders) {
+            if (placeholder->Offset() <= removing && removing < placeholder->EndOffset()) {
+                changeSelection(caretLine->Offset() + placeholder->Offset(), placeholder->Length(),
+                                false);
+                break;
+            }
+        }
     }
     if (mSelLength > 0) {
         private_replace(mSelStart, mSelLength, "", true, -1, false, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/control/control_test_support.h"
+#include "editor/model/text_placeholder.h"
 
 namespace {
 
@@ -224,6 +225,86 @@ TEST_F(ChangeTest, SelectionSetterNormalisesAndReportsLinesFromOne) {
     EXPECT_EQ(editor->CaretPos(), 3) << "a caret inside the new selection stays";
     editor->changeSelection(5, 3, false);
     EXPECT_EQ(editor->CaretPos(), 5);
+}
+
+TEST_F(ChangeTest, APlaceholderIsSelectedAndDeletedWhole) {
+    auto editor = MakeOpenEditor();
+    editor->SetText("call(${name}) x");
+    // The placeholder "${name}" at 5, its label "name" at 7, as highlighting makes it.
+    const auto line = editor->lines()->getLine(0);
+    const auto placeholder =
+        std::make_shared<TextPlaceholder>(5, 7, 7, 4, 0, 0, false, false, false);
+    line->placeholders.push_back(placeholder);
+    Record(*editor);
+    std::vector<std::string> order;
+    editor->events.SelChanged = [&](std::int64_t, std::int64_t, std::int64_t) {
+        order.push_back("sel");
+    };
+    std::string label;
+    editor->events.PlaceholderSelected = [&](const std::string& text, std::int64_t lineIndex,
+                                             const std::shared_ptr<TextLine>& textLine,
+                                             const std::shared_ptr<TextPlaceholder>& selected,
+                                             bool byDoubleClick) {
+        order.push_back("placeholder");
+        label = text;
+        EXPECT_EQ(lineIndex, 0);
+        EXPECT_EQ(textLine, line);
+        EXPECT_EQ(selected, placeholder);
+        EXPECT_FALSE(byDoubleClick);
+    };
+
+    editor->SetCaretPos(5);  // at its edge: not inside
+    EXPECT_EQ(editor->SelLength(), 0);
+    editor->SetCaretPos(8);
+    EXPECT_EQ(editor->SelStart(), 5);
+    EXPECT_EQ(editor->SelLength(), 7);
+    EXPECT_EQ(label, "name");
+    EXPECT_EQ(order, (std::vector<std::string>{"sel", "sel", "placeholder"}));
+
+    editor->SetCaretPos(12);
+    editor->Backspace();  // the character before the caret belongs to the placeholder
+    EXPECT_EQ(editor->Text(), "call() x");
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), "call(${name}) x");
+
+    // Delete on the placeholder's first character takes it whole as well.
+    editor->lines()->getLine(0)->placeholders.assign(1, placeholder);
+    editor->SetCaretPos(5);
+    editor->DeleteChars(true);
+    EXPECT_EQ(editor->Text(), "call() x");
+}
+
+TEST_F(ChangeTest, SelectionProperties) {
+    auto editor = MakeOpenEditor();
+    editor->SetText("one\r\ntwo\r\nthree");
+    Record(*editor);
+    editor->SetCaretPos(0);
+    EXPECT_TRUE(selections.empty()) << "an equal caret position changes nothing";
+
+    editor->SelectLine(1, false);
+    EXPECT_EQ(editor->SelText(), "two");
+    editor->SelectLine(2, false);
+    EXPECT_EQ(editor->SelText(), "three");
+    const int beeps = host.beeps;
+    editor->SelectLine(3, false);
+    editor->SelectLine(-1, false);
+    EXPECT_EQ(host.beeps, beeps + 2);
+    EXPECT_EQ(editor->SelText(), "three");
+
+    editor->SetSelStart(3);
+    editor->SetSelLength(2);
+    EXPECT_EQ(editor->SelText(), "\r\n");
+    editor->SetSelStart(10);
+    editor->SetSelLength(-3);
+    EXPECT_EQ(editor->SelStart(), 7);
+    EXPECT_EQ(editor->SelLength(), 3);
+
+    editor->SetSelText("a\nb");
+    EXPECT_EQ(editor->Text(), "one\r\ntwa\r\nbthree");
+    EXPECT_EQ(editor->CaretPos(), 11);
+    EXPECT_EQ(editor->CurrentUndoEventID(), ticks);
+    editor->SelectAll();
+    EXPECT_EQ(editor->SelLength(), editor->TextLength());
 }
 
 }  // namespace

@@ -245,8 +245,8 @@ TEST_F(HighlighterTest, RandomEditsInterleavedWithRuns) {
         }
     }
     auto editor = MakeHighlightedEditor(text);
-    const char* const pieces[] = {"/*", "*/", "\n", "int y;", "\"", "// c",
-                                  "(",  ")",  "x",  "\r\n",   "\t", "é"};
+    const char* const snippets[] = {"/*", "*/", "\n", "int y;", "\"", "// c",
+                                    "(",  ")",  "x",  "\r\n",   "\t", "é"};
     std::mt19937 random(20261213);
     auto below = [&](std::int64_t n) {
         return n <= 0 ? 0 : static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(n));
@@ -258,11 +258,11 @@ TEST_F(HighlighterTest, RandomEditsInterleavedWithRuns) {
             case 0:
             case 1:
                 editor->SetCaretPos(below(length + 1));
-                editor->Type(pieces[below(std::size(pieces))]);
+                editor->Type(snippets[below(std::size(snippets))]);
                 break;
             case 2: {
                 const std::int64_t at = below(length + 1);
-                editor->Replace(at, below(40), pieces[below(std::size(pieces))], true);
+                editor->Replace(at, below(40), snippets[below(std::size(snippets))], true);
                 break;
             }
             case 3:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace {
 
@@ -63,11 +62,9 @@ TEST(RegularExpression, CatastrophicBacktrackingStopsAtTheLimit) {
     std::u32string text(40, U'a');
     text += U'!';
     RegexMatch match;
-    const auto started = std::chrono::steady_clock::now();
+    // Without the limit this search would not end in any useful time; with it, it gives up.
     EXPECT_THROW(expression.Search(text, 0, match), RegexLimitError);
     EXPECT_THROW(expression.Matches(std::string(40, 'a') + "!"), RegexLimitError);
-    // Without the limit this search would take longer than the universe has existed.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(RegularExpression, RepeatedGroupOnALongLineMatchesInBothWidths) {

@@ -11,6 +11,7 @@
 #include "editor/model/char_selection_manager.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
+#include "editor/model/lines_lock.h"
 #include "editor/model/message_center.h"
 #include "editor/model/modified_line_range_manager.h"
 #include "editor/model/undo_manager.h"
@@ -292,7 +293,12 @@ void CodeEditor::SetLeftMarginOffset(Int pixels) {
 
 void CodeEditor::SetTabWidth(Int width) {
     mTabwidth = std::max<Int>(width, 1);
-    lines()->SetTabWidth(mTabwidth);
+    {
+        // The line manager yields between lines and segments; a highlighting run must not
+        // replace a line's segments meanwhile.
+        LinesLock lock(*this);
+        lines()->SetTabWidth(mTabwidth);
+    }
     updateDesiredColumn(-1);
     InvalidateAllLines();
     Redraw(false);

@@ -199,6 +199,32 @@ TEST_F(HighlighterTest, AnEditorDroppedDuringARunStopsItFirst) {
     }
 }
 
+// The tab width reaches every line's segments between yields; a run that highlights a line
+// meanwhile must not replace those segments under it.
+TEST_F(HighlighterTest, ChangingTheTabWidthDuringARunLeavesEveryLineWhole) {
+    std::string text = "/*";
+    for (int i = 0; i < 300; ++i) text += "\n\"a\"\"b\"\"c\" \"d\"\"e\"\"f\" \"g\"\"h\"\"i\" x y z";
+    auto editor = MakeHighlightedEditor(text);
+    editor->SetVisibleLineRange(std::make_shared<DataRange>(200, 30));
+    // Without the opener every line splits into many more segments.
+    editor->private_remove(0, 2, false);
+    ASSERT_TRUE(editor->HighLighterTaskBusy());
+    editor->SetTabWidth(8);
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    for (std::int64_t index = 0; index < editor->LineCount(); ++index) {
+        const auto line = editor->lines()->getLine(index);
+        ASSERT_EQ(line->TABCHAR, std::string(8, ' ')) << index;
+        std::int64_t covered = 0;
+        for (const auto& segment : line->words) {
+            ASSERT_EQ(segment->Offset(), covered) << "line " << index;
+            ASSERT_EQ(segment->Width, -1) << "line " << index;
+            covered += segment->Length();
+        }
+        ASSERT_EQ(covered, line->Length()) << "line " << index;
+    }
+    EXPECT_EQ(editor->lines()->getLine(150)->words.front()->TextColor, 0xA31515u);
+}
+
 TEST_F(HighlighterTest, DefinitionChanges) {
     auto editor = MakeHighlightedEditor("int a; // x\nint b;");
     int completed = 0;

@@ -189,9 +189,13 @@ void LineHighlighter::HighlightLine(Int lineIndex) {
         if (!next) break;
         std::shared_ptr<HighlightContext> previousStart;
         if (!knownStart(next, previousStart)) {
-            // Never highlighted since it was made: it waits in the dirty-line set anyway.
-            changedLines->AddRange(k, 1);
-            mOwnerRaw->InvalidateLine(k);
+            // Never highlighted since it was made: with a definition it waits in the dirty-line
+            // set anyway; a context that carries into it makes sure. Nothing carried (a text
+            // without a definition) leaves it alone, or one edit would walk the whole text.
+            if (carried) {
+                changedLines->AddRange(k, 1);
+                mOwnerRaw->InvalidateLine(k);
+            }
             break;
         }
         if (previousStart == carried) break;

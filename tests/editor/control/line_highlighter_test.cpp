@@ -88,6 +88,20 @@ TEST_F(HighlighterTest, ALineThatAlreadyEndsInACommentIsReColouredFromItsNewStar
     EXPECT_EQ(editor->lines()->getLine(3)->words.back()->TextColor, 0x000000u);
 }
 
+// Without a definition no context carries from line to line: an edit splits the lines it
+// changed and leaves the rest of a long text alone.
+TEST_F(HighlighterTest, WithoutADefinitionAnEditTouchesOnlyItsOwnLines) {
+    auto editor = MakeOpenEditor();
+    editor->SetText(cLines(2000));
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    editor->SetCaretPos(editor->LineOffset(10));
+    editor->Type("x");
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_FALSE(editor->lines()->getLine(10)->words.empty());
+    for (const std::int64_t untouched : {11, 500, 1999})
+        EXPECT_TRUE(editor->lines()->getLine(untouched)->words.empty()) << untouched;
+}
+
 TEST_F(HighlighterTest, TheVisiblePassTakesTheLinesOnScreenAndTwoMore) {
     auto editor = MakeHighlightedEditor(cLines(200));
     const auto highlighter = editor->highLighterTask(false);

@@ -189,14 +189,17 @@ void CodeEditor::private_replace(Int offset, Int length, const std::string& text
         const Int removed = CodeEditorGlobals::CharacterCount(oldText);
         const auto attributes = lineManager->getAttributesOfLinesInRange(offset, removed);
         if (eventID < 0) eventID = CurrentEventID;
+        const Int caretBefore = mCaretPos;
+        const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);
+        // The buffer refuses an offset outside the text; recorded only once it took the change,
+        // so a refused change leaves no step to undo.
+        storage->replace(offset, removed, converted);
         // A replacement that changes nothing is no step to undo.
         if (!oldText.empty() || !converted.empty()) {
             UndoMgr()->Push(std::make_shared<UndoableReplace>(
                 std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
-                converted, attributes, mCaretPos, eventID));
+                converted, attributes, caretBefore, eventID));
         }
-        const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);
-        storage->replace(offset, removed, converted);
         updateLines(offset, removed, converted, markForIndentation, editedLine);
 
         const Int inserted = CodeEditorGlobals::CharacterCount(converted);

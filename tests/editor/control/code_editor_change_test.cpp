@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/control/control_test_support.h"
+#include "editor/model/out_of_bounds_exception.h"
 #include "editor/model/text_placeholder.h"
 
 namespace {
@@ -121,6 +122,29 @@ TEST_F(ChangeTest, AReadOnlyEditorRefusesEveryChangePathWithABeep) {
         EXPECT_FALSE(editor->CanUndo());
         EXPECT_TRUE(log.empty());
         EXPECT_TRUE(selections.empty());
+    }
+}
+
+TEST_F(ChangeTest, AChangeOutsideTheTextFailsAndLeavesNothingBehind) {
+    const std::vector<std::pair<const char*, std::function<void(TestEditor&)>>> changes = {
+        {"Insert past the end", [](TestEditor& e) { e.Insert(10, "x"); }},
+        {"Replace before the start", [](TestEditor& e) { e.Replace(-1, 0, "x", true); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto editor = MakeOpenEditor();
+        editor->SetText("abc");
+        editor->Type("d");
+        Record(*editor);
+        log.clear();
+        EXPECT_THROW(change(*editor), OutOfBoundsException);
+        EXPECT_EQ(editor->Text(), "dabc");
+        EXPECT_TRUE(log.empty());
+        // The history still holds the typed key alone.
+        editor->Undo();
+        EXPECT_EQ(editor->Text(), "abc");
+        EXPECT_FALSE(editor->CanUndo());
+        EXPECT_FALSE(editor->IsDirty());
     }
 }
 

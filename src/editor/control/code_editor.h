@@ -142,6 +142,17 @@ public:
     bool HighlightBlocksOnMouseOverGutter = false;
     Int RightScrollMargin = 150;
 
+    // The outline of the foldable block under the mouse, in pixels from the text area's
+    // left edge; nullptr while none is shown.
+    struct BlockOutline {
+        Int startLine = 0;
+        Int x = 0;
+        double y = 0;
+        Int w = 0;
+        double h = 0;
+    };
+    std::shared_ptr<BlockOutline> MouseOverBlock;
+
     // --- Display properties ---
 
     platform::Color BackColor() const { return mBackColor; }

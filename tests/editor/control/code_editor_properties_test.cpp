@@ -80,6 +80,8 @@ const PropertyCase propertyCases[] = {
     {"CanUndo", [](TestEditor& e) { return text(e.CanUndo()); }, "False", "False", "False"},
     {"IsDirty", [](TestEditor& e) { return text(e.IsDirty()); }, "False", "False", "False"},
     {"TextLength", [](TestEditor& e) { return text(e.TextLength()); }, "0", "0", "0"},
+    {"MouseOverBlock", [](TestEditor& e) { return text(e.MouseOverBlock != nullptr); }, "False",
+     "False", "False"},
 };
 
 class PropertiesTest : public ControlTest {

@@ -176,6 +176,28 @@ TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
         ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
 }
 
+// A run without visual indentation holds the lines from start to end, so an edit waits for it;
+// with visual indentation the edit goes in between two dirty lines and highlights the caret
+// line itself.
+TEST_F(HighlighterTest, AnEditDuringARunWaitsForItOnlyWithoutVisualIndentation) {
+    for (const bool indentVisually : {false, true}) {
+        SCOPED_TRACE(indentVisually);
+        auto editor = MakeOpenEditor();
+        editor->mIndentVisually = indentVisually;
+        editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+        editor->SetText(cLines(3000));
+        for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+        ASSERT_TRUE(editor->HighLighterTaskBusy());
+        ASSERT_FALSE(editor->lines()->getLine(2500)->highlighted);
+
+        editor->SetCaretPos(editor->LineOffset(2500));
+        editor->Type("x");
+        EXPECT_TRUE(editor->lines()->getLine(2500)->highlighted);
+        EXPECT_EQ(editor->lines()->getLine(2999)->highlighted, !indentVisually);
+        ASSERT_TRUE(WaitForHighlighting(*editor));
+    }
+}
+
 TEST_F(HighlighterTest, ClosingDuringARunRaisesNothingAndMakesNoNewLineManager) {
     auto editor = MakeOpenEditor();
     editor->SetSyntaxDefinition(control_test::MakeCDefinition());

@@ -209,6 +209,36 @@ TEST_F(ChangeTest, BackspaceAndDeleteAtTheEdges) {
     EXPECT_EQ(editor->Text(), "a");
 }
 
+// While the whole text is kept indented, the indentation before the caret goes as one piece
+// with the line end before it, and Delete refuses to eat into it.
+TEST_F(ChangeTest, BackspaceAndDeleteInKeptIndentation) {
+    struct Case {
+        const char* text;
+        std::int64_t caret;
+        bool forward;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"ab\n  cd", 5, false, "abcd", 0},     // joins the line to the one above
+        {"ab\r\n  cd", 6, false, "abcd", 0},   // the whole CR LF goes too
+        {"ab\n  cd", 3, true, "ab\n  cd", 1},  // Delete before a space
+        {"ab\n  cd", 5, true, "ab\n  d", 0},   // Delete after the indentation
+        {"  ab", 2, false, "  ab", 0},         // no line above: nothing, quietly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.caret));
+        auto editor = MakeOpenEditor();
+        editor->SetText(c.text);
+        editor->mKeepEntireTextIndented = true;
+        editor->SetCaretPos(c.caret);
+        const int beeps = host.beeps;
+        editor->DeleteChars(c.forward);
+        EXPECT_EQ(editor->Text(), c.after);
+        EXPECT_EQ(host.beeps, beeps + c.beeps);
+    }
+}
+
 TEST_F(ChangeTest, AnEmptyInsertionIsNoStepToUndo) {
     auto editor = MakeOpenEditor();
     editor->SetText("abc");

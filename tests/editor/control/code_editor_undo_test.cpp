@@ -69,6 +69,18 @@ TEST_F(UndoTest, SwitchingBetweenTypingAndDeletingStartsNewSteps) {
     EXPECT_EQ(editor->Text(), "");
 }
 
+TEST_F(UndoTest, ChangesOutsideAnyGroupAreUndoneOneByOne) {
+    auto editor = MakeOpenEditor();
+    editor->SetText("abc");
+    editor->CurrentEventID = 0;
+    editor->Insert(3, "d");
+    editor->Insert(4, "e");
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), "abcd");
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), "abc");
+}
+
 TEST_F(UndoTest, UndoAndRedoReportTheSelectionAndTheChangeOnce) {
     auto editor = MakeOpenEditor();
     editor->SetText("one\ntwo");

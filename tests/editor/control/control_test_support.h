@@ -82,6 +82,7 @@ public:
     using CodeEditor::highLighterTask;
     using CodeEditor::mHighlighter;
     using CodeEditor::mIndentVisually;
+    using CodeEditor::mKeepEntireTextIndented;
     using CodeEditor::mLines;
     using CodeEditor::OpenUndoGroupForKey;
     using CodeEditor::StopHighlighter;

@@ -460,6 +460,26 @@ protected:
     std::shared_ptr<LineHighlighter> mHighlighter;
 
 private:
+    // One level of repaint suspension held by a bulk operation; a handler that throws in the
+    // middle must not leave the editor suspended for good.
+    class RepaintSuspension {
+    public:
+        explicit RepaintSuspension(CodeEditor& editor) : mEditor(editor) {
+            mEditor.SetIgnoreRepaint(true);
+        }
+        ~RepaintSuspension() { Release(); }
+        RepaintSuspension(const RepaintSuspension&) = delete;
+        RepaintSuspension& operator=(const RepaintSuspension&) = delete;
+        void Release() {
+            if (mHeld) mEditor.SetIgnoreRepaint(false);
+            mHeld = false;
+        }
+
+    private:
+        CodeEditor& mEditor;
+        bool mHeld = true;
+    };
+
     void raiseSelChanged(Int lineIndex, Int column, Int length);
     void switchLineFoldings(bool value);
     void changedRange(Int first, Int count);

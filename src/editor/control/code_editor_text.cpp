@@ -115,7 +115,11 @@ void CodeEditor::SetText(const std::string& text) {
     StopHighlighter();
     LinesLock lock(*this);
     loadingDocument = true;
-    SetIgnoreRepaint(true);
+    struct LoadingEnd {
+        bool& loading;
+        ~LoadingEnd() { loading = false; }
+    } loadingEnd{loadingDocument};
+    RepaintSuspension suspension(*this);
     mCaretline = 0;
     changeSelection(0, 0, false);
 
@@ -151,7 +155,7 @@ void CodeEditor::SetText(const std::string& text) {
     if (events.TextChanged) events.TextChanged();
     Highlight();
     InvalidateAllLines();
-    SetIgnoreRepaint(false);
+    suspension.Release();
     loadingDocument = false;
     Redraw(false);
 }

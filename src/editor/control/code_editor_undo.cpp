@@ -72,25 +72,25 @@ void CodeEditor::OpenUndoGroupForKey(bool typingKey) {
 
 void CodeEditor::Undo() {
     LinesLock lock(*this);
-    SetIgnoreRepaint(true);
+    RepaintSuspension suspension(*this);
     UndoMgr()->Undo();
     if (const auto line = lines()->getLine(mCaretline))
         raiseSelChanged(mCaretline, mSelStart - line->Offset(), mSelLength);
     HandleTextChanged();
     if (!IsDirty()) ClearDirtyLines();
-    SetIgnoreRepaint(false);
+    suspension.Release();
     Redraw(false);
 }
 
 void CodeEditor::Redo() {
     LinesLock lock(*this);
-    SetIgnoreRepaint(true);
+    RepaintSuspension suspension(*this);
     UndoMgr()->Redo();
     if (const auto line = lines()->getLine(mCaretline))
         raiseSelChanged(mCaretline, mSelStart - line->Offset(), mSelLength);
     HandleTextChanged();
     if (!IsDirty()) ClearDirtyLines();
-    SetIgnoreRepaint(false);
+    suspension.Release();
     Redraw(false);
 }
 

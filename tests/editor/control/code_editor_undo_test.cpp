@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "editor/control/control_test_support.h"
@@ -10,6 +12,7 @@
 namespace {
 
 using control_test::ControlTest;
+using control_test::TestEditor;
 
 class UndoTest : public ControlTest {};
 
@@ -104,6 +107,28 @@ TEST_F(UndoTest, UndoAndRedoReportTheSelectionAndTheChangeOnce) {
     log.clear();
     editor->Redo();  // nothing left: the text stays, the events still come
     EXPECT_EQ(log, (std::vector<std::string>{"sel 2:4", "changed"}));
+}
+
+// A handler that fails is reported like any other error, and the editor goes on: the repaint
+// suspension of the bulk operation does not outlive it.
+TEST_F(UndoTest, AFailingChangeHandlerLeavesRepaintingOn) {
+    const std::vector<std::pair<const char*, std::function<void(TestEditor&)>>> operations = {
+        {"Text", [](TestEditor& e) { e.SetText("new"); }},
+        {"Undo", [](TestEditor& e) { e.Undo(); }},
+        {"Redo", [](TestEditor& e) { e.Redo(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        auto editor = MakeOpenEditor();
+        editor->Type("a");
+        editor->events.TextChanged = [] { throw std::runtime_error("handler failed"); };
+        EXPECT_THROW(operation(*editor), std::runtime_error);
+        editor->events.TextChanged = nullptr;
+        EXPECT_FALSE(editor->IgnoreRepaint());
+        const int before = host.invalidations;
+        editor->Redraw(false);
+        EXPECT_EQ(host.invalidations, before + 1);
+    }
 }
 
 TEST_F(UndoTest, ADeletionIsUndoneAndRedone) {

@@ -27,6 +27,13 @@ namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
 
+// Kept out of line: seen inside operator delete, free() looks to the compiler like a mismatch
+// with operator new, though both ends here go through malloc.
+[[gnu::noinline]] void releaseBlock(void* block) {
+    if (block) liveBytes -= static_cast<long long>(malloc_usable_size(block));
+    std::free(block);
+}
+
 void noteAllocation(void* block) {
     if (!block) return;
     const long long now = liveBytes += static_cast<long long>(malloc_usable_size(block));
@@ -43,8 +50,7 @@ void* operator new(std::size_t size) {
     return block;
 }
 void operator delete(void* block) noexcept {
-    if (block) liveBytes -= static_cast<long long>(malloc_usable_size(block));
-    std::free(block);
+    releaseBlock(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
     operator delete(block);

@@ -239,7 +239,8 @@ TEST_F(HighlighterTest, AnEditorDroppedDuringARunStopsItFirst) {
 // meanwhile must not replace those segments under it.
 TEST_F(HighlighterTest, ChangingTheTabWidthDuringARunLeavesEveryLineWhole) {
     std::string text = "/*";
-    for (int i = 0; i < 300; ++i) text += "\n\"a\"\"b\"\"c\" \"d\"\"e\"\"f\" \"g\"\"h\"\"i\" x y z";
+    const std::string strings = "\"a\"\"b\"\"c\" \"d\"\"e\"\"f\" \"g\"\"h\"\"i\" x y z";
+    for (int i = 0; i < 300; ++i) text += "\n" + strings;
     auto editor = MakeHighlightedEditor(text);
     editor->SetVisibleLineRange(std::make_shared<DataRange>(200, 30));
     // Without the opener every line splits into many more segments.

@@ -481,6 +481,8 @@ private:
     };
 
     void raiseSelChanged(Int lineIndex, Int column, Int length);
+    // Undo and Redo: one replay of the history in either direction.
+    void replayHistory(bool redo);
     void switchLineFoldings(bool value);
     void changedRange(Int first, Int count);
     // Brings the line list up to date after a change of the buffer, keeping the dirty-line

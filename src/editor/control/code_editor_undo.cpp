@@ -71,21 +71,20 @@ void CodeEditor::OpenUndoGroupForKey(bool typingKey) {
 }
 
 void CodeEditor::Undo() {
-    LinesLock lock(*this);
-    RepaintSuspension suspension(*this);
-    UndoMgr()->Undo();
-    if (const auto line = lines()->getLine(mCaretline))
-        raiseSelChanged(mCaretline, mSelStart - line->Offset(), mSelLength);
-    HandleTextChanged();
-    if (!IsDirty()) ClearDirtyLines();
-    suspension.Release();
-    Redraw(false);
+    replayHistory(false);
 }
 
 void CodeEditor::Redo() {
+    replayHistory(true);
+}
+
+void CodeEditor::replayHistory(bool redo) {
     LinesLock lock(*this);
     RepaintSuspension suspension(*this);
-    UndoMgr()->Redo();
+    if (redo)
+        UndoMgr()->Redo();
+    else
+        UndoMgr()->Undo();
     if (const auto line = lines()->getLine(mCaretline))
         raiseSelChanged(mCaretline, mSelStart - line->Offset(), mSelLength);
     HandleTextChanged();

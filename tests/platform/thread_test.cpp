@@ -29,8 +29,12 @@ TEST(CooperativeThread, StepsOfTwoThreadsNeverInterleave) {
     };
     Thread a([&] { body(1); });
     Thread b([&] { body(2); });
-    a.Run();
-    b.Run();
+    {
+        // Both must be queued before either runs, or the first could finish alone.
+        platform::BatonHold hold;
+        a.Run();
+        b.Run();
+    }
     while (a.IsRunning() || b.IsRunning()) std::this_thread::yield();
 
     ASSERT_EQ(log.size(), 2000u);

@@ -195,6 +195,8 @@ TEST_F(PropertiesTest, InvalidatedLinesAreAKeyedSet) {
 
 TEST_F(PropertiesTest, RedrawRequestsFromAWorkerMergeIntoOneTimerFiring) {
     auto editor = MakeOpenEditor();
+    // The load's own highlighter run asks for a redraw too: let it end before counting.
+    PumpUntil([] { return false; }, 1000);
     loop.RunUntilIdle();
     const int before = host.invalidations;
     int seenByWorker = -1;

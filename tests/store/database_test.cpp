@@ -154,6 +154,8 @@ TEST_F(DatabaseTest, AnExistingFileIsOpenedAsFound) {
 
 struct LockCase {
     const char* name;
+    // Test listings show the case by its name.
+    friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
     // Locks the file; the returned object keeps the lock while it lives.
     std::function<std::shared_ptr<void>(const fs::path&)> lock;
 };
@@ -212,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ForeignFileCase {
     const char* name;
+    friend void PrintTo(const ForeignFileCase& c, std::ostream* os) { *os << c.name; }
     std::function<void(const fs::path&)> make;
 };
 
@@ -263,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Store, ForeignFileTest,
 // Each operation that connects reports an unusable database in its own way.
 struct FirstUseCase {
     const char* name;
+    friend void PrintTo(const FirstUseCase& c, std::ostream* os) { *os << c.name; }
     std::function<void()> run;
     std::string message;
     platform::MessageIcon icon;
@@ -307,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SchemaFailureCase {
     const char* name;
+    friend void PrintTo(const SchemaFailureCase& c, std::ostream* os) { *os << c.name; }
     std::string existing;  // what the file holds before the schema runs
     std::string report;
 };

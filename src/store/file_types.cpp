@@ -3,18 +3,9 @@
 #include <cstddef>
 #include <iterator>
 
+#include "store/text_case.h"
+
 namespace {
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
 
 std::string joinNames(const std::vector<FileType>& types) {
     std::string names;
@@ -75,7 +66,7 @@ bool FileType::Matches(const std::filesystem::path& file) const {
     if (dot == std::string::npos) return false;
     std::string extension = name.substr(dot);
     for (const std::string& candidate : extensions)
-        if (sameIgnoringCase(candidate, extension)) return true;
+        if (textCase::EqualsAscii(candidate, extension)) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/special_folders.h"
 #include "platform/thread.h"
+#include "store/text_case.h"
 
 namespace VellEasyPrefs {
 
@@ -20,15 +21,9 @@ namespace {
 // The file holds the user's API key: no access for group or others.
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
+// Keys are the program's own ASCII names.
 bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
+    return textCase::EqualsAscii(a, b);
 }
 
 bool isDigit(char c) {

@@ -25,16 +25,16 @@ TEST(Files, AtomicWriteCreatesWithModeAndReplacesWhole) {
     EXPECT_EQ(entries, 4);  // documents, preferences, temporary, a.ini
 }
 
-TEST(Files, FailedWriteLeavesTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+TEST(Files, FailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     testing_support::TempFolders folders;
-    fs::path dir = folders.root() / "ro";
-    fs::create_directories(dir);
-    fs::path file = dir / "a.ini";
-    platform::WriteFileAtomically(file, "old");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(platform::WriteFileAtomically(file, "new"), std::system_error);
-    EXPECT_EQ(platform::ReadWholeFile(file), "old");
+    // A folder in the file's place makes the final rename fail, even for root.
+    fs::path target = folders.root() / "in-the-way";
+    fs::create_directories(target / "child");
+    EXPECT_THROW(platform::WriteFileAtomically(target, "new"), std::system_error);
+    EXPECT_TRUE(fs::is_directory(target / "child"));
+    for (auto& entry : fs::directory_iterator(folders.root()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".in-the-way", 0), std::string::npos)
+            << "temporary file left: " << entry.path();
 }
 
 TEST(SpecialFolders, OverridesPointIntoTheTestFolder) {

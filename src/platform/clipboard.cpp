@@ -4,7 +4,11 @@
 
 namespace platform {
 
-Clipboard& clipboard() { return Service<Clipboard>::Get(); }
-void setClipboard(Clipboard* clipboard) { Service<Clipboard>::Set(clipboard); }
+Clipboard& clipboard() {
+    return Service<Clipboard>::Get();
+}
+void setClipboard(Clipboard* clipboard) {
+    Service<Clipboard>::Set(clipboard);
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 std::mutex sinkMutex;
 DebugSink currentSink;
-}
+}  // namespace
 
 void DebugOutput(const std::string& message) {
     std::lock_guard lock(sinkMutex);

@@ -9,7 +9,11 @@ void Dialogs::Quit() {
     throw QuitRequested{};
 }
 
-Dialogs& dialogs() { return Service<Dialogs>::Get(); }
-void setDialogs(Dialogs* dialogs) { Service<Dialogs>::Set(dialogs); }
+Dialogs& dialogs() {
+    return Service<Dialogs>::Get();
+}
+void setDialogs(Dialogs* dialogs) {
+    Service<Dialogs>::Set(dialogs);
+}
 
 }  // namespace platform

@@ -4,8 +4,14 @@
 
 namespace platform {
 
-EventLoop& eventLoop() { return Service<EventLoop>::Get(); }
-void setEventLoop(EventLoop* loop) { Service<EventLoop>::Set(loop); }
-bool hasEventLoop() { return Service<EventLoop>::Has(); }
+EventLoop& eventLoop() {
+    return Service<EventLoop>::Get();
+}
+void setEventLoop(EventLoop* loop) {
+    Service<EventLoop>::Set(loop);
+}
+bool hasEventLoop() {
+    return Service<EventLoop>::Has();
+}
 
 }  // namespace platform

@@ -50,8 +50,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view data, fs::perms 
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
 
-    std::string tempName = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"))
-                               .string();
+    std::string tempName =
+        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tempName.data());
     if (fd < 0) throwErrno("Cannot create a temporary file beside " + path.string());
     auto fail = [&](const std::string& what) {

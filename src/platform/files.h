@@ -16,7 +16,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // Throws std::system_error on failure, leaving the old file untouched.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
                          std::filesystem::perms newFileMode = std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_write);
+                                                              std::filesystem::perms::owner_write);
 
 // True when the current user may create files in the folder.
 bool IsFolderWritable(const std::filesystem::path& folder);

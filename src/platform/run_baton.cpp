@@ -7,7 +7,9 @@ RunBaton& RunBaton::instance() {
     return baton;
 }
 
-void RunBaton::Acquire() { AcquireTicket(TakeTicket()); }
+void RunBaton::Acquire() {
+    AcquireTicket(TakeTicket());
+}
 
 std::uint64_t RunBaton::TakeTicket() {
     std::lock_guard lock(mutex_);

@@ -82,7 +82,9 @@ fs::path SpecialFolders::Temporary() {
     return *privateTemporary;
 }
 
-fs::path SpecialFolders::System() { return "/etc"; }
+fs::path SpecialFolders::System() {
+    return "/etc";
+}
 
 fs::path SpecialFolders::Resources() {
     {

@@ -81,6 +81,8 @@ System& system() {
     return Service<System>::Get();
 }
 
-void setSystem(System* system) { Service<System>::Set(system); }
+void setSystem(System* system) {
+    Service<System>::Set(system);
+}
 
 }  // namespace platform

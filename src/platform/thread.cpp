@@ -75,7 +75,9 @@ Thread::ThreadState Thread::State() const {
     return running_ ? ThreadState::Running : ThreadState::NotRunning;
 }
 
-Thread* Thread::Current() { return currentThread; }
+Thread* Thread::Current() {
+    return currentThread;
+}
 
 void Thread::Yield() {
     Thread* self = currentThread;

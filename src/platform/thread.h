@@ -15,7 +15,13 @@ struct ThreadEndException {};
 // baton up at each Yield, so shared state changes only between yield points.
 class Thread {
 public:
-    enum class ThreadState { Running = 0, Waiting = 1, Suspended = 2, Sleeping = 3, NotRunning = 4 };
+    enum class ThreadState {
+        Running = 0,
+        Waiting = 1,
+        Suspended = 2,
+        Sleeping = 3,
+        NotRunning = 4
+    };
 
     Thread() = default;
     explicit Thread(std::function<void()> body);

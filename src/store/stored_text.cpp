@@ -138,9 +138,9 @@ void StringToData(const std::string& fileName, std::string_view data,
         file = *target;
         // A file the user saves is theirs to share: the usual mode, not the private one.
         using fs::perms;
-        platform::WriteFileAtomically(file, data,
-                                      perms::owner_read | perms::owner_write |
-                                          perms::group_read | perms::others_read);
+        platform::WriteFileAtomically(
+            file, data,
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
     } else {
         // The name comes from the database: it must not lead out of the temporary folder.
         if (!isPlainFileName(fileName))

@@ -4,9 +4,13 @@
 
 namespace testing_support {
 
-FakeDialogs::FakeDialogs() { platform::setDialogs(this); }
+FakeDialogs::FakeDialogs() {
+    platform::setDialogs(this);
+}
 
-FakeDialogs::~FakeDialogs() { platform::setDialogs(nullptr); }
+FakeDialogs::~FakeDialogs() {
+    platform::setDialogs(nullptr);
+}
 
 int FakeDialogs::ShowMessage(const platform::MessageBoxRequest& request) {
     shown.push_back(request);

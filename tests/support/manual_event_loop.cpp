@@ -43,9 +43,13 @@ void ManualEventLoop::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-bool ManualEventLoop::IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool ManualEventLoop::IsMainThread() const {
+    return std::this_thread::get_id() == mainThread_;
+}
 
-int ManualEventLoop::ActiveTimerCount() const { return static_cast<int>(timers_.size()); }
+int ManualEventLoop::ActiveTimerCount() const {
+    return static_cast<int>(timers_.size());
+}
 
 int ManualEventLoop::fireDue(std::int64_t upTo) {
     // Collect the due timers first: an action may start, stop or create timers.

@@ -18,7 +18,8 @@ auto onMainThread(F fn) -> decltype(fn()) {
     if (QThread::currentThread() == app->thread()) return fn();
     decltype(fn()) result{};
     platform::BatonRelease release;
-    QMetaObject::invokeMethod(app, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 

@@ -10,11 +10,16 @@ namespace {
 
 QMessageBox::Icon toQtIcon(platform::MessageIcon icon) {
     switch (icon) {
-        case platform::MessageIcon::Note: return QMessageBox::Information;
-        case platform::MessageIcon::Caution: return QMessageBox::Warning;
-        case platform::MessageIcon::Stop: return QMessageBox::Critical;
-        case platform::MessageIcon::Question: return QMessageBox::Question;
-        case platform::MessageIcon::None: break;
+        case platform::MessageIcon::Note:
+            return QMessageBox::Information;
+        case platform::MessageIcon::Caution:
+            return QMessageBox::Warning;
+        case platform::MessageIcon::Stop:
+            return QMessageBox::Critical;
+        case platform::MessageIcon::Question:
+            return QMessageBox::Question;
+        case platform::MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -33,9 +38,9 @@ int QtDialogs::ShowMessage(const platform::MessageBoxRequest& request) {
     std::vector<QAbstractButton*> buttons;
     for (size_t i = 0; i < captions.size() && i < 3; ++i) {
         // The first caption is the default action, the last of several the cancel button.
-        auto role = i == 0 ? QMessageBox::AcceptRole
-                           : (i + 1 == captions.size() ? QMessageBox::RejectRole
-                                                       : QMessageBox::ActionRole);
+        auto role =
+            i == 0 ? QMessageBox::AcceptRole
+                   : (i + 1 == captions.size() ? QMessageBox::RejectRole : QMessageBox::ActionRole);
         buttons.push_back(box.addButton(QString::fromStdString(captions[i]), role));
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));

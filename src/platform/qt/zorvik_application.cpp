@@ -11,11 +11,14 @@ namespace platform_qt {
 
 ZorvikApplication::ZorvikApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The loop is about to wait: let the workers run meanwhile, nested loops included.
-    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, [] { platform::RunBaton::instance().Release(); }, Qt::DirectConnection);
+    connect(
+        QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+        [] { platform::RunBaton::instance().Release(); }, Qt::DirectConnection);
 }
 
-ZorvikApplication::~ZorvikApplication() { platform::RunBaton::instance().Release(); }
+ZorvikApplication::~ZorvikApplication() {
+    platform::RunBaton::instance().Release();
+}
 
 bool ZorvikApplication::notify(QObject* receiver, QEvent* event) {
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);

@@ -481,6 +481,8 @@ private:
     };
 
     void raiseSelChanged(Int lineIndex, Int column, Int length);
+    // Shows the bracket at offset as the partner of a typed one, in the matching mode.
+    void showMatchingBracket(Int offset);
     // Undo and Redo: one replay of the history in either direction.
     void replayHistory(bool redo);
     void switchLineFoldings(bool value);

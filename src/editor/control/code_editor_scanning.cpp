@@ -153,18 +153,22 @@ CodeEditor::Int CodeEditor::PreviousBlockChar(const std::string& bracket, Int of
     return -1;
 }
 
+void CodeEditor::showMatchingBracket(Int offset) {
+    if (HighlightMatchingBracketsMode == 0) {
+        XYAtCharPos(offset, blockBeginPosX, blockBeginPosY);
+        return;
+    }
+    const Int line = LineNumAtCharPos(offset);
+    MatchingBlockHighlight =
+        std::make_shared<CharSelection>(offset, 1, line, line, BracketHighlightColor);
+    InvalidateLine(line);
+}
+
 void CodeEditor::HighlightClosingBlock(const std::string& bracket, Int offset) {
     std::string closing;
     const Int match = NextBlockChar(bracket, offset, closing);
     if (match == -1) return;
-    if (HighlightMatchingBracketsMode == 0) {
-        XYAtCharPos(match, blockBeginPosX, blockBeginPosY);
-    } else {
-        const Int line = LineNumAtCharPos(match);
-        MatchingBlockHighlight =
-            std::make_shared<CharSelection>(match, 1, line, line, BracketHighlightColor);
-        InvalidateLine(line);
-    }
+    showMatchingBracket(match);
     if (events.BlockCharsMatched) events.BlockCharsMatched(bracket, offset, closing, match);
 }
 
@@ -175,14 +179,7 @@ void CodeEditor::HighlightOpeningBlock(const std::string& bracket, Int offset) {
         if (mHost) mHost->Beep();
         return;
     }
-    if (HighlightMatchingBracketsMode == 0) {
-        XYAtCharPos(match, blockBeginPosX, blockBeginPosY);
-    } else {
-        const Int line = LineNumAtCharPos(match);
-        MatchingBlockHighlight =
-            std::make_shared<CharSelection>(match, 1, line, line, BracketHighlightColor);
-        InvalidateLine(line);
-    }
+    showMatchingBracket(match);
     if (events.BlockCharsMatched) events.BlockCharsMatched(opening, match, bracket, offset);
 }
 

@@ -90,13 +90,20 @@ void FakeGraphics::DrawString(const std::string& text, double x, double y) {
 void FakeGraphics::DrawPicture(const platform::Picture& picture, double x, double y) {
     DrawCall call = makeCall(DrawCall::Kind::Picture, x, y, picture.Width(), picture.Height());
     call.picture = &picture;
+    call.sourceWidth = picture.Width();
+    call.sourceHeight = picture.Height();
     calls.push_back(call);
 }
 
 void FakeGraphics::DrawPicture(const platform::Picture& picture, double x, double y, double width,
-                               double height, double, double, double, double) {
+                               double height, double sourceX, double sourceY, double sourceWidth,
+                               double sourceHeight) {
     DrawCall call = makeCall(DrawCall::Kind::Picture, x, y, width, height);
     call.picture = &picture;
+    call.sourceX = sourceX;
+    call.sourceY = sourceY;
+    call.sourceWidth = sourceWidth;
+    call.sourceHeight = sourceHeight;
     calls.push_back(call);
 }
 

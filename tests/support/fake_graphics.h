@@ -30,6 +30,8 @@ struct DrawCall {
     double arcWidth = 0, arcHeight = 0;          // round rectangles
     double x2 = 0, y2 = 0;                       // second end of a line
     const platform::Picture* picture = nullptr;  // DrawPicture only
+    // The part of the picture drawn (DrawPicture only): all of it for the plain form.
+    double sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
     platform::Color color = 0;
     platform::Font font;
 };

@@ -196,8 +196,10 @@ public:
     void SetDisplayInvisibleCharacters(bool on);
     bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
     void SetDisplayRightMarginMarker(bool on);
-    // The stored position of the right-margin line (0: not read from a printer setup yet).
-    Int RightMarginAtPixel() const { return mRightmargin; }
+    // The position of the right-margin line from the start of the text. While 0 is stored, the
+    // first read takes the printable width of the default printer's page once; writing asks
+    // again (for 0) at the next read. Read it outside the paint: a printer may be slow.
+    Int RightMarginAtPixel();
     void SetRightMarginAtPixel(Int pixels);
     Int LeftMarginOffset() const { return mLeftMarginOffset; }
     void SetLeftMarginOffset(Int pixels);
@@ -218,6 +220,22 @@ public:
     void SetScrollPosition(Int row);
     Int ScrollPositionX() const { return mScrollPositionX; }
     void SetScrollPositionX(Int pixels);
+    // A screen down or up, the first row, the last full screen.
+    void PageDown();
+    void PageUp();
+    void ScrollHome();
+    void ScrollEnd();
+
+    // --- Marker pictures, shared by every editor of the process ---
+
+    // Each is read from its file in the resources folder (the left half the picture, the
+    // right half its mask) at the first read that finds the file; nullptr until then.
+    static platform::Picture* BlockStartImage();
+    static platform::Picture* BlockEndImage();
+    static platform::Picture* BlockFoldedImage();
+    static platform::Picture* BookmarkImage();
+    // One red pixel drawn at one third opacity, stretched into the right-margin line.
+    static platform::Picture* RightMarginLineImage();
 
     // --- Repainting ---
 
@@ -306,7 +324,12 @@ public:
 
     // --- Geometry ---
 
+    // The document offset under a point of the control; -1 when there is no line for it.
+    Int CharPosAtXY(Int x, Int y);
+    // x: the left edge of the offset's character; y: the bottom edge of its line's row.
     void XYAtCharPos(Int offset, double& x, double& y);
+    // The control's top-left corner on the screen.
+    void getFieldXY(double& x, double& y);
     void SetScrollbars(std::shared_ptr<platform::ScrollBar> horizontal,
                        std::shared_ptr<platform::ScrollBar> vertical);
 
@@ -322,7 +345,6 @@ public:
     void AddBookmark(Int line);
     std::vector<Int> BookmarkList();
     std::shared_ptr<DocumentSymbol> CaretSymbol();
-    Int CharPosAtXY(Int x, Int y);
     void ClearBookmark(Int line);
     void ClearBookmarks();
     void ClearLineIcons();
@@ -411,7 +433,11 @@ protected:
     // That offset's position in pixels from the text area's left edge.
     Int caretDesiredColumn();
     void enableBlinker(bool on);
+    // The editor's own measuring picture, set to TextFont and TextSize in plain style;
+    // nullptr without a graphics system.
     platform::Picture* tmpPicture();
+    // The offset in the line for x in pixels from the text origin; found by a binary search
+    // over the line's widths, so a point on a very long line costs a few measurements.
     Int offsetForXPos(const std::shared_ptr<TextLine>& line, Int x);
     float XposForOffset(const std::shared_ptr<TextLine>& line, Int offset);
     void XYAtCharPos(Int offset, Int lineIndex, double& x, double& y);
@@ -440,6 +466,8 @@ protected:
     bool loadingDocument = false;
     std::atomic<bool> mWindowIsClosing{false};
     bool CaretState = false;
+    // Set while the mouse drags with the button down: a placeholder then gives its nearer edge.
+    bool Dragging = false;
     bool mRedrawCaret = false;
     // The offset whose horizontal position vertical caret moves aim for.
     Int desiredColumnCharPos = 0;
@@ -486,6 +514,8 @@ private:
     // Undo and Redo: one replay of the history in either direction.
     void replayHistory(bool redo);
     void switchLineFoldings(bool value);
+    // Measures the longest line anew, as after a change of font or size.
+    void remeasureLongestLine();
     void changedRange(Int first, Int count);
     // Brings the line list up to date after a change of the buffer, keeping the dirty-line
     // set in step, and then highlights the caret line when a run is under way.
@@ -532,6 +562,8 @@ private:
     Int mLeftMarginOffset = 0;
     Int mTabwidth = 4;
     Int mRightmargin = 0;
+    // The printer setup was asked since 0 was last written.
+    bool mRightMarginAsked = false;
     Int mTextHeight = 0;
     Int mlineNumOffset = 0;
     std::atomic<Int> mMaxVisibleLines{0};

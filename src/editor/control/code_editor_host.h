@@ -34,4 +34,10 @@ public:
     virtual void Beep() {}
     // The modifier keys held now.
     virtual KeyModifiers Modifiers() const { return {}; }
+    // The control's top-left corner on the screen: its position summed over the containers and
+    // the window that hold it.
+    virtual void ScreenPosition(double& x, double& y) const {
+        x = 0;
+        y = 0;
+    }
 };

@@ -1,6 +1,8 @@
 #include "editor/model/code_editor_globals.h"
 
+#include <locale.h>
 #include <utf8.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <iterator>
@@ -13,6 +15,30 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 bool isScalarValue(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// Each of red, green and blue raised (or lowered) by amount and held within 0 to 255; alpha
+// dropped. Amounts beyond a channel's whole range act as that range, so nothing overflows.
+std::uint32_t shiftedChannels(std::uint32_t color, std::int64_t amount, bool raise) {
+    amount = std::clamp<std::int64_t>(amount, -256, 256);
+    const std::int64_t delta = raise ? amount : -amount;
+    std::uint32_t result = 0;
+    for (int shift : {16, 8, 0}) {
+        const std::int64_t channel = (color >> shift) & 0xFF;
+        const std::int64_t moved = std::clamp<std::int64_t>(channel + delta, 0, 255);
+        result |= static_cast<std::uint32_t>(moved) << shift;
+    }
+    return result;
+}
+
+char32_t asciiLower(char32_t c) {
+    return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+}
+
+// The case mappings of all of Unicode, whatever locale the process runs in.
+locale_t unicodeLocale() {
+    static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
 }
 
 }  // namespace
@@ -59,17 +85,31 @@ std::int64_t CharacterCount(std::string_view text) {
 }
 
 std::uint32_t DarkerColor(std::uint32_t color, std::int64_t amount) {
-    std::uint32_t result = color & 0xFF000000u;
-    for (int shift : {16, 8, 0}) {
-        const std::int64_t channel = (color >> shift) & 0xFF;
-        const std::int64_t lowered = std::clamp<std::int64_t>(channel - amount, 0, 255);
-        result |= static_cast<std::uint32_t>(lowered) << shift;
-    }
-    return result;
+    return shiftedChannels(color, amount, false);
+}
+
+std::uint32_t LighterColor(std::uint32_t color, std::int64_t amount) {
+    return shiftedChannels(color, amount, true);
 }
 
 std::uint32_t InvertColor(std::uint32_t color) {
-    return (color & 0xFF000000u) | (~color & 0x00FFFFFFu);
+    return ~color & 0x00FFFFFFu;
+}
+
+std::int64_t LongestCommonPrefixIndex(std::string_view a, std::string_view b) {
+    const std::u32string x = ToUtf32(a);
+    const std::u32string y = ToUtf32(b);
+    const std::size_t n = std::min(x.size(), y.size());
+    const locale_t locale = unicodeLocale();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] == y[i]) continue;
+        const auto cx = static_cast<wint_t>(x[i]);
+        const auto cy = static_cast<wint_t>(y[i]);
+        const bool same = locale ? ::towlower_l(cx, locale) == ::towlower_l(cy, locale)
+                                 : asciiLower(x[i]) == asciiLower(y[i]);
+        if (!same) return static_cast<std::int64_t>(i);
+    }
+    return static_cast<std::int64_t>(n);
 }
 
 }  // namespace CodeEditorGlobals

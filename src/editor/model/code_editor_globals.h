@@ -20,9 +20,15 @@ std::string FromUtf32(std::u32string_view characters);
 // Number of characters (code points) in a UTF-8 text, invalid sequences counting as one.
 std::int64_t CharacterCount(std::string_view text);
 
-// Red, green and blue each lowered by amount, held at 0 at least; the top byte is kept.
+// The colour helpers read red, green and blue only and always give an opaque colour.
+// Red, green and blue each lowered by amount, held at 0 at least.
 std::uint32_t DarkerColor(std::uint32_t color, std::int64_t amount);
-// Red, green and blue each replaced by 255 minus its value; the top byte is kept.
+// Red, green and blue each raised by amount, held at 255 at most.
+std::uint32_t LighterColor(std::uint32_t color, std::int64_t amount);
+// Red, green and blue each replaced by 255 minus its value.
 std::uint32_t InvertColor(std::uint32_t color);
+
+// The number of leading characters (code points) two UTF-8 texts share, letter case ignored.
+std::int64_t LongestCommonPrefixIndex(std::string_view a, std::string_view b);
 
 }  // namespace CodeEditorGlobals

@@ -253,12 +253,13 @@ TEST(CodeEditorGlobalsTest, ColourHelpers) {
         {0x80FF10, 0, 0x80FF10},
         {0x80FF10, 0x20, 0x60DF00},
         {0x102030, 0x100, 0x000000},
-        {0xAA102030, 0x10, 0xAA001020},  // the top byte is left alone
+        {0xAA102030, 0x10, 0x001020},  // the result is opaque
     };
     for (const auto& c : cases)
         EXPECT_EQ(CodeEditorGlobals::DarkerColor(c.color, c.amount), c.darker) << c.amount;
     EXPECT_EQ(CodeEditorGlobals::InvertColor(0x000000), 0xFFFFFFu);
     EXPECT_EQ(CodeEditorGlobals::InvertColor(0x102030), 0xEFDFCFu);
+    EXPECT_EQ(CodeEditorGlobals::InvertColor(0x80102030), 0xEFDFCFu);
     EXPECT_EQ(CodeEditorGlobals::InternalEncoding(), "UTF-8");
 }
 

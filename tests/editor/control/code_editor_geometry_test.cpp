@@ -4,7 +4,6 @@
 #include <string>
 
 #include "editor/control/render_test_support.h"
-#include "editor/control/syntax_definition_adapter.h"
 #include "editor/model/text_placeholder.h"
 
 namespace {
@@ -18,23 +17,6 @@ using Int = std::int64_t;
 
 class GeometryTest : public RenderTest {
 protected:
-    // Gives the lines their block marks from "{" and "}", as the indentation pass does.
-    static void MarkBlocks(RenderEditor& editor) {
-        auto definition = std::make_shared<HighlightDefinition>();
-        ASSERT_TRUE(definition->LoadFromXml(
-            "<highlightDefinition><blockStartMarker indent=\"1\">\\{</blockStartMarker>"
-            "<blockEndMarker>\\}</blockEndMarker></highlightDefinition>"));
-        const auto rules = AsSyntaxDefinition(definition);
-        std::string state;
-        for (Int i = 0; i < editor.LineCount(); ++i) {
-            std::string text = editor.GetLine(i);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            const auto line = editor.lines()->getLine(i);
-            line->UpdateIndentationState(rules.get(), state, text);
-            state = line->IndentationStateOut();
-        }
-    }
-
     // The text origin in control pixels: gutter, left margin, less the horizontal scroll.
     static Int Origin(RenderEditor& editor) {
         return editor.LineNumOffset() + editor.LeftMarginOffset() - editor.ScrollPositionX();
@@ -119,7 +101,7 @@ TEST_F(GeometryTest, AnOffsetsPointLeadsBackToTheOffset) {
     auto editor = MakeEditor(60, 3 * RowHeight);
     editor->SetTabWidth(4);
     editor->SetText("int f()\n{\n\treturn\t1;\n}\n\tx\ty \n{\nhidden\n}\nlast");
-    MarkBlocks(*editor);
+    render_test::MarkBlocks(*editor);
     editor->SetEnableLineFoldings(true);
     ASSERT_EQ(editor->lines()->toggleLineFolding(5), 5);
     ASSERT_EQ(editor->lines()->invisibleLines(), 2);
@@ -184,7 +166,7 @@ TEST_F(GeometryTest, FoldingAddsTheMarkerStripAndCountsHiddenLinesIntoAScreenful
     EXPECT_EQ(editor->FoldingOffset(), 0);
     EXPECT_EQ(editor->visibleAndHiddenLines(), editor->MaxVisibleLines());
 
-    MarkBlocks(*editor);
+    render_test::MarkBlocks(*editor);
     editor->SetEnableLineFoldings(true);
     EXPECT_EQ(editor->FoldingOffset(), FoldMarkerWidth + 2);
     EXPECT_EQ(editor->visibleAndHiddenLines(), 3) << "nothing folded yet";

@@ -88,6 +88,30 @@ TEST_F(ScrollingTest, BringingALineIntoViewMovesTheViewJustEnough) {
     EXPECT_EQ(editor->ScrollPosition(), 5);
 }
 
+TEST_F(ScrollingTest, WithFoldedBlocksTheLineComesIntoTheShownRows) {
+    auto editor = MakeEditor(500, 10 * RowHeight);
+    AttachBars(*editor);
+    // Lines 2 to 41 form a block whose inside (3 to 41) folds away; 100 lines in all.
+    std::string text = "a\nb\n{\n";
+    for (int i = 3; i < 41; ++i) text += "inner " + std::to_string(i) + "\n";
+    text += "}\n" + NumberedLines(58);
+    editor->SetText(text);
+    ASSERT_EQ(editor->LineCount(), 100);
+    render_test::MarkBlocks(*editor);
+    editor->SetEnableLineFoldings(true);
+    ASSERT_EQ(editor->lines()->toggleLineFolding(2), 2);
+    const Int hidden = editor->lines()->invisibleLines();
+    ASSERT_EQ(hidden, 39);
+
+    for (const Int line : {60, 99, 1, 42, 70}) {
+        editor->ViewToCharPos(editor->LineOffset(line));
+        const Int row = editor->lines()->getNumberOfVisibleLinesUpToLine(line);
+        EXPECT_GE(row, editor->ScrollPosition()) << "line " << line;
+        EXPECT_LT(row, editor->ScrollPosition() + editor->MaxVisibleLines()) << "line " << line;
+        EXPECT_LE(editor->ScrollPosition(), 100 - hidden - editor->MaxVisibleLines());
+    }
+}
+
 TEST_F(ScrollingTest, AnOffsetBeyondEitherEdgeIsPlacedTheRightMarginFromTheRightEdge) {
     auto editor = MakeEditor(500, 10 * RowHeight);
     AttachBars(*editor);

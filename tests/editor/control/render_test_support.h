@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/control/control_test_support.h"
+#include "editor/control/syntax_definition_adapter.h"
 #include "platform/printer_setup.h"
 #include "support/fake_graphics.h"
 #include "support/fake_scroll_bar.h"
@@ -59,6 +60,23 @@ public:
     using CodeEditor::XposForOffset;
     using CodeEditor::XYAtCharPos;
 };
+
+// Gives the lines their block marks from "{" and "}", as the indentation pass does.
+inline void MarkBlocks(CodeEditor& editor) {
+    auto definition = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(definition->LoadFromXml(
+        "<highlightDefinition><blockStartMarker indent=\"1\">\\{</blockStartMarker>"
+        "<blockEndMarker>\\}</blockEndMarker></highlightDefinition>"));
+    const auto rules = AsSyntaxDefinition(definition);
+    std::string state;
+    for (std::int64_t i = 0; i < editor.LineCount(); ++i) {
+        std::string text = editor.GetLine(i);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        const auto line = editor.lines()->getLine(i);
+        line->UpdateIndentationState(rules.get(), state, text);
+        state = line->IndentationStateOut();
+    }
+}
 
 class RenderTest : public control_test::ControlTest {
 protected:

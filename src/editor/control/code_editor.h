@@ -197,8 +197,9 @@ public:
     bool DisplayRightMarginMarker() const { return mDisplayrightmarginmarker; }
     void SetDisplayRightMarginMarker(bool on);
     // The position of the right-margin line from the start of the text. While 0 is stored, the
-    // first read takes the printable width of the default printer's page once; writing asks
-    // again (for 0) at the next read. Read it outside the paint: a printer may be slow.
+    // first read takes the printable width of the default printer's page once; a write makes
+    // the next read ask again. Showing the marker reads it at once, so the paint, which reads
+    // it only while the marker is shown, never waits on a printer.
     Int RightMarginAtPixel();
     void SetRightMarginAtPixel(Int pixels);
     Int LeftMarginOffset() const { return mLeftMarginOffset; }

@@ -293,6 +293,7 @@ void CodeEditor::SetLeftMarginOffset(Int pixels) {
 
 void CodeEditor::SetTabWidth(Int width) {
     mTabwidth = std::max<Int>(width, 1);
+    mIndentString.clear();
     {
         // The line manager yields between lines and segments; a highlighting run must not
         // replace a line's segments meanwhile.
@@ -311,7 +312,11 @@ void CodeEditor::SetEnableLineFoldings(bool value) {
 }
 
 void CodeEditor::switchLineFoldings(bool value) {
-    if (mEnableLineFoldings && !value) lines()->unfoldAll();
+    if (mEnableLineFoldings && !value) {
+        // Unfolding yields; a highlighting run must not fold lines meanwhile.
+        LinesLock lock(*this);
+        lines()->unfoldAll();
+    }
     mEnableLineFoldings = value;
     SetLineNumOffset(0);
     updateDesiredColumn(-1);

@@ -113,6 +113,7 @@ public:
     // Indentation, brackets, autocomplete and symbols.
     using CodeEditor::AutocompleteOptionSelected;
     using CodeEditor::blockBeginPosX;
+    using CodeEditor::CurrentAutocompleteOptions;
     using CodeEditor::CurrentDocumentSymbols;
     using CodeEditor::currentSuggestionWindow;
     using CodeEditor::HighlightClosingBlock;

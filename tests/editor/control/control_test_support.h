@@ -55,8 +55,8 @@ inline const char* const CDefinition = R"(<highlightDefinition version="1.4">
 inline constexpr platform::Color CommentColor = 0x008000;
 inline constexpr platform::Color KeywordColor = 0x0000FF;
 
-// Braces open and close blocks, a trailing backslash continues a line, "func name" declares
-// a symbol and "${label}" is a placeholder.
+// Braces open and close blocks, a trailing backslash continues a line, "func name" and
+// "cls name" declare symbols and "${label}" is a placeholder.
 inline const char* const BlockDefinition = R"(<highlightDefinition version="1.4">
   <name>Blocks</name>
   <blockStartMarker indent="1">\{$</blockStartMarker>
@@ -64,6 +64,7 @@ inline const char* const BlockDefinition = R"(<highlightDefinition version="1.4"
   <lineContinuationMarker indent="1">\\$</lineContinuationMarker>
   <symbols>
     <symbol type="function"><entryRegEx>(?&lt;=\bfunc )\w+</entryRegEx></symbol>
+    <symbol type="class"><entryRegEx>(?&lt;=\bcls )\w+</entryRegEx></symbol>
   </symbols>
   <placeholders>\$\{(\w+)\}</placeholders>
   <contexts defaultColor="#000000" caseSensitive="yes">

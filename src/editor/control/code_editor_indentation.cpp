@@ -316,6 +316,9 @@ void CodeEditor::ReindentText() {
 }
 
 void CodeEditor::ReindentText(Int firstLine, Int lastLine) {
+    // A waiting run could only take turns with the pass, never the lines; it goes on after.
+    const bool highlighting = HighLighterTaskBusy();
+    if (highlighting) StopHighlighter();
     LinesLock lock(*this);
     if (CurrentEventID < 1) CurrentEventID = Ticks();
     RepaintSuspension suspension(*this);
@@ -333,7 +336,7 @@ void CodeEditor::ReindentText(Int firstLine, Int lastLine) {
         }
     });
     suspension.Release();
-    if (anyChanged) Highlight();
+    if (anyChanged || highlighting) Highlight();
 }
 
 void CodeEditor::updateIndentation() {
@@ -355,6 +358,8 @@ void CodeEditor::updateIndentation() {
 }
 
 void CodeEditor::IndentLines(Int firstLine, Int lastLine, bool add) {
+    const bool highlighting = HighLighterTaskBusy();
+    if (highlighting) StopHighlighter();
     LinesLock lock(*this);
     if (CurrentEventID < 1) CurrentEventID = Ticks();
     RepaintSuspension suspension(*this);
@@ -377,7 +382,7 @@ void CodeEditor::IndentLines(Int firstLine, Int lastLine, bool add) {
         }
     });
     suspension.Release();
-    if (handled) Highlight();
+    if (handled || highlighting) Highlight();
 }
 
 void CodeEditor::SetIndentVisually(bool value) {

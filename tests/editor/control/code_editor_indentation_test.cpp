@@ -95,10 +95,14 @@ TEST_F(IndentationTest, KeepModePutsTheLevelInFrontOfTheWhiteSpace) {
     EXPECT_TRUE(editor->private_indentline(2, false, carried));
     EXPECT_EQ(editor->GetLine(2), "\t\t\tc\n");
 
+    // Level 0 keeps the line as it is; a line's first visit counts as a change all the same,
+    // the next one does not.
     auto plain = MakeEditor("  d\ne");
     std::optional<std::string> none;
-    plain->private_indentline(0, false, none);
+    EXPECT_TRUE(plain->private_indentline(0, false, none));
     EXPECT_EQ(plain->Text(), "  d\ne");
+    none.reset();
+    EXPECT_FALSE(plain->private_indentline(0, false, none));
 }
 
 TEST_F(IndentationTest, MissingDefinitionOrLineChangesNoText) {

@@ -145,11 +145,13 @@ void CodeEditor::AutocompleteOptionSelected(const std::string& completion) {
                     ? mCurrentAutocompleteOptions->CurrentPathComponent
                     : lastPathComponent(TextStorage()->getText(word->Offset(), typed));
             if (AutocompleteAppliesStandardCase) {
-                const Int replaced = std::min(CodeEditorGlobals::CharacterCount(component), typed);
-                private_replace(mCaretPos - replaced, replaced, completion, true, -1, false, false);
+                const Int componentLength = CodeEditorGlobals::CharacterCount(component);
+                const Int replaced = std::min(componentLength, typed);
+                const Int from = mCaretPos - replaced;
+                private_replace(from, replaced, completion, true, -1, false, false);
             } else {
-                SetSelText(withoutFirstCharacters(completion,
-                                                  longestCommonPrefixIndex(completion, component)));
+                const Int shared = longestCommonPrefixIndex(completion, component);
+                SetSelText(withoutFirstCharacters(completion, shared));
             }
         }
     }

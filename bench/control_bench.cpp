@@ -1,6 +1,6 @@
 // What a user of the code editor feels: loading a large C text until it is highlighted, one
-// keystroke in the middle of it until its re-highlight is done, and the memory each line of
-// such a text costs.
+// keystroke in the middle of it until its re-highlight is done, the memory each line of such a
+// text costs, re-indenting a text and finding a bracket's partner.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "editor/control/code_editor.h"
+#include "editor/model/gap_buffer.h"
 #include "editor/model/message_center.h"
 #include "editor/syntax/highlight_definition.h"
 #include "platform/run_baton.h"
@@ -202,5 +203,117 @@ void BM_PeakMemoryPerLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeakMemoryPerLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- Re-indenting 20,000 lines ---
+
+constexpr int ReindentLineCount = 20000;
+
+// The first lines of the large text with every line's leading white space taken away.
+std::string unindentedCText() {
+    const std::string text = largeCText();
+    std::string result;
+    int lines = 0;
+    bool atLineStart = true;
+    for (const char c : text) {
+        if (atLineStart && c == ' ') continue;
+        atLineStart = c == '\n';
+        result += c;
+        if (atLineStart && ++lines == ReindentLineCount) break;
+    }
+    result.pop_back();
+    return result;
+}
+
+// Re-indents the whole text: one tab written in front of every line inside a block.
+void BM_ReindentText20000Lines(benchmark::State& state) {
+    MainThread main;
+    const std::string text = unindentedCText();
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SetText(text);
+        state.ResumeTiming();
+        editor->ReindentText();
+    }
+    state.counters["lines"] = static_cast<double>(editor->LineCount());
+}
+BENCHMARK(BM_ReindentText20000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Floor: loading the same text whole.
+void BM_LoadText20000Lines(benchmark::State& state) {
+    MainThread main;
+    const std::string text = unindentedCText();
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    for (auto _ : state) editor->SetText(text);
+}
+BENCHMARK(BM_LoadText20000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Baseline: one tab in front of every line, each through the ordinary change path, as a
+// re-indentation that went through that path line by line would write it.
+void BM_TabPerLineThroughChangePath20000Lines(benchmark::State& state) {
+    MainThread main;
+    const std::string text = unindentedCText();
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->SetText(text);
+        state.ResumeTiming();
+        for (std::int64_t line = 0; line < editor->LineCount(); ++line)
+            editor->private_replace(editor->LineOffset(line), 0, "\t", false, -1, true, true);
+    }
+}
+BENCHMARK(BM_TabPerLineThroughChangePath20000Lines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- Bracket partners in the middle of 100,000 lines ---
+
+// An editor holding the large text with the gap moved to its middle by one edit, and the
+// offset of the opening brace of the function in the middle.
+struct BracketText {
+    explicit BracketText(MainThread& main) : editor(main.makeEditor()) {
+        editor->SetText(largeCText());
+        const std::int64_t middleLine = LineCount / 2 + 2;
+        editor->Insert(editor->LineOffset(middleLine - 1), " ");
+        brace = editor->LineOffset(middleLine);
+    }
+    std::shared_ptr<CodeEditor> editor;
+    std::int64_t brace = 0;
+};
+
+void BM_BracketMatchFromTheMiddle(benchmark::State& state) {
+    MainThread main;
+    BracketText text(main);
+    std::string partner;
+    std::int64_t closing = 0;
+    for (auto _ : state) {
+        closing = text.editor->NextBlockChar("{", text.brace, partner);
+        benchmark::DoNotOptimize(text.editor->PreviousBlockChar("}", closing, partner));
+    }
+    state.counters["distance"] = static_cast<double>(closing - text.brace);
+}
+BENCHMARK(BM_BracketMatchFromTheMiddle)->Unit(benchmark::kMicrosecond);
+
+// A bracket without partner: the search reads all the text after it.
+void BM_BracketWithoutPartnerFromTheMiddle(benchmark::State& state) {
+    MainThread main;
+    BracketText text(main);
+    std::string partner;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text.editor->NextBlockChar("[", text.brace, partner));
+}
+BENCHMARK(BM_BracketWithoutPartnerFromTheMiddle)->Unit(benchmark::kMillisecond);
+
+// Baseline: copying the text after the bracket, which a search over a copy pays first.
+void BM_CopyTextAfterTheMiddle(benchmark::State& state) {
+    MainThread main;
+    BracketText text(main);
+    const auto storage = text.editor->TextStorage();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            storage->getCharacters(text.brace + 1, storage->Length() - text.brace - 1));
+}
+BENCHMARK(BM_CopyTextAfterTheMiddle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

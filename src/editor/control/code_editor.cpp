@@ -155,7 +155,11 @@ void CodeEditor::SetEnableLineFoldings(bool value) {
 }
 
 void CodeEditor::switchLineFoldings(bool value) {
-    if (mEnableLineFoldings && !value) lines()->unfoldAll();
+    if (mEnableLineFoldings && !value) {
+        // Unfolding yields; a highlighting run must not fold lines meanwhile.
+        LinesLock lock(*this);
+        lines()->unfoldAll();
+    }
     mEnableLineFoldings = value;
     SetLineNumOffset(0);
     updateDesiredColumn(-1);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ class CodeEditorPrinter;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
+class ISyntaxDefinition;
+class IndentRewrites;
 class LineHighlighter;
 class LineManager;
 class Message;
 class ModifiedLineRangeManager;
 class RegularExpression;
+class SuggestionWindow;
 class TextLine;
 class TextPlaceholder;
 class TextSegment;
@@ -340,39 +344,79 @@ public:
     Int NextBlockChar(const std::string& bracket, Int offset, std::string& partner);
     Int PreviousBlockChar(const std::string& bracket, Int offset, std::string& partner);
 
-    // --- Provided by the painting, input, indentation, folding, find, symbols, placeholder
-    // and bookmark code; declared so that the class shows its whole face, not defined yet. ---
+    // --- Provided by the painting and input code; declared so that the class shows its
+    // whole face, not defined yet. ---
 
-    void AddBookmark(Int line);
-    std::vector<Int> BookmarkList();
-    std::shared_ptr<DocumentSymbol> CaretSymbol();
-    void ClearBookmark(Int line);
-    void ClearBookmarks();
-    void ClearLineIcons();
     void Copy();
     void CreateMouseOverBlockHighlight(Int line);
     std::shared_ptr<CodeEditorPrinter> MakePrinter(platform::Graphics& g);
-    std::vector<std::shared_ptr<DocumentSymbol>> DocumentSymbols();
-    Int Find(const std::string& text, bool caseSensitive, bool wholeWord, bool backwards,
-             Int startOffset);
-    void FoldAllLines();
-    void FoldBlockAtCaretPos();
-    void ToggleLineFold(Int line);
-    void UnfoldAllLines();
     void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
-    bool LineHasBookmark(Int line);
-    std::shared_ptr<platform::Picture> LineIcon(Int line);
-    void SetLineIcon(Int line, std::shared_ptr<platform::Picture> picture);
     void loseFocus();
     void Paste();
+    void Event_Paint(platform::Graphics& g);
+
+    // --- Indentation ---
+
+    // Indents every line (or the range) by the block rules, leading white space replaced.
     void ReindentText();
     void ReindentText(Int firstLine, Int lastLine);
-    void SelectNextPlaceholder();
-    std::shared_ptr<DocumentSymbol> SymbolAtLine(Int line);
-    Int SymbolCount();
+    // Setting either re-indents the whole text when the value changes.
     void SetIndentVisually(bool value);
     void SetKeepEntireTextIndented(bool value);
-    void Event_Paint(platform::Graphics& g);
+    // The text with every line's leading white space removed, lines joined by EndOfLine.
+    static std::string LTrimLines(const std::string& text);
+
+    // --- Folding ---
+
+    // Each does nothing while EnableLineFoldings is off.
+    void ToggleLineFold(Int line);
+    void FoldBlockAtCaretPos();
+    void FoldAllLines();
+    void UnfoldAllLines();
+    // The start line of the innermost block enclosing the line, else the line itself when it
+    // starts a block; -1 for none.
+    Int OpeningBlockLineForLine(Int line);
+
+    // --- Find ---
+
+    // Finds findText literally from startOffset (negative: after the selection), selects it
+    // and returns its start; -1 when not found. wrapAround beeps and searches from the top.
+    Int Find(const std::string& findText, bool ignoreCase, bool wrapAround, bool redraw,
+             Int startOffset);
+    // The characters of the text in reverse order.
+    static std::string Reverse(const std::string& text);
+
+    // --- Document symbols ---
+
+    // Offsets count from the document start. Nothing until a line with symbols was found.
+    std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> DocumentSymbols();
+    // The number of lines that carry symbols.
+    Int SymbolCount();
+    std::shared_ptr<DocumentSymbol> SymbolAtLine(Int line);
+    std::shared_ptr<DocumentSymbol> CaretSymbol();
+
+    // --- Autocomplete ---
+
+    void AutocompleteManual();
+
+    // --- Placeholders ---
+
+    void SelectNextPlaceholder();
+
+    // --- Bookmarks and line icons ---
+
+    // A line index outside the text is refused with a beep.
+    void AddBookmark(Int line);
+    void ClearBookmark(Int line);
+    void ClearBookmarks();
+    bool LineHasBookmark(Int line);
+    // Ascending.
+    std::vector<Int> BookmarkList();
+    // nullptr for a line without an icon or a missing line.
+    std::shared_ptr<platform::Picture> LineIcon(Int line);
+    // Does nothing for a missing line.
+    void SetLineIcon(Int line, std::shared_ptr<platform::Picture> picture);
+    void ClearLineIcons();
 
     // MessageReceiver: the line manager's, the highlighter's and the pop-up's messages.
     void receiveMessage(const std::shared_ptr<Message>& message) override;
@@ -408,7 +452,7 @@ protected:
     void HighlightClosingBlock(const std::string& bracket, Int offset);
     void HighlightOpeningBlock(const std::string& bracket, Int offset);
 
-    // --- Autocomplete (inline suggestion) ---
+    // --- Autocomplete ---
 
     std::shared_ptr<TextSegment> CurrentWord();
     bool fetchAutocompleteOptions();
@@ -416,6 +460,26 @@ protected:
     std::shared_ptr<AutocompleteOptions> CurrentAutocompleteOptions() const {
         return mCurrentAutocompleteOptions;
     }
+    // Inserts the chosen completion in place of the word's part before the caret.
+    void AutocompleteOptionSelected(const std::string& completion);
+    void AutocompleteCancelled(bool focusBack);
+    // The messages of the open suggestion window.
+    void receiveSuggestionWindowMessage(const std::shared_ptr<Message>& message);
+    // The open suggestion window, nullptr for none.
+    std::shared_ptr<SuggestionWindow> currentSuggestionWindow;
+
+    // --- Indentation ---
+
+    // Indents one line: replace mode rewrites its leading white space, keep mode puts the
+    // level's tabs in front of it. carried hands the block state from line to line. True when
+    // the line's state, indent or text changed, and for a missing line.
+    bool private_indentline(Int lineIndex, bool replaceMode, std::optional<std::string>& carried);
+    // With KeepEntireTextIndented, indents the lines waiting for it and those that follow.
+    void updateIndentation();
+    // Adds (or removes) one leading tab on every line of the range.
+    void IndentLines(Int firstLine, Int lastLine, bool add);
+    // count tabs, at most 256; "" for a count below 1.
+    std::string indentStr(Int count);
 
     // --- Character scans ---
 
@@ -534,6 +598,19 @@ private:
     std::shared_ptr<HighlightDefinition> mSyntaxDefinition;
     std::unique_ptr<CaretBlinker> caretBlinker;
     std::shared_ptr<AutocompleteOptions> mCurrentAutocompleteOptions;
+
+    // Indentation: the run of tabs indentStr cuts from, the block rules of the definition as
+    // the lines read them, and the pass collecting its rewrites while one runs.
+    friend class IndentRewrites;
+    std::string mIndentString;
+    std::shared_ptr<ISyntaxDefinition> mIndentRules;
+    const HighlightDefinition* mIndentRulesFor = nullptr;
+    IndentRewrites* mIndentRewrites = nullptr;
+    ISyntaxDefinition* indentationRules();
+    // Replaces the first count characters of the line by text, as an indentation rewrite.
+    void rewriteLineStart(Int lineIndex, Int count, const std::string& text);
+    // Runs pass over lines with its rewrites collected and applied to the line list at once.
+    void runIndentationPass(const std::function<void()>& pass);
     std::unique_ptr<RegularExpression> mMatchRegex;
     std::string blockCharsPattern;
 

@@ -4,7 +4,9 @@
 
 #include "editor/control/code_editor.h"
 #include "editor/control/line_highlighter.h"
+#include "editor/control/suggestion_window.h"
 #include "editor/model/line_manager.h"
+#include "editor/model/lines_lock.h"
 #include "editor/model/message.h"
 #include "editor/model/message_center.h"
 #include "editor/model/message_kinds.h"
@@ -59,7 +61,13 @@ void CodeEditor::SetSyntaxDefinition(std::shared_ptr<HighlightDefinition> defini
     if (definition == mSyntaxDefinition) return;
     mSyntaxDefinition = definition;
     const auto lineManager = lines();
-    lineManager->unfoldAll();
+    {
+        // Unfolding yields; a highlighting run must not fold lines meanwhile. The run is
+        // stopped first, as it would hold the lines until it ends.
+        StopHighlighter();
+        LinesLock lock(*this);
+        lineManager->unfoldAll();
+    }
     InvalidateAllLines();
     if (CurrentDocumentSymbols) CurrentDocumentSymbols->clear();
     modifiedLines()->Clear();
@@ -99,7 +107,12 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
         }
         return;
     }
-    // The autocomplete pop-up comes with its own code; until then no pop-up is ever open.
+    // Only the window that is open now is heard; an earlier one is ignored.
+    if (currentSuggestionWindow &&
+        sender == currentSuggestionWindow->MessageType().ObjectIdentity()) {
+        receiveSuggestionWindowMessage(message);
+        return;
+    }
     if (mHighlighter && sender == mHighlighter->MessageType().ObjectIdentity()) {
         switch (kind) {
             case LineHighlighterMessage::HighlightingDone:

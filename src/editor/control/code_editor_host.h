@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+class SuggestionWindow;
 
 // What the code editor needs of the widget that shows it. The editor core never touches the
 // toolkit: it asks its host to repaint, to show a mouse pointer, to take the focus or to beep.
@@ -40,4 +43,6 @@ public:
         x = 0;
         y = 0;
     }
+    // A new autocomplete pop-up; nullptr when the host shows none.
+    virtual std::shared_ptr<SuggestionWindow> NewSuggestionWindow() { return nullptr; }
 };

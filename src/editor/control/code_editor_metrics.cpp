@@ -168,6 +168,7 @@ void CodeEditor::SetLeftMarginOffset(Int pixels) {
 
 void CodeEditor::SetTabWidth(Int width) {
     mTabwidth = std::max<Int>(width, 1);
+    mIndentString.clear();
     {
         // The line manager yields between lines and segments; a highlighting run must not
         // replace a line's segments meanwhile.

@@ -1,16 +1,13 @@
-// Character scans, bracket matching and the inline autocomplete suggestion.
+// Character scans and bracket matching.
 
 #include <algorithm>
-#include <cwctype>
 
-#include "editor/control/autocomplete_options.h"
 #include "editor/control/code_editor.h"
 #include "editor/model/char_selection.h"
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
 #include "editor/model/text_line.h"
-#include "editor/model/text_segment.h"
 #include "editor/syntax/regular_expression.h"
 #include "platform/thread.h"
 
@@ -18,26 +15,8 @@ namespace {
 
 constexpr const char* OpeningBrackets = "([{";
 constexpr const char* ClosingBrackets = ")]}";
-constexpr const char* WordSet = "[^\\w\\.]";
-
-// Counts leading characters two texts share, letter case ignored.
-std::int64_t longestCommonPrefixIndex(const std::string& a, const std::string& b) {
-    const std::u32string x = CodeEditorGlobals::ToUtf32(a);
-    const std::u32string y = CodeEditorGlobals::ToUtf32(b);
-    const std::size_t n = std::min(x.size(), y.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::towlower(static_cast<wint_t>(x[i])) != std::towlower(static_cast<wint_t>(y[i])))
-            return static_cast<std::int64_t>(i);
-    }
-    return static_cast<std::int64_t>(n);
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+// Characters read at a time by the bracket searches.
+constexpr std::int64_t BracketScanWindow = 4096;
 
 }  // namespace
 
@@ -105,6 +84,9 @@ bool CodeEditor::IsBlockChar(const std::string& text) {
     return matchesRegex(blockCharsPattern, text);
 }
 
+// The partner searches read the text around the bracket a window at a time, outward from
+// it, so a nearby partner costs little however long the text is.
+
 CodeEditor::Int CodeEditor::NextBlockChar(const std::string& bracket, Int offset,
                                           std::string& partner) {
     partner.clear();
@@ -112,18 +94,22 @@ CodeEditor::Int CodeEditor::NextBlockChar(const std::string& bracket, Int offset
         bracket.size() == 1 ? std::string(OpeningBrackets).find(bracket[0]) : std::string::npos;
     if (at == std::string::npos) return -1;
     partner = std::string(1, ClosingBrackets[at]);
+    if (offset < 0) return -1;
     const auto storage = TextStorage();
-    const std::u32string text =
-        storage->getCharacters(offset + 1, storage->Length() - (offset + 1));
+    const Int length = storage->Length();
     const char32_t open = static_cast<char32_t>(bracket[0]);
     const char32_t close = static_cast<char32_t>(partner[0]);
     Int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == close) {
-            if (depth == 0) return offset + 1 + static_cast<Int>(i);
-            --depth;
-        } else if (text[i] == open) {
-            ++depth;
+    for (Int from = offset + 1; from < length; from += BracketScanWindow) {
+        const std::u32string window =
+            storage->getCharacters(from, std::min(BracketScanWindow, length - from));
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            if (window[i] == close) {
+                if (depth == 0) return from + static_cast<Int>(i);
+                --depth;
+            } else if (window[i] == open) {
+                ++depth;
+            }
         }
     }
     return -1;
@@ -136,18 +122,21 @@ CodeEditor::Int CodeEditor::PreviousBlockChar(const std::string& bracket, Int of
         bracket.size() == 1 ? std::string(ClosingBrackets).find(bracket[0]) : std::string::npos;
     if (at == std::string::npos) return -1;
     partner = std::string(1, OpeningBrackets[at]);
-    if (offset <= 0) return -1;
-    const std::u32string text = TextStorage()->getCharacters(0, offset);
+    const auto storage = TextStorage();
     const char32_t close = static_cast<char32_t>(bracket[0]);
     const char32_t open = static_cast<char32_t>(partner[0]);
     Int depth = 0;
-    for (Int i = static_cast<Int>(text.size()) - 1; i >= 0; --i) {
-        const char32_t c = text[static_cast<std::size_t>(i)];
-        if (c == open) {
-            if (depth == 0) return i;
-            --depth;
-        } else if (c == close) {
-            ++depth;
+    for (Int end = std::min(offset, storage->Length()); end > 0; end -= BracketScanWindow) {
+        const Int from = std::max<Int>(end - BracketScanWindow, 0);
+        const std::u32string window = storage->getCharacters(from, end - from);
+        for (Int i = static_cast<Int>(window.size()) - 1; i >= 0; --i) {
+            const char32_t c = window[static_cast<std::size_t>(i)];
+            if (c == open) {
+                if (depth == 0) return from + i;
+                --depth;
+            } else if (c == close) {
+                ++depth;
+            }
         }
     }
     return -1;
@@ -181,52 +170,4 @@ void CodeEditor::HighlightOpeningBlock(const std::string& bracket, Int offset) {
     }
     showMatchingBracket(match);
     if (events.BlockCharsMatched) events.BlockCharsMatched(opening, match, bracket, offset);
-}
-
-// --- Inline autocomplete suggestion ---
-
-std::shared_ptr<TextSegment> CodeEditor::CurrentWord() {
-    const Int start = previousCharInSet(mCaretPos + 1, WordSet);
-    const Int end = nextCharInSet(mCaretPos - 1, WordSet);
-    return std::make_shared<TextSegment>(start, end - start);
-}
-
-bool CodeEditor::fetchAutocompleteOptions() {
-    mCurrentAutocompleteOptions.reset();
-    // Without a handler there are never options; the word need not be looked for.
-    if (!events.AutocompleteOptionsForPrefix) return false;
-    const auto word = CurrentWord();
-    if (word->Length() <= 0 || mCaretPos == word->Offset()) return false;
-    const std::string prefix = trimmed(TextStorage()->getText(word->Offset(), word->Length()));
-    if (prefix.empty() || prefix == ".") return false;
-    auto options = events.AutocompleteOptionsForPrefix(prefix);
-    if (!options || options->Options.empty()) return false;
-    options->Prefix = prefix;
-    const auto dot = prefix.rfind('.');
-    options->CurrentPathComponent = dot == std::string::npos ? prefix : prefix.substr(dot + 1);
-    mCurrentAutocompleteOptions = std::move(options);
-    return true;
-}
-
-void CodeEditor::AutocompleteEOL() {
-    fetchAutocompleteOptions();
-    const auto options = mCurrentAutocompleteOptions;
-    if (!options) return;
-    const std::string& lcp = options->LongestCommonPrefix;
-    const std::string& component = options->CurrentPathComponent;
-    if (options->Options.size() > 1) {
-        OptionForTrailingSuggestion = lcp;
-        const std::u32string prefix = CodeEditorGlobals::ToUtf32(lcp);
-        const std::size_t typed = CodeEditorGlobals::ToUtf32(component).size();
-        const std::u32string rest = prefix.size() > typed ? prefix.substr(typed) : U"";
-        trailingSuggestion = CodeEditorGlobals::FromUtf32(rest) + "\xE2\x80\xA6";
-    } else {
-        const std::string& option = options->Options.front();
-        OptionForTrailingSuggestion = option;
-        const std::u32string characters = CodeEditorGlobals::ToUtf32(option);
-        const auto shared = static_cast<std::size_t>(longestCommonPrefixIndex(option, component));
-        trailingSuggestion = CodeEditorGlobals::FromUtf32(characters.substr(shared));
-    }
-    double y = 0;
-    XYAtCharPos(mCaretPos, mCaretline, AutocompleteSuggestionInsertionX, y);
 }

@@ -5,6 +5,7 @@
 #include "editor/control/code_editor.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
+#include "editor/model/lines_lock.h"
 #include "editor/model/text_line.h"
 #include "editor/model/text_placeholder.h"
 #include "editor/model/undo_manager.h"
@@ -178,7 +179,10 @@ void CodeEditor::SelectLine(Int line, bool redraw) {
         return;
     }
     const auto textLine = lineManager->getLine(line);
-    if (!textLine->visible) lineManager->revealLine(line);
+    if (!textLine->visible) {
+        LinesLock lock(*this);
+        lineManager->revealLine(line);
+    }
     changeSelection(textLine->Offset(), textLine->Length() - textLine->delimiterLength, false);
     if (redraw) Redraw(false);
 }

@@ -55,6 +55,31 @@ inline const char* const CDefinition = R"(<highlightDefinition version="1.4">
 inline constexpr platform::Color CommentColor = 0x008000;
 inline constexpr platform::Color KeywordColor = 0x0000FF;
 
+// Braces open and close blocks, a trailing backslash continues a line, "func name" and
+// "cls name" declare symbols and "${label}" is a placeholder.
+inline const char* const BlockDefinition = R"(<highlightDefinition version="1.4">
+  <name>Blocks</name>
+  <blockStartMarker indent="1">\{$</blockStartMarker>
+  <blockEndMarker>^\}</blockEndMarker>
+  <lineContinuationMarker indent="1">\\$</lineContinuationMarker>
+  <symbols>
+    <symbol type="function"><entryRegEx>(?&lt;=\bfunc )\w+</entryRegEx></symbol>
+    <symbol type="class"><entryRegEx>(?&lt;=\bcls )\w+</entryRegEx></symbol>
+  </symbols>
+  <placeholders>\$\{(\w+)\}</placeholders>
+  <contexts defaultColor="#000000" caseSensitive="yes">
+    <highlightContext name="Keyword" highlightColor="#0000FF">
+      <keywords><string>func</string></keywords>
+    </highlightContext>
+  </contexts>
+</highlightDefinition>)";
+
+inline std::shared_ptr<HighlightDefinition> MakeBlockDefinition() {
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(BlockDefinition)) return nullptr;
+    return definition;
+}
+
 inline std::shared_ptr<HighlightDefinition> MakeCDefinition() {
     auto definition = std::make_shared<HighlightDefinition>();
     if (!definition->LoadFromXml(CDefinition)) return nullptr;
@@ -86,6 +111,21 @@ public:
     using CodeEditor::mLines;
     using CodeEditor::OpenUndoGroupForKey;
     using CodeEditor::StopHighlighter;
+    // Indentation, brackets, autocomplete and symbols.
+    using CodeEditor::AutocompleteOptionSelected;
+    using CodeEditor::blockBeginPosX;
+    using CodeEditor::CurrentAutocompleteOptions;
+    using CodeEditor::CurrentDocumentSymbols;
+    using CodeEditor::currentSuggestionWindow;
+    using CodeEditor::HighlightClosingBlock;
+    using CodeEditor::HighlightOpeningBlock;
+    using CodeEditor::IndentLines;
+    using CodeEditor::indentStr;
+    using CodeEditor::MatchingBlockHighlight;
+    using CodeEditor::OptionForTrailingSuggestion;
+    using CodeEditor::private_indentline;
+    using CodeEditor::trailingSuggestion;
+    using CodeEditor::updateIndentation;
 
     // A key typed at the caret, as key handling types it.
     void Type(const std::string& key) {

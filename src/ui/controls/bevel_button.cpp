@@ -19,8 +19,12 @@ void BevelButton::SetIcon(platform::Picture* picture) {
 }
 
 void BevelButton::SetCaptionCentred(bool centred) {
-    setStyleSheet(centred ? "QPushButton { text-align: center; color: #000000; }"
-                          : "QPushButton { text-align: left; padding-left: 5px; color: #000000; }");
+    // A disabled button must still look disabled under the black caption colour.
+    const char* alignment =
+        centred ? "text-align: center;" : "text-align: left; padding-left: 5px;";
+    setStyleSheet(QString("QPushButton { %1 color: #000000; } "
+                          "QPushButton:disabled { color: #9A9A9A; }")
+                      .arg(alignment));
 }
 
 void BevelButton::SetCaption(const std::string& caption) {

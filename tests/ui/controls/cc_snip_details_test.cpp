@@ -177,6 +177,16 @@ TEST_F(SnipDetailsTest, OpenFileReplacesTheTemporaryFileAndOpensIt) {
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(dialogs.shown.empty());
 
+    // A link planted under the name is replaced, not written through.
+    const fs::path outside = folders.root() / "outside.txt";
+    std::ofstream(outside) << "untouched";
+    fs::create_symlink(outside, folders.temporary() / "planted.txt");
+    attach("planted.txt", "attachment");
+    panel->FileAttachementButton_ContextualMenuAction("Open File");
+    EXPECT_EQ(contentOf(outside), "untouched");
+    EXPECT_FALSE(fs::is_symlink(folders.temporary() / "planted.txt"));
+    EXPECT_EQ(contentOf(folders.temporary() / "planted.txt"), "attachment");
+
     attach("a..b.txt", "dots inside a name are fine");
     panel->FileAttachementButton_ContextualMenuAction("Open File");
     EXPECT_EQ(contentOf(folders.temporary() / "a..b.txt"), "dots inside a name are fine");
@@ -230,9 +240,11 @@ TEST_F(SnipDetailsTest, AFailedSaveShowsTheMessageAndKeepsWhatWasThere) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, kSaveProblem);
     EXPECT_TRUE(fs::is_directory(occupied / "inside"));
+}
 
+TEST_F(SnipDetailsTest, ASaveIntoAReadOnlyFolderShowsTheMessageAndKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    dialogs.shown.clear();
+    attach("report.pdf", "new bytes");
     const fs::path locked = folders.documents() / "locked";
     fs::create_directories(locked);
     std::ofstream(locked / "report.pdf") << "old bytes";

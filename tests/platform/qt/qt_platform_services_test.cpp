@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_url_opener.h"
 
@@ -11,6 +12,12 @@ TEST(QtUrlOpener, RefusesEverythingButWebAndMailAddresses) {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "FILE:///tmp/x",
                             "ssh://example.org", "/usr/bin/xterm", "", "http://exa mple.org"})
         EXPECT_FALSE(opener.OpenURL(url)) << url;
+}
+
+TEST(QtLauncher, OpensOnlyFilesThatExist) {
+    platform_qt::QtLauncher launcher;
+    EXPECT_FALSE(launcher.OpenFile("/no/such/file.txt"));
+    EXPECT_FALSE(launcher.OpenFile("/tmp")) << "a folder is not a file";
 }
 
 TEST(QtScreen, ReportsTheMainScreensFullSize) {

@@ -36,10 +36,7 @@ int main(int argc, char** argv) {
 
     auto* bar = new controls::IntelliCanvas(&window);
     bar->setGeometry(0, 0, 880, 45);
-    bar->Theme = 10;
-    bar->Gradient = true;
-    bar->BackColor1 = 0xFFFFFF;
-    bar->BackColor2 = 0xC8D4E3;
+    // The default scheme: a grey gradient.
     bar->BottomBorder = true;
     bar->BorderColor = 0xB5B5B5;
     bar->Open();

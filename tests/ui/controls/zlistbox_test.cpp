@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QtTest/QTest>
+#include <map>
 
 #include "platform/qt/qt_graphics.h"
 #include "support/fake_graphics.h"
@@ -234,6 +235,27 @@ TEST_F(ZListboxTest, TheWidgetShowsTheThemeAndTheSelectedRow) {
     EXPECT_EQ(at(150, 16), 0xFFFFFFu);
     EXPECT_EQ(at(150, 32 + 16), 0x3875D7u);
     EXPECT_EQ(at(150, 64 + 16), 0xFFFFFFu);
+}
+
+TEST_F(ZListboxTest, TheFirstCellOfATreeRowReachesUnderItsIndentation) {
+    list.DeleteAllRows();
+    list.events.ExpandRow = [&](int) { list.AddRow("child"); };
+    list.AddFolder("Folder");
+    list.SetExpanded(0, true);
+    ASSERT_EQ(list.RowCount(), 2);
+    std::map<int, int> widths, textX;
+    list.events.CellTextPaint = [&](platform::Graphics& g, int row, int, int x, int) {
+        widths[row] = g.Width();
+        textX[row] = x;
+        return false;
+    };
+    list.resize(200, 150);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.viewport()->grab();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[1], widths[0]) << "a child's cell starts at the row's left edge too";
+    EXPECT_GT(textX[1], textX[0]) << "where the toolkit would put the text, it is indented";
 }
 
 }  // namespace

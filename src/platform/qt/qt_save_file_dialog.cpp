@@ -11,6 +11,7 @@ std::optional<std::filesystem::path> QtSaveFileDialog::ShowSaveFile(
                        QString::fromStdString(request.initialFolder.string()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // No name filter: the one filter the program passes is the any-file type.
     // The caller's prompt text has already warned that an existing file is replaced.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The toolkit's dialog has no prompt line; the warning shows as its tool tip instead.

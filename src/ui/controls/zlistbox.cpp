@@ -1,6 +1,5 @@
 #include "ui/controls/zlistbox.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -36,35 +35,19 @@ public:
         initStyleOption(&item, index);
         const bool selectedState = item.state & QStyle::State_Selected;
 
-        bool ownBackground = false;
-        bool ownText = false;
         const QFontMetrics metrics(list_.font());
         const int textX = option.rect.left() - cell.left() + 4;
         const int baseline = (cell.height() - metrics.height()) / 2 + metrics.ascent();
-        {
-            painter->save();
-            painter->translate(cell.topLeft());
-            painter->setClipRect(0, 0, cell.width(), cell.height());
-            platform_qt::QtGraphics g(*painter, cell.width(), cell.height());
-            const QFont font = list_.font();
-            g.SetFont({font.family().toStdString(), font.pointSizeF(), font.bold(), false, false});
-            ownBackground = list_.CellBackgroundPaint(g, row, column);
-            painter->restore();
-        }
+        const bool ownBackground = paintOnCell(*painter, cell, [&](platform::Graphics& g) {
+            return list_.CellBackgroundPaint(g, row, column);
+        });
         QStyle* style = list_.style();
         if (!ownBackground && selectedState)
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, &list_);
         if (treeColumn) drawBranch(painter, option.rect, index);
-        {
-            painter->save();
-            painter->translate(cell.topLeft());
-            painter->setClipRect(0, 0, cell.width(), cell.height());
-            platform_qt::QtGraphics g(*painter, cell.width(), cell.height());
-            const QFont font = list_.font();
-            g.SetFont({font.family().toStdString(), font.pointSizeF(), font.bold(), false, false});
-            ownText = list_.CellTextPaint(g, row, column, textX, baseline);
-            painter->restore();
-        }
+        const bool ownText = paintOnCell(*painter, cell, [&](platform::Graphics& g) {
+            return list_.CellTextPaint(g, row, column, textX, baseline);
+        });
         if (!ownText) {
             // The toolkit's own text, without a second highlight under it.
             item.backgroundBrush = Qt::NoBrush;
@@ -75,6 +58,23 @@ public:
     }
 
 private:
+    // Graphics whose origin is the cell's top left, clipped to the cell, in the list's font.
+    template <class Paint>
+    bool paintOnCell(QPainter& painter, const QRect& cell, Paint paint) const {
+        painter.save();
+        painter.translate(cell.topLeft());
+        painter.setClipRect(0, 0, cell.width(), cell.height());
+        bool handled = false;
+        {
+            platform_qt::QtGraphics g(painter, cell.width(), cell.height());
+            const QFont font = list_.font();
+            g.SetFont({font.family().toStdString(), font.pointSizeF(), font.bold(), false, false});
+            handled = paint(g);
+        }
+        painter.restore();
+        return handled;
+    }
+
     void drawBranch(QPainter* painter, const QRect& cellRect, const QModelIndex& index) const {
         QTreeWidgetItem* item = list_.itemFromIndex(index);
         if (!item || item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator) return;

@@ -291,19 +291,25 @@ TEST_F(SnipDetailsTest, RunShellSnippetShowsTheShellWindowOverThePanelsWindow) {
 
 TEST_F(SnipDetailsTest, CopySnippetPutsTheStoredTextWithCrLfOnTheRealClipboard) {
     OpenDatabase();
-    const std::int64_t id = AddSnippet({1, "title", "first line\nit's the second\n"});
+    const std::int64_t id = AddSnippet({1, "Bob's title", "first line\nit's the second\n"});
     platform_qt::QtClipboard realClipboard;
     platform::setClipboard(&realClipboard);
     QGuiApplication::clipboard()->setText("before");
 
+    // Filled as the main window fills it from the selected row.
+    auto row = db().SQLSelect("SELECT Name FROM tblSnippets WHERE SnipID = ?", {id});
+    ASSERT_TRUE(row);
     mSnippet::Snippet.SnipID = id;
-    panel->lblTitle()->setText("title");
+    mSnippet::Snippet.Name = modBazaDeDate::mDeSanitizeSql(row->IdxField(1).StringValue());
+    panel->lblTitle()->setText(QString::fromStdString(mSnippet::Snippet.Name));
     panel->CopySnippetButton()->setEnabled(true);
+    panel->EditSnippetButton()->setEnabled(true);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     QTest::mouseClick(panel->CopySnippetButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "first line\r\nit's the second\r\n");
+    EXPECT_EQ(panel->lblTitle()->text(), "Bob's title");
     platform::setClipboard(&clipboard);
 }
 

@@ -30,6 +30,8 @@ int QtDialogs::ShowMessage(const platform::MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(toQtIcon(request.icon));
     box.setWindowTitle(QString::fromStdString(request.title));
+    // Messages carry user data (a snippet's notes among them): never rendered as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(request.message));
     if (!request.explanation.empty())
         box.setInformativeText(QString::fromStdString(request.explanation));

@@ -1,0 +1,23 @@
+#include "ui/controls/label_colors.h"
+
+#include "platform/qt/qt_graphics.h"
+
+namespace controls {
+
+platform::Color LabelTextColor(const QLabel& label) {
+    return platform_qt::ToColor(label.palette().color(QPalette::WindowText));
+}
+
+void SetLabelTextColor(QLabel& label, platform::Color color) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, platform_qt::ToQColor(color));
+    label.setPalette(palette);
+}
+
+void SetLabelUnderline(QLabel& label, bool on) {
+    QFont font = label.font();
+    font.setUnderline(on);
+    label.setFont(font);
+}
+
+}  // namespace controls

@@ -1,0 +1,10 @@
+#include "ui/controls/window_openers.h"
+
+namespace controls {
+
+WindowOpeners& openers() {
+    static WindowOpeners table;
+    return table;
+}
+
+}  // namespace controls

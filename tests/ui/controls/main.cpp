@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "platform/qt/zorvik_application.h"
+
+int main(int argc, char** argv) {
+    // Test listing at build time runs without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    platform_qt::ZorvikApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,102 @@
+#include "platform/http.h"
+
+#include <string>
+#include <vector>
+
+#include "net_fixture.h"
+#include "support/temp_folders.h"
+
+using platform::HttpUrl;
+
+TEST(HttpUrl, ParsesAndRefuses) {
+    auto url = HttpUrl::Parse("HTTPS://Example.COM:8443/a/b?c=1");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme, "https");
+    EXPECT_EQ(url->host, "example.com");
+    EXPECT_EQ(url->port, 8443);
+    EXPECT_EQ(url->pathAndQuery, "/a/b?c=1");
+    EXPECT_EQ(HttpUrl::Parse("http://[::1]/x")->host, "::1");
+    EXPECT_EQ(HttpUrl::Parse("https://a.example")->port, 443);
+    for (const char* bad : {"ftp://a/x", "http://", "http://user:pw@a/x", "http://a:99999/",
+                            "http://a:12x/", "no address"})
+        EXPECT_FALSE(HttpUrl::Parse(bad)) << bad;
+
+    for (const char* loopback : {"127.0.0.1", "127.1.2.3", "localhost", "::1"})
+        EXPECT_TRUE(platform::IsLoopbackHost(loopback)) << loopback;
+    for (const char* outside : {"127.0.0.1.example", "128.0.0.1", "10.0.0.1", "example.com"})
+        EXPECT_FALSE(platform::IsLoopbackHost(outside)) << outside;
+    EXPECT_EQ(platform::RefusalOf("http://example.com/x"),
+              platform::socket_error::kPlainHttpRefused);
+    EXPECT_EQ(platform::RefusalOf("http://127.0.0.1:8/x"), std::nullopt);
+    EXPECT_EQ(platform::RefusalOf("https://example.com/x"), std::nullopt);
+
+    auto base = HttpUrl::Parse("http://127.0.0.1:81/a/b");
+    EXPECT_EQ(base->Resolve("/c")->ToString(), "http://127.0.0.1:81/c");
+    EXPECT_EQ(base->Resolve("d")->ToString(), "http://127.0.0.1:81/a/d");
+    EXPECT_FALSE(base->Resolve("http://127.0.0.1:82/c")->SameOrigin(*base));
+    EXPECT_FALSE(base->Resolve("https://127.0.0.1:81/c")->SameOrigin(*base));
+}
+
+namespace {
+
+class HttpTlsTest : public NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        if (!MakeTestCertificate(folders.root(), certificate))
+            GTEST_SKIP() << "the openssl command is missing";
+    }
+
+    struct Outcome {
+        bool ended = false;
+        int status = 0;
+        int error = 0;
+        std::string body;
+    };
+    Outcome get(const std::string& url) {
+        Outcome outcome;
+        platform::HttpRequest request;
+        request.url = url;
+        platform::HttpEvents events;
+        events.pageReceived = [&](const platform::HttpResponse& page) {
+            outcome.ended = true;
+            outcome.status = page.status;
+            outcome.body = page.body;
+        };
+        events.error = [&](int code, const std::string&) {
+            outcome.ended = true;
+            outcome.error = code;
+        };
+        auto call = http.Start(request, std::move(events));
+        EXPECT_TRUE(waitFor([&] { return outcome.ended; }));
+        return outcome;
+    }
+
+    testing_support::TempFolders folders;
+    TestCertificate certificate;
+};
+
+}  // namespace
+
+TEST_F(HttpTlsTest, UntrustedCertificateFailsWithNothingReceived) {
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    const Outcome outcome = get(server.base() + "/collect");
+    EXPECT_EQ(outcome.error, platform::socket_error::kCertificateRejected);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.body.empty());
+}
+
+TEST_F(HttpTlsTest, TrustedCertificateWorks) {
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    const Outcome outcome = get(server.base() + "/collect");
+    EXPECT_EQ(outcome.error, 0);
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_EQ(outcome.body, "GIF89a");
+    ASSERT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(HttpTlsTest, PlainHttpOffThisComputerSendsNothing) {
+    const Outcome outcome = get("http://snippets.invalid/xml-rpc.php");
+    EXPECT_EQ(outcome.error, platform::socket_error::kPlainHttpRefused);
+}

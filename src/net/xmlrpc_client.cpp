@@ -136,7 +136,8 @@ void Client::post(const std::shared_ptr<Call>& call) {
         transportError(code, message);
     };
     *handle = platform::http().Start(call->request, std::move(httpEvents));
-    if (!(*handle)->Finished()) inFlight_.insert(*handle);
+    // Kept until its last event, so that a client that goes first silences it.
+    inFlight_.insert(*handle);
 }
 
 void Client::pageReceived(const std::shared_ptr<Call>& call, const platform::HttpResponse& page) {

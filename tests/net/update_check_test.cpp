@@ -1,4 +1,7 @@
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "net_fixture.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -166,4 +170,42 @@ TEST_F(UpdateCheckTest, MuteServerEndsAsNotNewerAfterEightSecondsWithoutBlocking
     EXPECT_GE(ticks, 40);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, "You already have the latest version of Zorvik");
+}
+
+TEST_F(UpdateCheckTest, DownloadOnlyOverHttpsFromTheSite) {
+    testing_support::TempFolders folders;
+    TestCertificate certificate;
+    if (!MakeTestCertificate(folders.root(), certificate))
+        GTEST_SKIP() << "the openssl command is missing";
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    LocalServer plain;
+    setenv("ZORVIK_SITE_URL", server.base().c_str(), 1);
+    const auto file = folders.root() / "zorvik.deb";
+
+    // Refused: plain http, and another server than the site.
+    for (const std::string& address :
+         {plain.base() + "/download/zorvik.deb",
+          "https://localhost:" + std::to_string(server.port()) + "/download/zorvik.deb"}) {
+        auto update = std::make_shared<clsAutoUpdate>();
+        update->UpdateURL = address;
+        update->Update(file);
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(plain.Requests().empty());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    auto update = std::make_shared<clsAutoUpdate>();
+    update->UpdateURL = server.base() + "/download/zorvik.deb";
+    update->Update(file);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }));
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Download finished. Please close the application before you try to apply the "
+              "update.");
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "installer bytes");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);
 }

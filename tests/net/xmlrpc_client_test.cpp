@@ -88,6 +88,21 @@ TEST_F(XmlRpcClientTest, ListsFavouritesWithTheDefaultUserAgentAndXmlContent) {
     EXPECT_EQ(client.LastError(), 0);
 }
 
+TEST_F(XmlRpcClientTest, ProgressEventsCarryTheirMessageBeforeSendComplete) {
+    std::vector<std::pair<double, double>> received;
+    client.events.ResponseReceiveProgress = [&](const Client::MessagePtr& m, double now,
+                                                double total) {
+        EXPECT_EQ(m->MethodName, "snippet.list");
+        EXPECT_TRUE(recorder.events.size() == 1) << "progress after SendComplete";
+        received.emplace_back(now, total);
+    };
+    send(server.base() + "/xml-rpc.php", "snippet.list", "many:3000");
+    ASSERT_EQ(recorder.results.size(), 1u);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().first, received.back().second);
+    EXPECT_GT(received.back().first, 100000.0);
+}
+
 TEST_F(XmlRpcClientTest, FaultsGiveTheServersCodeAndText) {
     send(server.base() + "/xml-rpc.php", "snippet.list", "revoked");
     ASSERT_EQ(recorder.errors.size(), 1u);

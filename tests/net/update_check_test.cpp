@@ -119,7 +119,10 @@ TEST_F(UpdateCheckTest, CancelAndUpdateNotes) {
 
 TEST_F(UpdateCheckTest, UpToDateSpeaksOnlyWhenAsked) {
     auto server = site("2021.5.433");
+    // The Help command reports even with silentUpdate on, and leaves the setting alone.
+    modSetari::Setari.silentUpdate = true;
     check(true);
+    EXPECT_TRUE(modSetari::Setari.silentUpdate);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, "You already have the latest version of Zorvik");
     EXPECT_TRUE(dialogs.shown[0].buttons.empty());

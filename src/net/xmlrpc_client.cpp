@@ -199,7 +199,7 @@ void Client::transportError(int socketCode, const std::string& detail) {
             IssueError(505, "Refused to send over plain http to a server outside this computer");
             break;
         case se::kCertificateRejected:
-            IssueError(505, "The server's certificate could not be verified: " + detail);
+            IssueError(505, "Secure connection refused: " + detail);
             break;
         case se::kBadAddress:
             IssueError(505, "The server address is not a valid http or https address");

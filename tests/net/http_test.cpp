@@ -96,6 +96,15 @@ TEST_F(HttpTlsTest, TrustedCertificateWorks) {
     ASSERT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(HttpTlsTest, TlsOlderThan12IsRefused) {
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server(
+        {"--tls", certificate.certificate.string(), certificate.key.string(), "--tls-1.1-only"});
+    const Outcome outcome = get(server.base() + "/collect");
+    EXPECT_EQ(outcome.error, platform::socket_error::kCertificateRejected);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpTlsTest, PlainHttpOffThisComputerSendsNothing) {
     const Outcome outcome = get("http://snippets.invalid/xml-rpc.php");
     EXPECT_EQ(outcome.error, platform::socket_error::kPlainHttpRefused);

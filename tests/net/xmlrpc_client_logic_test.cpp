@@ -61,7 +61,7 @@ TEST_F(XmlRpcClientLogicTest, SocketCodesBecomeClientErrors) {
         {107, 505, "Cannot bind to port: permission denied"},
         {108, 505, "Out of memory"},
         {platform::socket_error::kCertificateRejected, 505,
-         "The server's certificate could not be verified: bad certificate"},
+         "Secure connection refused: bad certificate"},
         {platform::socket_error::kBodyTooLarge, 500, ""},
     };
     client.RPCServer = "https://snippets.example/xml-rpc.php";

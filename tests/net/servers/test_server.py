@@ -5,6 +5,7 @@ Prints "PORT <n>" once it listens on 127.0.0.1, logs every request to the log fi
 line: method, path, headers and body (the last two in Base64), separated by tabs.
 """
 import argparse
+import warnings
 import base64
 import socketserver
 import ssl
@@ -148,11 +149,13 @@ class Server(socketserver.ThreadingMixIn, SimpleXMLRPCServer):
 
 def main():
     global options
+    warnings.simplefilter("ignore", DeprecationWarning)
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--version-file", default="<version>2021.5.433</version>")
     parser.add_argument("--mute", action="store_true")
+    parser.add_argument("--tls-1.1-only", dest="old_tls", action="store_true")
     options = parser.parse_args()
     server = Server(("127.0.0.1", 0), requestHandler=Handler, logRequests=False,
                     allow_none=False)
@@ -162,6 +165,10 @@ def main():
     if options.tls:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(*options.tls)
+        if options.old_tls:
+            context.set_ciphers("DEFAULT:@SECLEVEL=0")
+            context.minimum_version = ssl.TLSVersion.TLSv1_1
+            context.maximum_version = ssl.TLSVersion.TLSv1_1
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(f"PORT {server.server_address[1]}", flush=True)
     server.serve_forever()

@@ -25,10 +25,15 @@ bool StartUpdateCheck(bool reportUpToDate, std::function<void()> finished) {
     if (running) return false;
     running = true;
     auto check = std::make_shared<clsAutoUpdate>();
-    check->CheckVersion(reportUpToDate, [finished = std::move(finished)] {
+    try {
+        check->CheckVersion(reportUpToDate, [finished = std::move(finished)] {
+            running = false;
+            if (finished) finished();
+        });
+    } catch (...) {
         running = false;
-        if (finished) finished();
-    });
+        throw;
+    }
     return true;
 }
 

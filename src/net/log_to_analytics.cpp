@@ -153,6 +153,7 @@ void LogToAnalytics::PostData() {
     request.body = FormEncode(*GoogleAnalyticsData());
     request.timeoutMs = 10000;
     request.maxBodyBytes = 64 * 1024;
-    // Fire and forget: the answer and any failure are ignored.
+    // Fire and forget: the answer and any failure are ignored, a missing client included.
+    if (!platform::Service<platform::Http>::Has()) return;
     Socket = platform::http().Start(request, {});
 }

@@ -76,7 +76,7 @@ bool Client::prepare(const MessagePtr& message, platform::HttpRequest& request) 
     std::string body;
     try {
         body = message->Serialize();
-    } catch (const ValueError& e) {
+    } catch (const ValueError&) {
         body.clear();
     }
     if (agent.empty()) agent = DefaultUserAgent();

@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
@@ -39,37 +40,61 @@ TEST(HttpUrl, ParsesAndRefuses) {
 
 namespace {
 
+struct Outcome {
+    bool ended = false;
+    int status = 0;
+    int error = 0;
+    std::string body;
+};
+
+Outcome get(const std::string& url, int timeoutMs = 30000) {
+    Outcome outcome;
+    platform::HttpRequest request;
+    request.url = url;
+    request.timeoutMs = timeoutMs;
+    platform::HttpEvents events;
+    events.pageReceived = [&](const platform::HttpResponse& page) {
+        outcome.ended = true;
+        outcome.status = page.status;
+        outcome.body = page.body;
+    };
+    events.error = [&](int code, const std::string&) {
+        outcome.ended = true;
+        outcome.error = code;
+    };
+    auto call = platform::http().Start(request, std::move(events));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.ended; }, 15000));
+    return outcome;
+}
+
+class HttpTimeoutTest : public NetFixture {};
+
+}  // namespace
+
+TEST_F(HttpTimeoutTest, DataRestartsTheTimeOutAndSilenceEndsIt) {
+    LocalServer server;
+    QElapsedTimer clock;
+    clock.start();
+    Outcome trickled = get(server.base() + "/trickle", 800);
+    EXPECT_EQ(trickled.error, 0);
+    EXPECT_EQ(trickled.body, "trickled");
+    EXPECT_GE(clock.elapsed(), 1500);
+
+    clock.restart();
+    Outcome silent = get(server.base() + "/mute", 800);
+    EXPECT_EQ(silent.error, platform::socket_error::kConnectionLost);
+    EXPECT_GE(clock.elapsed(), 790);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+namespace {
+
 class HttpTlsTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
         if (!MakeTestCertificate(folders.root(), certificate))
             GTEST_SKIP() << "the openssl command is missing";
-    }
-
-    struct Outcome {
-        bool ended = false;
-        int status = 0;
-        int error = 0;
-        std::string body;
-    };
-    Outcome get(const std::string& url) {
-        Outcome outcome;
-        platform::HttpRequest request;
-        request.url = url;
-        platform::HttpEvents events;
-        events.pageReceived = [&](const platform::HttpResponse& page) {
-            outcome.ended = true;
-            outcome.status = page.status;
-            outcome.body = page.body;
-        };
-        events.error = [&](int code, const std::string&) {
-            outcome.ended = true;
-            outcome.error = code;
-        };
-        auto call = http.Start(request, std::move(events));
-        EXPECT_TRUE(waitFor([&] { return outcome.ended; }));
-        return outcome;
     }
 
     testing_support::TempFolders folders;

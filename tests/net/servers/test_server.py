@@ -127,6 +127,15 @@ class Handler(SimpleXMLRPCRequestHandler):
                 return
             text = options.version_file.encode()
             self.send(200, text, [("Content-Type", "text/plain")])
+        elif path == "/trickle":
+            # Eight bytes, one every quarter of a second.
+            self.send_response(200)
+            self.send_header("Content-Length", "8")
+            self.end_headers()
+            for byte in b"trickled":
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.25)
         elif path == "/collect":
             self.send(200, b"GIF89a")
         elif path.startswith("/download/"):

@@ -5,6 +5,7 @@
 #include "net/service_addresses.h"
 #include "net/version_file.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
 
@@ -109,8 +110,8 @@ void clsAutoUpdate::versionFileArrived(const std::string& body) {
     box.icon = platform::MessageIcon::Question;
     box.title = "Update Available";
     box.message = "Zorvik " + UpdateVersion + " is available.";
-    box.explanation = "You have version " + AppVersion +
-                      ". Do you want to update?\r\nZorvik will be closed if you proceed.";
+    box.explanation = "You have version " + AppVersion + ". Do you want to update?" +
+                      std::string(platform::EndOfLine) + "Zorvik will be closed if you proceed.";
     box.buttons = {"Update", "Cancel", "Update Notes"};
     const int answer = platform::dialogs().ShowMessage(box);
     if (answer == 0) {

@@ -81,7 +81,7 @@ TEST_F(UpdateCheckTest, NewerVersionOffersUpdate) {
     EXPECT_EQ(box.title, "Update Available");
     EXPECT_EQ(box.message, "Zorvik 2021.5.434 is available.");
     EXPECT_EQ(box.explanation,
-              "You have version 2021.5.433. Do you want to update?\r\n"
+              "You have version 2021.5.433. Do you want to update?\n"
               "Zorvik will be closed if you proceed.");
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Update", "Cancel", "Update Notes"}));
     EXPECT_EQ(opened, (std::vector<std::string>{

@@ -12,11 +12,15 @@ namespace XMLRPC {
 
 namespace {
 
+// Type names are ASCII; folding by hand keeps the locale out of the hot path.
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// b is lower case.
 bool equalsNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
+        if (asciiLower(*a) != *b) return false;
     return *a == *b;
 }
 
@@ -125,7 +129,7 @@ pugi::xml_node Encode(const Pair& typed, pugi::xml_node parent) {
             Encode(*VariantToPair(item), data.append_child("value"));
     } else if (equalsNoCase(type, "boolean")) {
         appendText(element, value.ToBool() ? "1" : "0");
-    } else if (equalsNoCase(type, "dateTime.iso8601")) {
+    } else if (equalsNoCase(type, "datetime.iso8601")) {
         if (!value.Is<std::shared_ptr<Date>>() || !value.Get<std::shared_ptr<Date>>())
             throw ValueError("A date value holds no date.");
         const Date& d = *value.Get<std::shared_ptr<Date>>();
@@ -170,11 +174,14 @@ Variant Decode(pugi::xml_node node) {
     }
     if (equalsNoCase(name, "base64")) return first ? Base64Decode(first.value()) : std::string();
     if (equalsNoCase(name, "boolean")) return first && std::string_view(first.value()) == "1";
-    if (equalsNoCase(name, "dateTime.iso8601")) {
+    if (equalsNoCase(name, "datetime.iso8601")) {
         return std::make_shared<Date>(first ? ParseISO8601(first.value()) : Date::Now());
     }
     if (equalsNoCase(name, "struct")) {
         auto dictionary = std::make_shared<Dictionary>();
+        std::size_t members = 0;
+        for (pugi::xml_node member = first; member; member = member.next_sibling()) ++members;
+        dictionary->Reserve(members);
         for (pugi::xml_node member = first; member; member = member.next_sibling()) {
             pugi::xml_node keyElement = childAt(member, 0);
             if (!keyElement) throw ValueError("A struct member has no name.");

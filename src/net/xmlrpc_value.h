@@ -103,6 +103,7 @@ public:
     // Nil when the key is absent.
     Variant Value(const std::string& key) const;
     void Assign(const std::string& key, Variant value);
+    void Reserve(std::size_t count) { entries_.reserve(count); }
 
 private:
     std::vector<std::pair<std::string, Variant>> entries_;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "net/m_snipplr.h"
+#include "net/service_addresses.h"
 #include "net_fixture.h"
+#include "store/mod_setari.h"
 #include "support/temp_folders.h"
 
 using platform::HttpUrl;
@@ -133,4 +136,33 @@ TEST_F(HttpTlsTest, TlsOlderThan12IsRefused) {
 TEST_F(HttpTlsTest, PlainHttpOffThisComputerSendsNothing) {
     const Outcome outcome = get("http://snippets.invalid/xml-rpc.php");
     EXPECT_EQ(outcome.error, platform::socket_error::kPlainHttpRefused);
+}
+
+TEST_F(HttpTlsTest, SnippetRequestsTravelOverTls) {
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    XMLRPC::Client client;
+    std::vector<std::string> methods;
+    client.events.ResponseReceived = [&](const std::string& method, const XMLRPC::Variant&) {
+        methods.push_back(method);
+    };
+    setenv("ZORVIK_SNIPPET_SERVICE_URL", server.base().c_str(), 1);
+    modSetari::Setari.SnipplrApi = "good";
+    mSnippet::mSnipplr(3, "", client);
+    ASSERT_TRUE(waitFor([&] { return !methods.empty(); }));
+    EXPECT_EQ(methods[0], "user.checkkey");
+    EXPECT_NE(server.Requests().at(0).body.find("<string>good</string>"), std::string::npos);
+    modSetari::Setari = {};
+}
+
+TEST(ServiceAddresses, SecureByDefaultAndOverriddenByTheEnvironment) {
+    for (const char* variable :
+         {"ZORVIK_SITE_URL", "ZORVIK_ANALYTICS_URL", "ZORVIK_SNIPPET_SERVICE_URL"})
+        unsetenv(variable);
+    for (const std::string& address :
+         {net::SiteUrl(), net::AnalyticsUrl(), net::SnippetServiceUrl()})
+        EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
+    setenv("ZORVIK_SITE_URL", "http://127.0.0.1:1234/", 1);
+    EXPECT_EQ(net::SiteUrl(), "http://127.0.0.1:1234");
+    unsetenv("ZORVIK_SITE_URL");
 }

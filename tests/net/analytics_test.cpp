@@ -168,3 +168,13 @@ TEST(AnalyticsForm, PercentEncodesKeysAndValues) {
     EXPECT_EQ(LogToAnalytics::FormEncode({{"ec", "ZorvikApp 2021.5"}, {"el", "a&b=c/ü"}}),
               "ec=ZorvikApp%202021.5&el=a%26b%3Dc%2F%C3%BC");
 }
+
+TEST(AnalyticsWithoutHttp, HitIsDroppedQuietly) {
+    platform::setHttp(nullptr);
+    testing_support::FakeSystem system;
+    LogToAnalytics analytics;
+    EXPECT_NO_THROW(analytics.AddEvent("App.Close", "ZorvikApp", "Application closed.", ""));
+    EXPECT_FALSE(analytics.Socket);
+    LogToAnalytics::GoogleAnalyticsData().reset();
+    LogToAnalytics::UserID().clear();
+}

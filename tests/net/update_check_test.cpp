@@ -212,3 +212,9 @@ TEST_F(UpdateCheckTest, DownloadOnlyOverHttpsFromTheSite) {
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
 }
+
+TEST(UpdateCheckWithoutHttp, FailsToStartWithoutStayingBusy) {
+    platform::setHttp(nullptr);
+    EXPECT_THROW(net::StartUpdateCheck(true), std::logic_error);
+    EXPECT_FALSE(net::UpdateCheckRunning());
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "net/log_to_analytics.h"
@@ -15,6 +16,10 @@ LogToAnalytics* Get();
 void AppClose(int waitMs = 2000);
 // The unhandled-exception event's hit, labelled with the exception's class name.
 void UnhandledException(const std::string& className);
+// The same, labelled with the full class name of the exception held.
+void UnhandledException(std::exception_ptr error);
+// The full class name of the exception held ("std::runtime_error"); "unknown" for none.
+std::string ExceptionClassName(std::exception_ptr error);
 // Drops the client (end of the run, or between tests).
 void Destroy();
 

@@ -1,4 +1,5 @@
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_F(AnalyticsTest, StageOutsideTheKnownCodesLeavesCd2Out) {
     version.stageCode = 7;
     DebugTools::SetCurrentAppVersion(version);
     AppAnalytics::Create();
-    AppAnalytics::UnhandledException("std::runtime_error");
+    AppAnalytics::UnhandledException(std::make_exception_ptr(std::runtime_error("boom")));
     auto values = mapOf(formFields(collected(1).at(0).body));
     EXPECT_EQ(values.count("cd2"), 0u);
     EXPECT_EQ(values["ea"], "App.UnhandledException");
@@ -177,4 +178,11 @@ TEST(AnalyticsWithoutHttp, HitIsDroppedQuietly) {
     EXPECT_FALSE(analytics.Socket);
     LogToAnalytics::GoogleAnalyticsData().reset();
     LogToAnalytics::UserID().clear();
+}
+
+TEST(AnalyticsExceptionName, FullClassNames) {
+    EXPECT_EQ(AppAnalytics::ExceptionClassName(std::make_exception_ptr(std::out_of_range("x"))),
+              "std::out_of_range");
+    EXPECT_EQ(AppAnalytics::ExceptionClassName(std::make_exception_ptr(42)), "int");
+    EXPECT_EQ(AppAnalytics::ExceptionClassName(nullptr), "unknown");
 }

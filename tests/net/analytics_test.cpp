@@ -1,3 +1,5 @@
+#include <sys/utsname.h>
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -185,4 +187,13 @@ TEST(AnalyticsExceptionName, FullClassNames) {
               "std::out_of_range");
     EXPECT_EQ(AppAnalytics::ExceptionClassName(std::make_exception_ptr(42)), "int");
     EXPECT_EQ(AppAnalytics::ExceptionClassName(nullptr), "unknown");
+}
+
+TEST_F(AnalyticsTest, Cd1IsTheKernelReleaseOnLinux) {
+    platform::setSystem(nullptr);  // the real system from here on
+    utsname info{};
+    ASSERT_EQ(uname(&info), 0);
+    LogToAnalytics analytics;
+    analytics.AddPageView("/main");
+    EXPECT_EQ(mapOf(formFields(collected(1).at(0).body))["cd1"], info.release);
 }

@@ -1,0 +1,130 @@
+#include "platform/http.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool validHost(const std::string& host) {
+    if (host.empty()) return false;
+    for (unsigned char c : host)
+        if (!(std::isalnum(c) || c == '-' || c == '.' || c == ':' || c == '_' || c >= 0x80))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<HttpUrl> HttpUrl::Parse(const std::string& address) {
+    const auto schemeEnd = address.find("://");
+    if (schemeEnd == std::string::npos) return std::nullopt;
+    HttpUrl url;
+    url.scheme = lower(address.substr(0, schemeEnd));
+    if (url.scheme != "http" && url.scheme != "https") return std::nullopt;
+    const std::size_t authorityStart = schemeEnd + 3;
+    const std::size_t authorityEnd = address.find_first_of("/?#", authorityStart);
+    std::string authority = address.substr(authorityStart, authorityEnd - authorityStart);
+    // Credentials in the address are refused: nothing would show where they go.
+    if (authority.find('@') != std::string::npos) return std::nullopt;
+    std::string portText;
+    if (!authority.empty() && authority[0] == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        url.host = authority.substr(1, close - 1);
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest[0] != ':') return std::nullopt;
+            portText = rest.substr(1);
+        }
+    } else {
+        const auto colon = authority.rfind(':');
+        url.host = authority.substr(0, colon);
+        if (colon != std::string::npos) portText = authority.substr(colon + 1);
+    }
+    url.host = lower(url.host);
+    if (!validHost(url.host)) return std::nullopt;
+    url.port = url.scheme == "https" ? 443 : 80;
+    if (!portText.empty()) {
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(),
+                                                [](unsigned char c) { return std::isdigit(c); }))
+            return std::nullopt;
+        url.port = std::stoi(portText);
+        url.portGiven = true;
+        if (url.port <= 0 || url.port > 65535) return std::nullopt;
+    }
+    url.pathAndQuery = authorityEnd == std::string::npos ? "/" : address.substr(authorityEnd);
+    if (url.pathAndQuery[0] != '/') url.pathAndQuery.insert(0, "/");
+    return url;
+}
+
+bool HttpUrl::SameOrigin(const HttpUrl& other) const {
+    return scheme == other.scheme && host == other.host && port == other.port;
+}
+
+std::string HttpUrl::ToString() const {
+    const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return scheme + "://" + shownHost + (portGiven ? ":" + std::to_string(port) : "") +
+           pathAndQuery;
+}
+
+std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {
+    if (location.find("://") != std::string::npos) return Parse(location);
+    if (location.rfind("//", 0) == 0) return Parse(scheme + ":" + location);
+    HttpUrl resolved = *this;
+    if (location.empty()) return resolved;
+    if (location[0] == '/') {
+        resolved.pathAndQuery = location;
+    } else {
+        std::string base = pathAndQuery.substr(0, pathAndQuery.find_first_of("?#"));
+        base = base.substr(0, base.rfind('/') + 1);
+        resolved.pathAndQuery = base + location;
+    }
+    return resolved;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    const std::string h = lower(host);
+    if (h == "localhost" || h == "::1") return true;
+    // 127.0.0.0/8 written as four decimal numbers.
+    if (h.rfind("127.", 0) != 0) return false;
+    int parts = 0;
+    std::size_t i = 0;
+    while (i <= h.size()) {
+        const std::size_t dot = h.find('.', i);
+        const std::string part =
+            h.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(),
+                         [](unsigned char c) { return std::isdigit(c); }) ||
+            std::stoi(part) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string::npos) break;
+        i = dot + 1;
+    }
+    return parts == 4;
+}
+
+std::optional<int> RefusalOf(const std::string& address) {
+    const auto url = HttpUrl::Parse(address);
+    if (!url) return socket_error::kBadAddress;
+    if (url->scheme == "http" && !IsLoopbackHost(url->host)) return socket_error::kPlainHttpRefused;
+    return std::nullopt;
+}
+
+std::string HttpResponse::Header(const std::string& name) const {
+    const std::string wanted = lower(name);
+    for (const auto& header : headers)
+        if (lower(header.first) == wanted) return header.second;
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/service.h"
+
+namespace platform {
+
+// Socket error codes of the HTTP client's error event.
+namespace socket_error {
+inline constexpr int kDriverFailure = 100;
+inline constexpr int kConnectionLost = 102;  // refused, lost or timed out
+inline constexpr int kHostNotFound = 103;
+inline constexpr int kAddressInUse = 105;
+inline constexpr int kInvalidState = 106;
+inline constexpr int kPortNotPermitted = 107;
+inline constexpr int kOutOfMemory = 108;
+// Refusals of this client, each with its own cause.
+inline constexpr int kPlainHttpRefused = 120;     // plain http to a host off this machine
+inline constexpr int kCertificateRejected = 121;  // TLS handshake or certificate check failed
+inline constexpr int kBodyTooLarge = 122;         // the answer passed the request's size cap
+inline constexpr int kBadAddress = 123;           // not an http or https address
+}  // namespace socket_error
+
+// The parts of an http or https address.
+struct HttpUrl {
+    std::string scheme;  // lower case
+    std::string host;    // lower case, without IPv6 brackets
+    int port = 0;        // the scheme's port when the address names none
+    bool portGiven = false;
+    std::string pathAndQuery;
+
+    // Nullopt for anything but a well-formed http or https address.
+    static std::optional<HttpUrl> Parse(const std::string& address);
+    bool SameOrigin(const HttpUrl& other) const;
+    // The address again, naming the port only when it was given.
+    std::string ToString() const;
+    // A Location value (absolute, or a path on this server) resolved against this address.
+    std::optional<HttpUrl> Resolve(const std::string& location) const;
+};
+
+// True for localhost and the loopback addresses (127.0.0.0/8, ::1).
+bool IsLoopbackHost(const std::string& host);
+// Nullopt when the address may be used; else the socket error code that refuses it before
+// anything is sent: a malformed address, or plain http to a host off this machine.
+std::optional<int> RefusalOf(const std::string& address);
+
+struct HttpRequest {
+    std::string method = "GET";  // GET or POST
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string contentType;  // sent with the body when not empty
+    std::string body;
+    // Ends the request as connection lost when nothing moves for this long; 0 = never.
+    int timeoutMs = 30000;
+    // An answer longer than this ends as kBodyTooLarge.
+    std::int64_t maxBodyBytes = 8 * 1024 * 1024;
+};
+
+struct HttpResponse {
+    std::string url;
+    int status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // The first header of that name, letter case ignored; empty when absent.
+    std::string Header(const std::string& name) const;
+};
+
+// What one request reports, always on the main thread, each at most once except progress.
+// Exactly one of pageReceived and error ends a request, unless it was aborted.
+struct HttpEvents {
+    std::function<void(std::int64_t sent, std::int64_t total)> sendProgress;
+    std::function<void(std::int64_t received, std::int64_t total)> receiveProgress;
+    std::function<void(const HttpResponse& page)> pageReceived;
+    std::function<void(int socketCode, const std::string& message)> error;
+};
+
+class HttpCall {
+public:
+    virtual ~HttpCall() = default;
+    // Ends the request without any further event.
+    virtual void Abort() = 0;
+    virtual bool Finished() const = 0;
+    // Runs a local event loop (the windows keep painting) until the request has ended or the
+    // time has passed; true when it ended.
+    virtual bool Wait(int timeoutMs) = 0;
+};
+
+// Asynchronous HTTP with TLS (1.2 or newer, certificates checked). Redirects are never
+// followed by the client: a 3xx page is reported like any other.
+class Http {
+public:
+    virtual ~Http() = default;
+    virtual std::shared_ptr<HttpCall> Start(const HttpRequest& request, HttpEvents events) = 0;
+};
+
+inline Http& http() {
+    return Service<Http>::Get();
+}
+inline void setHttp(Http* http) {
+    Service<Http>::Set(http);
+}
+
+}  // namespace platform

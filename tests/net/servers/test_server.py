@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""A local XML-RPC and plain HTTP server for the network tests.
+
+Prints "PORT <n>" once it listens on 127.0.0.1, logs every request to the log file as one
+line: method, path, headers and body (the last two in Base64), separated by tabs.
+"""
+import argparse
+import warnings
+import base64
+import socketserver
+import ssl
+import sys
+import threading
+import time
+import xmlrpc.client
+from xmlrpc.server import SimpleXMLRPCDispatcher, SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
+
+log_lock = threading.Lock()
+options = None
+
+
+def log_request(handler, body):
+    headers = "".join(f"{k}: {v}\n" for k, v in handler.headers.items())
+    line = "\t".join([
+        handler.command,
+        handler.path,
+        base64.b64encode(headers.encode()).decode(),
+        base64.b64encode(body).decode(),
+    ])
+    with log_lock, open(options.log, "a") as out:
+        out.write(line + "\n")
+
+
+def favourites(key):
+    if key == "revoked":
+        raise xmlrpc.client.Fault(4, "Invalid API key")
+    if key == "slow":
+        time.sleep(1.0)
+    count = 3
+    if key.startswith("many:"):
+        count = int(key[5:])
+    return [{"id": str(1000 + i), "title": f"Snippet {i} &amp; more", "language": "PHP"}
+            for i in range(count)]
+
+
+def snippet(snippet_id):
+    if snippet_id == "missing":
+        raise xmlrpc.client.Fault(404, "Snippet not found")
+    return {
+        "id": snippet_id, "user_id": "77", "username": "maria", "title": "Swap &lt;T&gt;",
+        "language": "C++", "comment": "A &quot;classic&quot;", "created": "2009-02-13 23:31:30",
+        "updated": "2009-02-14 10:00:00", "source": "std::swap(a, b); // a &amp;&amp; b",
+        "tags": "swap", "snipplr_url": f"https://snipplr.example/view/{snippet_id}",
+    }
+
+
+def check_key(key):
+    return 1 if key == "good" else 0
+
+
+def billion_laughs():
+    entities = ['<!ENTITY lol "lol">']
+    for i in range(1, 10):
+        previous = "lol" if i == 1 else f"lol{i - 1}"
+        entities.append(f'<!ENTITY lol{i} "' + f"&{previous};" * 10 + '">')
+    return ('<?xml version="1.0"?><!DOCTYPE lolz [' + "".join(entities) + ']>'
+            '<methodResponse><params><param><value><string>&lol9;</string></value></param>'
+            '</params></methodResponse>').encode()
+
+
+FAULT_49 = (b'<?xml version="1.0"?><methodResponse><fault><value><struct>'
+            b'<member><name>faultCode</name><value><double>4.9</double></value></member>'
+            b'<member><name>faultString</name><value><string>Too many calls</string></value>'
+            b'</member></struct></value></fault></methodResponse>')
+
+
+class Handler(SimpleXMLRPCRequestHandler):
+    rpc_paths = ("/xml-rpc.php",)
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def decode_request_content(self, data):
+        log_request(self, data)
+        return super().decode_request_content(data)
+
+    def send(self, status, body=b"", headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def raw(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        log_request(self, body)
+        path = self.path
+        if options.mute:
+            time.sleep(30)
+            return
+        if path.startswith("/status/"):
+            self.send(int(path[8:]), b"<html>error page</html>")
+        elif path == "/empty":
+            self.send(200)
+        elif path == "/notxml":
+            self.send(200, b"this is not XML at all")
+        elif path == "/laughs":
+            self.send(200, billion_laughs())
+        elif path == "/big":
+            self.send(200, b"<methodResponse>" + b"x" * (9 * 1024 * 1024) + b"</methodResponse>")
+        elif path == "/fault49":
+            self.send(200, FAULT_49)
+        elif path.startswith("/redirect?to="):
+            self.send(302, headers=[("Location", path[len("/redirect?to="):])])
+        elif path == "/redirect-empty":
+            self.send(301)
+        elif path.startswith("/chain/"):
+            left = int(path[7:])
+            target = "/xml-rpc.php" if left <= 1 else f"/chain/{left - 1}"
+            self.send(302, headers=[("Location", target)])
+        elif path.startswith("/updates/") or path == "/mute":
+            if path == "/mute":
+                time.sleep(30)
+                return
+            text = options.version_file.encode()
+            self.send(200, text, [("Content-Type", "text/plain")])
+        elif path == "/trickle":
+            # Eight bytes, one every quarter of a second.
+            self.send_response(200)
+            self.send_header("Content-Length", "8")
+            self.end_headers()
+            for byte in b"trickled":
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.25)
+        elif path == "/collect":
+            self.send(200, b"GIF89a")
+        elif path.startswith("/download/"):
+            self.send(200, b"installer bytes")
+        else:
+            self.send(404, b"no such page")
+
+    def do_GET(self):
+        self.raw()
+
+    def do_POST(self):
+        if self.path in self.rpc_paths:
+            return super().do_POST()
+        self.raw()
+
+
+class Server(socketserver.ThreadingMixIn, SimpleXMLRPCServer):
+    daemon_threads = True
+
+
+def main():
+    global options
+    warnings.simplefilter("ignore", DeprecationWarning)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--version-file", default="<version>2021.5.433</version>")
+    parser.add_argument("--mute", action="store_true")
+    parser.add_argument("--tls-1.1-only", dest="old_tls", action="store_true")
+    options = parser.parse_args()
+    server = Server(("127.0.0.1", 0), requestHandler=Handler, logRequests=False,
+                    allow_none=False)
+    server.register_function(favourites, "snippet.list")
+    server.register_function(snippet, "snippet.get")
+    server.register_function(check_key, "user.checkkey")
+    if options.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*options.tls)
+        if options.old_tls:
+            context.set_ciphers("DEFAULT:@SECLEVEL=0")
+            context.minimum_version = ssl.TLSVersion.TLSv1_1
+            context.maximum_version = ssl.TLSVersion.TLSv1_1
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(f"PORT {server.server_address[1]}", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -94,6 +94,19 @@ std::string metLoadSAFESQL(std::string_view text) {
     return mDeSanitizeSql(text);
 }
 
+bool HoldsApostropheForms(std::string_view text) {
+    static constexpr std::string_view token = "safe-single_quotes";
+    static constexpr std::string_view oldToken = "apostrofulaches";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = textCase::LowerAscii(text[i]);
+        if (c == '\'') return true;
+        if (c == 's' && textCase::EqualsAscii(text.substr(i, token.size()), token)) return true;
+        if (c == 'a' && textCase::EqualsAscii(text.substr(i, oldToken.size()), oldToken))
+            return true;
+    }
+    return false;
+}
+
 std::string EncodeHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string hex;

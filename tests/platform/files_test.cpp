@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "platform/special_folders.h"
 #include "support/temp_folders.h"
 
@@ -55,6 +59,57 @@ TEST(Files, ReadWholeFileGivesExactBytesOrNothing) {
     EXPECT_EQ(platform::ReadWholeFile(folders.root() / "bin"), bytes);
     EXPECT_EQ(platform::ReadWholeFile(folders.root() / "missing"), std::nullopt);
     EXPECT_EQ(platform::ReadWholeFile(folders.root()), std::nullopt);  // a folder
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for the scope and puts the old value back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SpecialFolders, OnlyAnAbsoluteConfigHomeIsTaken) {
+    testing_support::TempFolders folders;
+    platform::SpecialFolders::ClearOverrides();
+    ScopedEnv home("HOME", folders.root().c_str());
+    const fs::path absolute = folders.root() / "config";
+    struct Case {
+        const char* value;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {absolute.c_str(), absolute},
+        {"relative/config", folders.root() / ".config"},
+        {"./config", folders.root() / ".config"},
+        {"", folders.root() / ".config"},
+        {nullptr, folders.root() / ".config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "<unset>");
+        ScopedEnv config("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(platform::SpecialFolders::Preferences(), c.expected);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "platform/special_folders.h"
+#include "support/scoped_env.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -65,29 +62,7 @@ TEST(Files, ReadWholeFileGivesExactBytesOrNothing) {
 
 namespace {
 
-// Sets an environment variable for the scope and puts the old value back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(SpecialFolders, OnlyAnAbsoluteConfigHomeIsTaken) {
     testing_support::TempFolders folders;

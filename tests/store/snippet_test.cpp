@@ -150,6 +150,10 @@ TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
         {0, "it's", {"content in the old form", "it's doubled", "tags in token form"}},
         {0, "'", {"content in the old form", "it's doubled", "tags in token form"}},
         {0, "quotes", {}},  // the token is not the text
+        {0, "SAFE", {}},
+        // "_" stands for the decoded apostrophe, not for the two stored ones.
+        {0, "IT_S DOUBLED", {"it's doubled"}},
+        {0, "say it_s", {"content in the old form"}},
         {0, "a_c", {"a%c", "abc"}},
         {0, "a%c", {"a%c", "abc"}},
         {0, "mixed case", {"Mixed CASE"}},

@@ -95,9 +95,11 @@ int createLockedTemporary(std::string& name, const std::string& pattern) {
         name = pattern;
         const int fd = ::mkstemp(name.data());
         if (fd < 0) return -1;
+        // A folder without locks gets it unlocked; there no leftover is ever removed.
+        if (::flock(fd, LOCK_EX) != 0) return fd;
         struct stat info {};
         // Another save may have taken it for a leftover before the lock was ours.
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        if (::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
         ::close(fd);
     }
     errno = EEXIST;

@@ -65,8 +65,8 @@ enum class SchemaState { Ours, Empty, Foreign };
 // Ours when the file holds at least one of the three tables (it is used as found).
 SchemaState schemaState() {
     std::unique_ptr<RecordSet> objects = ZorvikDB->SQLSelect(
-        "SELECT SUM(type = 'table' AND name IN ('tblCategories', 'tblSnippets', "
-        "'tblSmartCategories')), COUNT(*) FROM sqlite_master");
+        "SELECT SUM(type = 'table' AND lower(name) IN ('tblcategories', 'tblsnippets', "
+        "'tblsmartcategories')), COUNT(*) FROM sqlite_master");
     // Left for the first use to report.
     if (!objects || objects->AtEnd()) return SchemaState::Ours;
     if (objects->IdxField(1).Int64Value() > 0) return SchemaState::Ours;

@@ -67,28 +67,32 @@ bool wildcardMatch(std::u32string_view pattern, std::u32string_view text) {
     return p == pattern.size();
 }
 
-bool isAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// The lower-case needle in ASCII text, ignoring the case of its letters.
-bool containsAscii(std::string_view text, std::string_view needle) {
-    if (needle.empty()) return true;
-    if (text.size() < needle.size()) return false;
-    const std::size_t last = text.size() - needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
+bool isAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+enum class Found { Yes, No, NeedsFolding };
+
+// The lower-case ASCII needle in the text, letter case ignored, in one pass. A character
+// beyond ASCII met before the answer is known may fold to ASCII: the caller folds then.
+Found findAscii(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return Found::Yes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isAscii(text[i])) return Found::NeedsFolding;
         if (lowerAscii(text[i]) != needle[0]) continue;
         std::size_t k = 1;
-        while (k < needle.size() && lowerAscii(text[i + k]) == needle[k]) ++k;
-        if (k == needle.size()) return true;
+        for (; k < needle.size() && i + k < text.size(); ++k) {
+            const char c = text[i + k];
+            if (!isAscii(c)) return Found::NeedsFolding;
+            if (lowerAscii(c) != needle[k]) break;
+        }
+        if (k == needle.size()) return Found::Yes;
     }
-    return false;
+    return Found::No;
 }
 
 }  // namespace
@@ -117,8 +121,11 @@ SearchPattern::SearchPattern(std::string_view pattern) {
 }
 
 bool SearchPattern::Matches(std::string_view text) const {
-    // Most snippets are ASCII: no letter of theirs folds beyond ASCII.
-    if (literalIsAscii_ && isAscii(text)) return containsAscii(text, asciiLiteral_);
+    // Most snippets are ASCII: their letters need no table to fold.
+    if (literalIsAscii_) {
+        const Found found = findAscii(text, asciiLiteral_);
+        if (found != Found::NeedsFolding) return found == Found::Yes;
+    }
     thread_local std::u32string folded;
     foldInto(text, folded);
     if (containsLiteral_) {

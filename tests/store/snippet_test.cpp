@@ -179,7 +179,10 @@ TEST_F(SnippetTest, SearchIgnoresLetterCaseInEveryScript) {
     AddSnippet({1, "σοφία", "x"});
     AddSnippet({1, "it's Éclair", "x"});
     AddSnippet({1, "plain ascii", "x"});
+    AddSnippet({1, "kelvin", "at 300 \u212A (the Kelvin sign)"});
     const SearchCase cases[] = {
+        // Letters beyond ASCII that fold into it.
+        {0, "300 k (", {"kelvin"}},
         {0, "ÄPFEL", {"äpfel"}},
         {0, "ölwechsel", {"notes"}},
         {0, "привет МИР", {"greeting"}},

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -148,6 +149,18 @@ TEST(CooperativeThread, AThreadThatCannotStartGivesItsTurnBack) {
     for (int i = 0; i < 400 && ran < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(ran, 2);
+}
+
+TEST(CooperativeThread, TakingTheBatonTwiceIsAnErrorNotADeadlock) {
+    RunBaton::instance().Acquire();
+    EXPECT_THROW(RunBaton::instance().Acquire(), std::logic_error);
+    EXPECT_TRUE(RunBaton::instance().HeldByCurrentThread());
+    EXPECT_FALSE(RunBaton::instance().HasWaiters()) << "the refused call kept a ticket";
+    {
+        platform::BatonHold nested;  // the way to make sure of the baton
+    }
+    EXPECT_TRUE(RunBaton::instance().HeldByCurrentThread());
+    RunBaton::instance().Release();
 }
 
 TEST(CooperativeThread, CurrentNamesTheWorkerAndIsNullOnTheMainThread) {

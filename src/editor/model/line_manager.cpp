@@ -254,18 +254,45 @@ bool LineManager::staysOneLine(std::int64_t offset, std::int64_t length) const {
     return rest == text.size();
 }
 
+bool LineManager::insidePair(std::int64_t lineIndex, std::int64_t offset) const {
+    const auto line = getLine(lineIndex);
+    return line && line->delimiterLength == 2 && offset == line->EndOffset() - 1;
+}
+
+bool LineManager::joinsPreviousLine(std::int64_t lineIndex, std::int64_t offset,
+                                    const std::string& text) const {
+    if (lineIndex < 1 || lineIndex >= Count()) return false;
+    if (offset != lines[static_cast<std::size_t>(lineIndex)]->Offset()) return false;
+    if (lines[static_cast<std::size_t>(lineIndex - 1)]->delimiterLength != 1) return false;
+    if (TextStorage->getCharacterAt(offset - 1) != U'\r') return false;
+    if (!text.empty()) return text.front() == '\n';
+    return offset < TextLength() && TextStorage->getCharacterAt(offset) == U'\n';
+}
+
 void LineManager::replace(std::int64_t offset, std::int64_t length, const std::string& text,
                           bool userEdit) {
-    const std::int64_t i = getLineNumberForOffset(offset, length);
+    std::int64_t i = getLineNumberForOffset(offset, length);
     if (userEdit) LineNeedsIndentation(i);
     const std::int64_t oldCount = Count();
 
     if (i >= 0 && i < Count()) {
+        // A CR and an LF that meet or part at either edge of the change end lines differently
+        // from before: such a change never takes a fast path, and an LF that now follows the
+        // lone CR ending the line above joins that line into the change.
+        const bool splitsPairAtStart = insidePair(i, offset);
+        const bool splitsPairAtEnd =
+            length >= 1 && insidePair(findLineNumberForOffset(offset + length), offset + length);
+        const bool joinsPrevious = joinsPreviousLine(i, offset, text);
+        const std::int64_t firstTouched = i;
+        if (joinsPrevious) --i;
         std::shared_ptr<TextLine> line = lines[static_cast<std::size_t>(i)];
         std::shared_ptr<HighlightContext> carriedContext;
-        if (length >= 1) {
-            const std::int64_t n =
-                std::min(getNumberOfAffectedLines(i, offset, length), Count() - i);
+        if (length >= 1 || joinsPrevious) {
+            std::int64_t n = length >= 1
+                                 ? std::min(getNumberOfAffectedLines(firstTouched, offset, length),
+                                            Count() - firstTouched)
+                                 : 1;
+            if (joinsPrevious) ++n;
             // A folded line that the join takes out would leave its block hidden under a line
             // not marked folded, with no fold marker to open it: its block is shown first. A
             // hidden one lies in a block that stays folded (this line's) or is opened here.
@@ -284,7 +311,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
 
         const std::int64_t textLength = CodeEditorGlobals::CharacterCount(text);
         const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
-        if (length == 0 && textLength == 1 && text != lineEnding && !lineBreak) {
+        if (length == 0 && textLength == 1 && text != lineEnding && !lineBreak &&
+            !splitsPairAtStart) {
             // One typed character: the line grows, the lines after it move.
             RemoveLineSymbols(i, i);
             line->SetLength(line->Length() + 1);
@@ -296,7 +324,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 longestLineLength = line->Length();
                 NotifyMaxLineLengthChanged(i);
             }
-        } else if (length == 1 && text.empty()) {
+        } else if (length == 1 && text.empty() && !splitsPairAtStart && !splitsPairAtEnd &&
+                   !joinsPrevious) {
             // One deleted character; a deleted delimiter has already joined the lines.
             RemoveLineSymbols(i, i);
             line->SetLength(line->Length() - 1);

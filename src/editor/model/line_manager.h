@@ -141,6 +141,12 @@ private:
     // The line that a change re-creates must not unfold by accident: true when its new text
     // is still one line ending with a delimiter, so the fold can stay on it.
     bool staysOneLine(std::int64_t offset, std::int64_t length) const;
+    // The offset lies between the CR and the LF ending the line.
+    bool insidePair(std::int64_t lineIndex, std::int64_t offset) const;
+    // The change at the start of the line puts an LF right after the lone CR ending the line
+    // above, which the two now end together. The buffer holds the new text.
+    bool joinsPreviousLine(std::int64_t lineIndex, std::int64_t offset,
+                           const std::string& text) const;
 
     std::int64_t mFirstLineForIndentation = 0;
     std::int64_t mLastLineForIndentation = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/line_starts.h"
 #include "editor/model/message_value.h"
 #include "editor/model/text_line.h"
 #include "editor/model/text_line_attributes.h"
@@ -127,12 +128,18 @@ protected:
 
     std::int64_t currentInvisibleLines = -1;
     std::vector<std::shared_ptr<TextLine>> lines;
+    // The start of every line: the lines' own offsets are brought up to date from it when
+    // they are handed out (getLine, linesInRange).
+    LineStarts starts;
     std::int64_t longestLineIndex = 0;
     std::int64_t longestLineLength = 0;
     std::map<std::int64_t, std::int64_t> neededCache;
     bool needsLongestRescan = false;
     std::shared_ptr<GapBuffer> TextStorage;
     std::map<std::int64_t, std::int64_t> visibleCache;
+
+    // The line at a valid index, its offset brought up to date.
+    const std::shared_ptr<TextLine>& lineAt(std::int64_t index) const;
 
 private:
     // Keeps the visibility caches true to the list when lines come or go while some are

@@ -1,5 +1,7 @@
 #include "editor/model/gap_buffer.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 
 #include "editor/model/code_editor_globals.h"
@@ -90,6 +92,7 @@ void GapBuffer::replaceCharacters(std::int64_t offset, std::int64_t length,
                                   std::u32string_view text) {
     const auto n = static_cast<std::int64_t>(text.size());
     checkBounds(offset);
+    DropLoadedLineEnds();
     placeGap(offset);
     ensureBufferSize(n);
     // A negative length would pull the gap's end before its start and corrupt the text.
@@ -112,13 +115,48 @@ bool GapBuffer::remove(std::int64_t offset, std::int64_t length) {
     return true;
 }
 
+void GapBuffer::DropLoadedLineEnds() {
+    loadedLineEndsValid = false;
+    std::vector<LineEnd>().swap(loadedLineEnds);
+}
+
 void GapBuffer::setText(std::string_view text) {
     // Every std::string of the program is UTF-8, so a text always declares its encoding and
     // TextHasNoEncodingException cannot arise here.
-    const std::u32string characters = CodeEditorGlobals::ToUtf32(text);
-    const auto n = static_cast<std::int64_t>(characters.size());
+    DropLoadedLineEnds();
+    const std::string repaired = utf8::is_valid(text.begin(), text.end())
+                                     ? std::string()
+                                     : CodeEditorGlobals::ToInternalEncoding(text);
+    const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
+    // One pass converts the text and notes where its lines end.
+    std::u32string characters(valid.size(), U'\0');
+    std::int64_t n = 0;
+    const char* p = valid.data();
+    const char* const end = p + valid.size();
+    while (p < end) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            characters[static_cast<std::size_t>(n++)] = utf8::unchecked::next(p);
+            continue;
+        }
+        ++p;
+        characters[static_cast<std::size_t>(n++)] = byte;
+        if (byte == '\n') {
+            loadedLineEnds.push_back({n, 1});
+        } else if (byte == '\r') {
+            if (p < end && *p == '\n') {
+                ++p;
+                characters[static_cast<std::size_t>(n++)] = U'\n';
+                loadedLineEnds.push_back({n, 2});
+            } else {
+                loadedLineEnds.push_back({n, 1});
+            }
+        }
+    }
+    characters.resize(static_cast<std::size_t>(n));
     buffer->SetSize(n);
     buffer->SetCharactersValue(0, n, characters);
     gapStart = n / 2;
     mgapEnd = n / 2;
+    loadedLineEndsValid = true;
 }

@@ -56,9 +56,44 @@ void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int
 
 void LineManager::setText(std::int64_t length) {
     clear();
-    createLines(0, 0, length, 0, -1, false);
+    const auto* lineEnds = TextStorage->LoadedLineEnds();
+    if (lineEnds && length == TextLength())
+        createLoadedLines(*lineEnds, length);
+    else
+        createLines(0, 0, length, 0, -1, false);
+    TextStorage->DropLoadedLineEnds();
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds,
+                                    std::int64_t length) {
+    // What createLines does for a whole text, from the line ends the buffer found while it
+    // converted the text: no copy of the text, no second walk over it.
+    const std::size_t count = lineEnds.size() + 1;
+    lines.reserve(count);
+    starts.Reserve(static_cast<std::int64_t>(count));
+    if (!lineEnds.empty())
+        lineEnding = lineEnds.front().length == 2                                      ? "\r\n"
+                     : TextStorage->getCharacterAt(lineEnds.front().next - 1) == U'\r' ? "\r"
+                                                                                       : "\n";
+    std::int64_t start = 0;
+    auto add = [&](std::int64_t next, std::int64_t delimiter) {
+        const std::int64_t lineLength = next - start;
+        const std::int64_t index = Count();
+        starts.Insert(index, start);
+        lines.push_back(std::make_shared<TextLine>(start, lineLength, delimiter, mTabwidth, 0, -1));
+        if (lineLength > longestLineLength) {
+            longestLineIndex = index;
+            longestLineLength = lineLength;
+            NotifyMaxLineLengthChanged(index);
+        }
+        start = next;
+    };
+    for (const GapBuffer::LineEnd& end : lineEnds) add(end.next, end.length);
+    add(length, 0);
+    listChanged();
+    NotifyLineChangedRange(0, Count());
 }
 
 void LineManager::clear() {

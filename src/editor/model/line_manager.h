@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/gap_buffer.h"
 #include "editor/model/line_starts.h"
 #include "editor/model/message_value.h"
 #include "editor/model/text_line.h"
 #include "editor/model/text_line_attributes.h"
-
-class GapBuffer;
 
 // The lines whose document symbols go, as carried under key 2 of a LineSymbolsRemoved message.
 using RemovedSymbolLines = std::vector<std::shared_ptr<TextLine>>;
@@ -138,6 +137,8 @@ protected:
     std::shared_ptr<GapBuffer> TextStorage;
     std::map<std::int64_t, std::int64_t> visibleCache;
 
+    // Makes the lines of a whole text whose line ends the buffer found when it loaded it.
+    void createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds, std::int64_t length);
     // The line at a valid index, its offset brought up to date.
     const std::shared_ptr<TextLine>& lineAt(std::int64_t index) const;
 

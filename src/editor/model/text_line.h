@@ -56,19 +56,20 @@ public:
     // Empty rule: any rule.
     bool isBlockStart(const BlockRule& rule = nullptr) const;
     bool isBlockEnd(const BlockRule& rule = nullptr) const;
-    const BlockRule& BlockStartRule() const { return mBlockStartRule; }
-    const BlockRule& BlockEndRule() const { return mBlockEndRule; }
+    const BlockRule& BlockStartRule() const { return block().startRule; }
+    const BlockRule& BlockEndRule() const { return block().endRule; }
     bool ChangedIndentStateAndReset();
-    std::int64_t blockIndentation() const { return mBlockIndent; }
-    const std::string& IndentationStateIn() const { return mIndentationStateIn; }
-    const std::string& IndentationStateOut() const { return mIndentationStateOut; }
+    std::int64_t blockIndentation() const { return block().indent; }
+    const std::string& IndentationStateIn() const { return block().stateIn; }
+    const std::string& IndentationStateOut() const { return block().stateOut; }
     std::int64_t VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
 
     std::int64_t indent() const { return mIndent; }
     // Also clears NeedsIndentation.
     void setIndent(std::int64_t value);
 
-    const std::shared_ptr<TextLineAttributes>& getAttributes() const { return mLineAttributes; }
+    // Made on first request: most lines never carry an icon.
+    const std::shared_ptr<TextLineAttributes>& getAttributes() const;
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
     std::shared_ptr<platform::Picture> icon() const;
     void setIcon(std::shared_ptr<platform::Picture> picture);
@@ -135,14 +136,26 @@ private:
                              std::int64_t characters) const;
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
-    BlockRule mBlockEndRule;
-    std::int64_t mBlockIndent = 0;
-    BlockRule mBlockStartRule;
+    // The block and indentation state, kept apart because most lines have none: a line
+    // without it reads as the empty state.
+    struct BlockState {
+        BlockRule endRule;
+        std::int64_t indent = 0;
+        BlockRule startRule;
+        std::string stateIn;
+        std::string stateOut;
+        bool isEnd = false;
+        bool isStart = false;
+    };
+    const BlockState& block() const;
+    BlockState& blockForWriting();
+    // A state equal to the empty one is not kept.
+    void dropEmptyBlockState();
+
+    std::unique_ptr<BlockState> mBlock;
     bool mChangedIndentState = true;
     std::int64_t mIndent = 0;
-    std::string mIndentationStateIn;
-    std::string mIndentationStateOut;
-    bool mIsBlkEnd = false;
-    bool mIsBlkStart = false;
-    std::shared_ptr<TextLineAttributes> mLineAttributes;
+    // Until the first request the line has its own, not yet made, attributes object.
+    mutable bool mAttributesPending = true;
+    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
 };

@@ -127,4 +127,34 @@ TEST_F(LineEndTest, RandomEditsKeepTheLinesEqualToAFreshSplit) {
     }
 }
 
+// Loading takes the line ends the buffer found while converting the text; a text the buffer
+// holds after a change is split from its characters. Both give the same lines and messages.
+TEST_F(LineEndTest, LoadingFromTheBuffersLineEndsMatchesSplittingTheText) {
+    const std::vector<std::string> texts = {"",
+                                            "abc",
+                                            "a\r\nb\nc\rd",
+                                            "\r\n\r\n",
+                                            "\n\r",
+                                            "x\r",
+                                            "x\n\n",
+                                            "\xC3\xA9\r\n\xE2\x82\xAC\ry",
+                                            "a\xFF\r\nb",
+                                            "\xEF\xBB\xBF"
+                                            "bom\nline"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        load(text, true);
+        const auto loaded = shapes();
+        const std::string loadedEnding = lines->lineEnding;
+        const auto loadedMessages = takeMessages();
+        buffer->setText(text);
+        buffer->replace(0, 0, "");  // a change: the buffer forgets the line ends it found
+        ASSERT_EQ(buffer->LoadedLineEnds(), nullptr);
+        lines->setText(buffer->Length());
+        EXPECT_EQ(shapes(), loaded);
+        EXPECT_EQ(lines->lineEnding, loadedEnding);
+        EXPECT_EQ(takeMessages(), loadedMessages);
+    }
+}
+
 }  // namespace

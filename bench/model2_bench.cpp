@@ -126,6 +126,7 @@ void BM_CorpusSetText(benchmark::State& state) {
     lines->setText(buffer->Length());
     const std::size_t after = heapInUse();
     state.counters["lines"] = static_cast<double>(lines->Count());
+    state.counters["lineObjectBytes"] = static_cast<double>(sizeof(TextLine));
     state.counters["heapPerLine"] =
         static_cast<double>(after - before) / static_cast<double>(lines->Count());
 }

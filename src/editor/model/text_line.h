@@ -108,17 +108,18 @@ public:
     // The segments come from a syntax definition; until then all text paints in the default
     // colour.
     bool highlighted = false;
-    // First line of the statement this line continues, -1 for none.
-    std::int64_t isContinuedFromLine = -1;
-    // The length changed since the mark was last cleared.
+    // The length changed since the mark was last cleared. (The flags sit together: a text
+    // has a line object per line.)
     bool isDirty = false;
-    // Symbols found on the line, or nullptr when it has none.
-    std::shared_ptr<SymbolDictionary> LineSymbols;
     bool NeedsIndentation = false;
-    // In text order; placeholders are among the words too.
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     // The show-invisible setting of the last paint or print: part of the width cache's key.
     bool showInvisible = false;
+    // First line of the statement this line continues, -1 for none.
+    std::int64_t isContinuedFromLine = -1;
+    // Symbols found on the line, or nullptr when it has none.
+    std::shared_ptr<SymbolDictionary> LineSymbols;
+    // In text order; placeholders are among the words too.
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     // As many spaces as the tab width.
     std::string TABCHAR;
     // False while the line is hidden inside a folded block.
@@ -153,9 +154,9 @@ private:
     void dropEmptyBlockState();
 
     std::unique_ptr<BlockState> mBlock;
-    bool mChangedIndentState = true;
     std::int64_t mIndent = 0;
+    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
+    bool mChangedIndentState = true;
     // Until the first request the line has its own, not yet made, attributes object.
     mutable bool mAttributesPending = true;
-    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
 };

@@ -128,34 +128,46 @@ void GapBuffer::setText(std::string_view text) {
                                      ? std::string()
                                      : CodeEditorGlobals::ToInternalEncoding(text);
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
-    // One pass converts the text and notes where its lines end.
-    std::u32string characters(valid.size(), U'\0');
-    std::int64_t n = 0;
     const char* p = valid.data();
     const char* const end = p + valid.size();
+    std::int64_t n = 0;
+    for (const char* q = p; q < end; ++q)
+        if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) ++n;
+    buffer->SetSize(n);
+    // One pass converts the text straight into the cells, through a small staging block, and
+    // notes where its lines end.
+    constexpr std::size_t StagingSize = 16384;
+    std::u32string staging(StagingSize, U'\0');
+    std::size_t k = 0;
+    std::int64_t written = 0;
+    auto flush = [&] {
+        buffer->SetCharactersValue(written, static_cast<std::int64_t>(k),
+                                   std::u32string_view(staging.data(), k));
+        written += static_cast<std::int64_t>(k);
+        k = 0;
+    };
     while (p < end) {
+        if (k + 2 > StagingSize) flush();
         const auto byte = static_cast<unsigned char>(*p);
         if (byte >= 0x80) {
-            characters[static_cast<std::size_t>(n++)] = utf8::unchecked::next(p);
+            staging[k++] = utf8::unchecked::next(p);
             continue;
         }
         ++p;
-        characters[static_cast<std::size_t>(n++)] = byte;
+        staging[k++] = byte;
         if (byte == '\n') {
-            loadedLineEnds.push_back({n, 1});
+            loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
         } else if (byte == '\r') {
             if (p < end && *p == '\n') {
                 ++p;
-                characters[static_cast<std::size_t>(n++)] = U'\n';
-                loadedLineEnds.push_back({n, 2});
+                staging[k++] = U'\n';
+                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 2});
             } else {
-                loadedLineEnds.push_back({n, 1});
+                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
             }
         }
     }
-    characters.resize(static_cast<std::size_t>(n));
-    buffer->SetSize(n);
-    buffer->SetCharactersValue(0, n, characters);
+    flush();
     gapStart = n / 2;
     mgapEnd = n / 2;
     loadedLineEndsValid = true;

@@ -130,20 +130,28 @@ TEST_F(LineEndTest, RandomEditsKeepTheLinesEqualToAFreshSplit) {
 // Loading takes the line ends the buffer found while converting the text; a text the buffer
 // holds after a change is split from its characters. Both give the same lines and messages.
 TEST_F(LineEndTest, LoadingFromTheBuffersLineEndsMatchesSplittingTheText) {
-    const std::vector<std::string> texts = {"",
-                                            "abc",
-                                            "a\r\nb\nc\rd",
-                                            "\r\n\r\n",
-                                            "\n\r",
-                                            "x\r",
-                                            "x\n\n",
-                                            "\xC3\xA9\r\n\xE2\x82\xAC\ry",
-                                            "a\xFF\r\nb",
-                                            "\xEF\xBB\xBF"
-                                            "bom\nline"};
+    std::vector<std::string> texts = {"",
+                                      "abc",
+                                      "a\r\nb\nc\rd",
+                                      "\r\n\r\n",
+                                      "\n\r",
+                                      "x\r",
+                                      "x\n\n",
+                                      "\xC3\xA9\r\n\xE2\x82\xAC\ry",
+                                      "a\xFF\r\nb",
+                                      "\xEF\xBB\xBF"
+                                      "bom\nline"};
+    // The buffer converts through a staging block of 16384 characters: pairs and multi-byte
+    // characters across its edge.
+    for (std::size_t before : {16382u, 16383u, 16384u})
+        texts.push_back(std::string(before, 'a') + "\r\n\xE2\x82\xAC\r\xC3\xA9\n" +
+                        std::string(before, 'b') + "\r");
     for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 40));
         load(text, true);
+        if (text.find('\xFF') == std::string::npos) {  // invalid bytes are replaced
+            ASSERT_EQ(buffer->getText(0, buffer->Length()), text);
+        }
         const auto loaded = shapes();
         const std::string loadedEnding = lines->lineEnding;
         const auto loadedMessages = takeMessages();

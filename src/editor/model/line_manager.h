@@ -58,6 +58,9 @@ public:
                                           std::int64_t length) const;
 
     std::int64_t Count() const { return static_cast<std::int64_t>(lines.size()); }
+    // The line with its Offset brought up to date. The starts of the lines after an edit move
+    // only in the manager's own array, so a line kept across an edit is read again through
+    // getLine (or linesInRange) before its Offset is used.
     std::shared_ptr<TextLine> getLine(std::int64_t index) const;
     // The last line starting at or before the offset; -1 without lines or for a negative one.
     std::int64_t findLineNumberForOffset(std::int64_t offset) const;

@@ -18,7 +18,8 @@ class GapBuffer;
 // editor knows about it: segments and placeholders of the last highlighting, the context open
 // at its end, its symbols, block and indentation state, attributes and folding flags. It holds
 // no copy of its text. As a segment, its own Width is the total of its last paint, and its
-// Bold, Italic and Underline are added to every segment it paints.
+// Bold, Italic and Underline are added to every segment it paints. Its Offset is the one the
+// line manager gave it when it last handed the line out.
 class TextLine : public TextSegment {
 public:
     // Offset and length are stored without LengthChanged, so a new line is not dirty.

@@ -151,6 +151,27 @@ void BM_CorpusKeystrokeMidFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CorpusKeystrokeMidFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A line split in the middle of a corpus text (Enter), again and again at the same place.
+void BM_CorpusEnterMidFile(benchmark::State& state) {
+    const std::string& text = corpus(static_cast<int>(state.range(0)));
+    if (text.empty()) return state.SkipWithError("corpus not found");
+    state.SetLabel(corpusName(static_cast<int>(state.range(0))));
+    auto buffer = std::make_shared<GapBuffer>();
+    LineManager lines(buffer, 4);
+    buffer->setText(text);
+    lines.setText(buffer->Length());
+    std::int64_t offset = lines.getLine(lines.Count() / 2)->Offset() + 1;
+    const std::string delimiter = lines.lineEnding;
+    const auto width = static_cast<std::int64_t>(delimiter.size());
+    for (auto _ : state) {
+        buffer->replace(offset, 0, delimiter);
+        lines.replace(offset, 0, delimiter, true);
+        offset += width;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CorpusEnterMidFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Keystrokes that alternate between a third and two thirds into the text: the worst case for
 // a line index that defers shifting the line starts after an edit.
 void BM_CorpusKeystrokesFarApart(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "editor/model/message_value.h"
 #include "platform/thread.h"
@@ -27,6 +26,9 @@ class TextLine;
 //
 // A stop request ends the run at its next yield; every lock the run holds is released as the
 // stack unwinds. The editor stops the run before it goes away, so the run may use it freely.
+// The run holds the line lock only for one line at a time and yields between lines, so the
+// main thread never waits for more than one line's step; a context carried into the next line
+// puts that line into the dirty-line set instead of walking on inside the same step.
 class LineHighlighter : public platform::Thread {
 public:
     using Int = std::int64_t;
@@ -72,14 +74,17 @@ private:
     // Takes the editor's line lock, waiting by yielding so that a stop request is seen while
     // it waits; nullptr when the line list has gone.
     std::unique_ptr<LinesLock> lockLines();
-    // Highlights one line from a start context and remembers that start.
+    // Highlights one line from a start context and remembers that start in the line.
     std::shared_ptr<HighlightContext> highlightFrom(TextLine& line,
-                                                    const std::shared_ptr<TextLine>& shared,
                                                     const std::shared_ptr<HighlightContext>& start);
-    // The start context the line was last highlighted from; false when it never was.
-    bool knownStart(const std::shared_ptr<TextLine>& line,
-                    std::shared_ptr<HighlightContext>& start) const;
-    void forgetDeadLines(Int lineCount);
+    // True when the line was last highlighted from exactly this start under the current
+    // definition, so the context carried into it changes nothing.
+    bool startsFrom(const TextLine& line, const std::shared_ptr<HighlightContext>& start) const;
+    // The line's start is unknown: never highlighted since it was made, or under another
+    // definition.
+    bool startUnknown(const TextLine& line) const;
+    // HighlightLine's work on a line the caller has found under the line lock.
+    void highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex);
 
     std::shared_ptr<GapBuffer> buffer;
     std::shared_ptr<ModifiedLineRangeManager> changedLines;
@@ -91,11 +96,8 @@ private:
     // never holds the editor alive across a yield (which could destroy it on this thread).
     CodeEditor* mOwnerRaw;
 
-    struct StartRecord {
-        std::weak_ptr<TextLine> line;
-        std::shared_ptr<HighlightContext> start;
-    };
-    // Per line, the context it was last highlighted from.
-    std::unordered_map<const TextLine*, StartRecord> mStarts;
+    // Marks the start contexts this highlighter wrote into its lines; a new definition takes
+    // a new stamp, so the starts of the old one no longer count. Unique across highlighters.
+    std::uint64_t mStamp;
     std::atomic<bool> mRunActive{false};
 };

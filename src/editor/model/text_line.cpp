@@ -189,9 +189,7 @@ void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
 
 void TextLine::SetTabWidth(std::int64_t count) {
     TABCHAR.assign(count > 0 ? static_cast<std::size_t>(count) : 0, ' ');
-    platform::Thread::Yield();
-    for (const auto& segment : words) {
-        segment->Width = -1;
-        platform::Thread::Yield();
-    }
+    // No yield inside: the whole editor's lines are done in one main-thread step while the
+    // highlighter is stopped, and a yield per segment cost more than the marking itself.
+    for (const auto& segment : words) segment->Width = -1;
 }

@@ -100,6 +100,10 @@ public:
 
     // The context still open at the line's end after the last highlighting with a definition.
     std::shared_ptr<HighlightContext> Context;
+    // The context the line was last highlighted from, valid while StartStamp equals the stamp
+    // of the highlighter run state that wrote it (0: never highlighted since it was made).
+    std::shared_ptr<HighlightContext> StartContext;
+    std::uint64_t StartStamp = 0;
     // 0 (last line), 1 (CR or LF) or 2 (CR LF).
     std::int64_t delimiterLength = 0;
     // The block starting here is folded.

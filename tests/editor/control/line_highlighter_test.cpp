@@ -176,10 +176,9 @@ TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
         ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
 }
 
-// A run without visual indentation holds the lines from start to end, so an edit waits for it;
-// with visual indentation the edit goes in between two dirty lines and highlights the caret
-// line itself.
-TEST_F(HighlighterTest, AnEditDuringARunWaitsForItOnlyWithoutVisualIndentation) {
+// The run locks the lines one line at a time, in both indentation modes: an edit goes in
+// between two lines of a run instead of waiting for it, and highlights the caret line itself.
+TEST_F(HighlighterTest, AnEditDuringARunGoesInBetweenTwoLines) {
     for (const bool indentVisually : {false, true}) {
         SCOPED_TRACE(indentVisually);
         auto editor = MakeOpenEditor();
@@ -193,8 +192,49 @@ TEST_F(HighlighterTest, AnEditDuringARunWaitsForItOnlyWithoutVisualIndentation) 
         editor->SetCaretPos(editor->LineOffset(2500));
         editor->Type("x");
         EXPECT_TRUE(editor->lines()->getLine(2500)->highlighted);
-        EXPECT_EQ(editor->lines()->getLine(2999)->highlighted, !indentVisually);
+        EXPECT_FALSE(editor->lines()->getLine(2999)->highlighted);
         ASSERT_TRUE(WaitForHighlighting(*editor));
+    }
+}
+
+// A comment opened at the top re-colours the text below it one line per turn of the run, so
+// the main thread gets the baton back between lines; the caret line's own highlight on the
+// main thread does not walk on either. In the end every line is a comment.
+TEST_F(HighlighterTest, ACarriedCommentReColoursLineByLineWithTurnsBetween) {
+    auto editor = MakeHighlightedEditor(cLines(3000));
+    editor->SetCaretPos(0);
+    editor->Type("/");
+    editor->Type("*");
+    EXPECT_EQ(FirstColour(*editor, 0), CommentColor);
+    EXPECT_EQ(FirstColour(*editor, 100), KeywordColor) << "walked on inside the main thread";
+    for (int i = 0; i < 5; ++i) platform::Thread::Yield();
+    EXPECT_EQ(FirstColour(*editor, 100), KeywordColor) << "walked on inside one step";
+    EXPECT_TRUE(editor->HighLighterTaskBusy());
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    for (std::int64_t line = 0; line < editor->LineCount(); ++line)
+        ASSERT_EQ(FirstColour(*editor, line), CommentColor) << line;
+}
+
+// A tab width change during a run stops the run instead of waiting for it, applies, and lets
+// the run go on with the lines it had left.
+TEST_F(HighlighterTest, TheTabWidthStopsARunAndRestartsIt) {
+    for (const bool indentVisually : {false, true}) {
+        SCOPED_TRACE(indentVisually);
+        auto editor = MakeOpenEditor();
+        editor->mIndentVisually = indentVisually;
+        editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+        editor->SetText(cLines(3000));
+        for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+        ASSERT_TRUE(editor->HighLighterTaskBusy());
+
+        editor->SetTabWidth(7);
+        EXPECT_FALSE(editor->lines()->getLine(2999)->highlighted) << "waited for the run";
+        EXPECT_TRUE(editor->HighLighterTaskBusy()) << "the run goes on";
+        ASSERT_TRUE(WaitForHighlighting(*editor));
+        for (std::int64_t line = 0; line < editor->LineCount(); ++line) {
+            ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
+            ASSERT_EQ(editor->lines()->getLine(line)->TABCHAR, std::string(7, ' ')) << line;
+        }
     }
 }
 

@@ -195,6 +195,38 @@ TEST(ShippedSyntaxes, LargeCSourceHasNoSegmentGapsOrOverlaps) {
     EXPECT_GE(carried, 2 * (lines.size() / 21));
 }
 
+// A long string literal (generated tables, embedded data) is one match of the string rule; it
+// must be coloured to its closing quote however long it is, and the code after it too.
+TEST(ShippedSyntaxes, LongStringLiteralsAreColouredToTheirEnd) {
+    auto c = loadShipped("c");
+    for (const std::size_t length : {40'000u, 60'000u, 200'000u, 1'000'000u}) {
+        SCOPED_TRACE(length);
+        std::string body;
+        body.reserve(length);
+        while (body.size() < length) body += "abc \\x41 %d ";
+        const std::string source = "char *s = \"" + body + "\"; int x = 1;\nint y;";
+        const auto lines = HighlightText(*c, ToUtf32(source));
+        ASSERT_EQ(lines.size(), 2u);
+        expectExactCover({lines[0]});
+        const auto& segments = lines[0].segments;
+        // The segment holding the closing quote is the string's colour, and the type name
+        // after it has its own.
+        const std::size_t quote = ToUtf32(source).find(U"\"; int");
+        const TextSegment* closing = nullptr;
+        const TextSegment* keyword = nullptr;
+        for (const auto& segment : segments) {
+            const auto start = static_cast<std::size_t>(segment->Offset());
+            if (start <= quote && quote < static_cast<std::size_t>(segment->EndOffset()))
+                closing = segment.get();
+            if (start == quote + 3) keyword = segment.get();
+        }
+        ASSERT_NE(closing, nullptr);
+        EXPECT_EQ(Hex(closing->TextColor), "A31515");
+        ASSERT_NE(keyword, nullptr);
+        EXPECT_EQ(Hex(keyword->TextColor), "2B91AF") << "the type after the string";
+    }
+}
+
 TEST(ShippedSyntaxes, EveryDefinitionCoversMixedTextExactly) {
     // Text of many languages at once, through every definition: whatever a definition
     // recognises, each line must still be covered exactly.

@@ -102,6 +102,31 @@ std::string largeCText() {
     return text;
 }
 
+// Statements without block comments or declarations: a comment opened at the top carries to
+// the end, and no line holds a symbol (whose handling would add yields of its own).
+std::string largeCStatements() {
+    std::string text;
+    text.reserve(3'500'000);
+    for (int i = 0; i < LineCount; ++i) {
+        switch (i % 4) {
+            case 0:
+                text += "    total = value * " + std::to_string(i % 97) + "; // scale";
+                break;
+            case 1:
+                text += "    if (name != NULL && total > 10) {";
+                break;
+            case 2:
+                text += "        printf(\"%s: %d\\n\", name, total + " + std::to_string(i) + ");";
+                break;
+            default:
+                text += "    }";
+                break;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 std::shared_ptr<HighlightDefinition> cDefinition() {
     const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" /
                       "syntaxes" / "c.lst";
@@ -190,7 +215,7 @@ void BM_CommentOnFirstLineLongestBatonWait(benchmark::State& state) {
     MainThread main;
     auto editor = main.makeEditor();
     editor->SetSyntaxDefinition(cDefinition());
-    editor->SetText(largeCText());
+    editor->SetText(largeCStatements());
     main.waitForHighlighting();
     auto& baton = platform::RunBaton::instance();
     using Clock = std::chrono::steady_clock;
@@ -209,12 +234,19 @@ void BM_CommentOnFirstLineLongestBatonWait(benchmark::State& state) {
         ++turns;
         main.loop.RunPending();
     };
-    for (auto _ : state) {
-        longestEdit = std::max(longestEdit, timed([&] { editor->Insert(0, "/"); }));
-        idleTurn();
-        longestEdit = std::max(longestEdit, timed([&] { editor->Insert(1, "*"); }));
+    const auto typeAndWait = [&](std::int64_t offset, const char* key) {
+        longestEdit = std::max(longestEdit, timed([&] { editor->Insert(offset, key); }));
         while (!main.completed) idleTurn();
         main.completed = false;
+    };
+    // The first change after loading moves the whole gap of the buffer; not what is measured.
+    editor->Insert(0, " ");
+    editor->private_remove(0, 1, false);
+    main.waitForHighlighting();
+    for (auto _ : state) {
+        // The second key opens the comment that reaches the end of the text.
+        typeAndWait(0, "/");
+        typeAndWait(1, "*");
         state.PauseTiming();
         editor->private_remove(0, 2, false);
         main.waitForHighlighting();

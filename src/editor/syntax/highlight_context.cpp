@@ -203,6 +203,22 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
     }
 }
 
+bool HighlightContext::IsPlainWhitespace() const {
+    return mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
+           mSearchPattern.empty() && _name == WhitespaceName;
+}
+
+void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
+                                             std::size_t& next, bool callerCaseSensitive,
+                                             SegmentList& segments,
+                                             PlaceholderList& placeholders) const {
+    while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+        std::size_t resume = next + 1;
+        Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);
+        next = resume;
+    }
+}
+
 bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  std::size_t entryStart, std::size_t entryLength,
                                  bool callerCaseSensitive, SegmentList& segments,
@@ -262,6 +278,9 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
             // A nested occurrence that stays open simply ends with this span.
             sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
                           placeholders, next);
+            if (index == 0 && length == 1 && sub.IsPlainWhitespace())
+                sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
+                                          placeholders);
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.

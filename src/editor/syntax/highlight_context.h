@@ -96,6 +96,17 @@ public:
                    std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
                    PlaceholderList& placeholders, std::size_t& resume) const;
 
+    // True for the whitespace context as the constructor makes it: one blank per match. Every
+    // scanner lists it first, so a blank is always its match and a run of blanks needs no
+    // search per blank.
+    bool IsPlainWhitespace() const;
+    // After a match of the whitespace context at `next - 1`: appends the segments of the
+    // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
+    // them.
+    void AppendFollowingBlanks(std::u32string_view searched, std::size_t base, std::size_t& next,
+                               bool callerCaseSensitive, SegmentList& segments,
+                               PlaceholderList& placeholders) const;
+
     // Compiles every expression of the subtree for the searches it will do; throws RegexError.
     void Validate(bool callerCaseSensitive) const;
 

@@ -185,6 +185,10 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             } else if (context->Highlight(text, 0, start, length, _caseSensitive, segments,
                                           placeholders, next)) {
                 result = context;
+            } else if (length == 1 && context == enabledContexts.front() &&
+                       context->IsPlainWhitespace()) {
+                context->AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
+                                               placeholders);
             }
             covered = next;
             segmentMark = segments.size();

@@ -57,6 +57,41 @@ platform::Color markerColor() {
 
 }  // namespace
 
+std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
+    std::vector<std::shared_ptr<TextSegment>> work;
+    work.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::shared_ptr<TextSegment> segment;
+        const PackedSegment& packed = words.Packed(i);
+        if (packed.type == TypePlaceholder) {
+            for (const auto& placeholder : placeholders) {
+                if (placeholder->Offset() == packed.offset) {
+                    segment = placeholder->Clone();
+                    break;
+                }
+            }
+        }
+        if (segment)
+            segment->Width = packed.width;
+        else
+            segment = std::make_shared<TextSegment>(words.Segment(i));
+        segment->lastFont = mSegmentFont;
+        segment->lastSize = mSegmentSize;
+        work.push_back(std::move(segment));
+    }
+    return work;
+}
+
+void TextLine::keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>>& work,
+                                  const platform::Graphics& g) {
+    mSegmentFont = g.TextFont();
+    mSegmentSize = static_cast<std::int64_t>(g.TextSize());
+    for (std::size_t i = 0; i < work.size() && i < words.size(); ++i) {
+        const TextSegment& segment = *work[i];
+        words.Packed(i).width = sameFont(segment, g) ? static_cast<float>(segment.Width) : -1.0F;
+    }
+}
+
 std::string TextLine::placeholderLabel(GapBuffer& storage, const TextSegment& segment) const {
     if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&segment))
         return storage.getText(Offset() + placeholder->textRange.Offset(),
@@ -90,14 +125,15 @@ std::string TextLine::CharToDisplayAt(GapBuffer& storage, std::int64_t offset,
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(std::int64_t x) const {
     if (words.empty()) return nullptr;
+    const auto work = segmentsToPaint();
     float start = 0;
-    for (const auto& segment : words) {
+    for (const auto& segment : work) {
         const float width = static_cast<float>(segment->Width);
         if (static_cast<float>(x) >= start && static_cast<float>(x) <= start + width)
             return segment;
         start += width;
     }
-    return words.back();
+    return work.back();
 }
 
 float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showInvisibleNow,
@@ -113,8 +149,9 @@ float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showIn
     if (words.empty())
         return static_cast<float>(g.StringWidth(storage.getText(Offset(), Length())));
 
+    const auto work = segmentsToPaint();
     float result = 0;
-    for (const auto& segment : words) {
+    for (const auto& segment : work) {
         std::int64_t counted = segment->Length();
         if (segment->Type == TypeText && length < segment->EndOffset())
             counted = length - segment->Offset();
@@ -131,6 +168,7 @@ float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showIn
         storeFontKey(*segment, g);
         if (length <= segment->EndOffset()) break;
     }
+    keepMeasuredWidths(work, g);
     return result;
 }
 
@@ -143,7 +181,8 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
     const platform::Color marker = markerColor();
     bool seenText = false;
 
-    for (const auto& segment : words) {
+    const auto work = segmentsToPaint();
+    for (const auto& segment : work) {
         g.SetForeColor(marker);
         const std::int64_t documentOffset = Offset() + segment->Offset();
         std::string text;
@@ -233,6 +272,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
         Width += segment->Width;
         storeFontKey(*segment, g);
     }
+    keepMeasuredWidths(work, g);
 
     if (folded) {
         if (platform::Picture* trail = CodeEditorGlobals::BlockFoldedTrailImage()) {
@@ -247,9 +287,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
                                     std::int64_t width, platform::Color textColor,
                                     bool showInvisibleNow, bool wrap, bool indentVisually) {
     if (words.empty() && Length() >= 1) ParseLine(storage, textColor);
-    std::vector<std::shared_ptr<TextSegment>> work;
-    work.reserve(words.size());
-    for (const auto& segment : words) work.push_back(segment->Clone());
+    std::vector<std::shared_ptr<TextSegment>> work = segmentsToPaint();
     Width = 0;
     const double startColumn = std::trunc(x);
     const double shift = indentVisually ? static_cast<double>(indent()) : 0;

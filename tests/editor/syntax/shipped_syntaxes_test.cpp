@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -212,17 +213,17 @@ TEST(ShippedSyntaxes, LongStringLiteralsAreColouredToTheirEnd) {
         // The segment holding the closing quote is the string's colour, and the type name
         // after it has its own.
         const std::size_t quote = ToUtf32(source).find(U"\"; int");
-        const TextSegment* closing = nullptr;
-        const TextSegment* keyword = nullptr;
+        std::optional<TextSegment> closing;
+        std::optional<TextSegment> keyword;
         for (const auto& segment : segments) {
             const auto start = static_cast<std::size_t>(segment->Offset());
             if (start <= quote && quote < static_cast<std::size_t>(segment->EndOffset()))
-                closing = segment.get();
-            if (start == quote + 3) keyword = segment.get();
+                closing = *segment;
+            if (start == quote + 3) keyword = *segment;
         }
-        ASSERT_NE(closing, nullptr);
+        ASSERT_TRUE(closing.has_value());
         EXPECT_EQ(Hex(closing->TextColor), "A31515");
-        ASSERT_NE(keyword, nullptr);
+        ASSERT_TRUE(keyword.has_value());
         EXPECT_EQ(Hex(keyword->TextColor), "2B91AF") << "the type after the string";
     }
 }

@@ -78,6 +78,7 @@ void LineHighlighter::RunBody() {
         while (true) {
             ProcessVisibleLines();
             ProcessDirtyLines();
+            flushHighlighted();
             if (changedLines->RangeCount() == 0) {
                 HighlightingDone();
                 return;
@@ -85,8 +86,10 @@ void LineHighlighter::RunBody() {
             platform::Thread::Yield();
         }
     } catch (const platform::ThreadEndException&) {
+        requeueBatch();
         throw;
     } catch (const std::exception& error) {
+        requeueBatch();
         // An exception must not leave the thread; the next change starts a new run.
         platform::DebugOutput(std::string("Background highlighting stopped: ") + error.what());
     }
@@ -133,6 +136,7 @@ void LineHighlighter::ProcessVisibleLines() {
         }
         platform::Thread::Yield();
     }
+    flushHighlighted();
     if (highlightedAny) DoneWithScreenLines();
 }
 
@@ -141,7 +145,10 @@ void LineHighlighter::ProcessDirtyLines() {
         auto lock = lockLines();
         if (!lock) return;
         Int line = 0;
-        if (!changedLines->RemoveNextLine(line)) return;
+        if (!changedLines->RemoveNextLine(line)) {
+            flushHighlighted();
+            return;
+        }
         HighlightLine(line);
         lock.reset();
         platform::Thread::Yield();
@@ -200,7 +207,9 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
                 lineManager.toggleLineFolding(lineIndex);
         }
     }
-    LineHighlighted(lineIndex);
+    noteHighlighted(lineIndex);
+    // The editor's own call for its caret line is reported at once.
+    if (platform::Thread::Current() != this) flushHighlighted();
 
     // The next line is out of date when the context it now starts in differs from the one it
     // was last highlighted from; its own end context cannot tell, since a line that already
@@ -222,12 +231,42 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
     if (!startsFrom(*next, carried)) changedLines->AddRange(lineIndex + 1, 1);
 }
 
-void LineHighlighter::LineHighlighted(Int lineIndex) {
+void LineHighlighter::LineHighlighted(Int lineIndex, Int count) {
     const MessageValue self = MessageType();
     auto message = std::make_shared<Message>(self, self);
     message->AddInfo(Message::KindKey, LineHighlighterMessage::LineHighlighted);
     message->AddInfo(Message::FirstArgumentKey, lineIndex);
+    if (count != 1) message->AddInfo(Message::SecondArgumentKey, count);
     MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::noteHighlighted(Int lineIndex) {
+    // About what one screen shows and a few milliseconds of work.
+    constexpr Int BatchSize = 64;
+    if (mBatchCount > 0 && lineIndex == mBatchFirst + mBatchCount && mBatchCount < BatchSize) {
+        ++mBatchCount;
+        return;
+    }
+    flushHighlighted();
+    mBatchFirst = lineIndex;
+    mBatchCount = 1;
+}
+
+void LineHighlighter::flushHighlighted() {
+    if (mBatchCount == 0) return;
+    const Int first = mBatchFirst;
+    const Int count = mBatchCount;
+    // Cleared first: the editor's reaction may yield, and a stop there must not send it again.
+    mBatchCount = 0;
+    LineHighlighted(first, count);
+}
+
+void LineHighlighter::requeueBatch() {
+    if (mBatchCount == 0) return;
+    const Int first = mBatchFirst;
+    const Int count = mBatchCount;
+    mBatchCount = 0;
+    changedLines->AddRange(first, count);
 }
 
 void LineHighlighter::DoneWithScreenLines() {

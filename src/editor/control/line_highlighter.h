@@ -54,7 +54,8 @@ public:
     void ProcessVisibleLines();
     void ProcessDirtyLines();
 
-    void LineHighlighted(Int lineIndex);
+    // Reports count lines from lineIndex as highlighted, in one message.
+    void LineHighlighted(Int lineIndex, Int count = 1);
     void DoneWithScreenLines();
     void HighlightingDone();
 
@@ -85,6 +86,13 @@ private:
     bool startUnknown(const TextLine& line) const;
     // HighlightLine's work on a line the caller has found under the line lock.
     void highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex);
+    // Collects highlighted lines into a range reported by one message; a line that does not
+    // follow the range, a full batch, or the end of a pass sends it.
+    void noteHighlighted(Int lineIndex);
+    void flushHighlighted();
+    // A stop ends the run before the batch is sent: its lines are highlighted again later, so
+    // their repaint and symbols are not lost.
+    void requeueBatch();
 
     std::shared_ptr<GapBuffer> buffer;
     std::shared_ptr<ModifiedLineRangeManager> changedLines;
@@ -99,5 +107,8 @@ private:
     // Marks the start contexts this highlighter wrote into its lines; a new definition takes
     // a new stamp, so the starts of the old one no longer count. Unique across highlighters.
     std::uint64_t mStamp;
+    // The highlighted lines not yet reported: [mBatchFirst, mBatchFirst + mBatchCount).
+    Int mBatchFirst = 0;
+    Int mBatchCount = 0;
     std::atomic<bool> mRunActive{false};
 };

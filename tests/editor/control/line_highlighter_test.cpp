@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -236,6 +237,35 @@ TEST_F(HighlighterTest, TheTabWidthStopsARunAndRestartsIt) {
             ASSERT_EQ(editor->lines()->getLine(line)->TABCHAR, std::string(7, ' ')) << line;
         }
     }
+}
+
+// A run reports its highlighted lines as ranges, many lines to a message, and together the
+// ranges name every line once.
+TEST_F(HighlighterTest, HighlightedLinesAreReportedInBatches) {
+    struct Counter : MessageReceiver {
+        void receiveMessage(const std::shared_ptr<Message>& message) override {
+            if (message->Info(Message::KindKey).ToInteger() !=
+                LineHighlighterMessage::LineHighlighted)
+                return;
+            ++messages;
+            const auto count = message->Info(Message::SecondArgumentKey);
+            const std::int64_t first = message->Info(Message::FirstArgumentKey).ToInteger();
+            const std::int64_t lines = count.IsNil() ? 1 : count.ToInteger();
+            for (std::int64_t line = first; line < first + lines; ++line) ++reported[line];
+        }
+        int messages = 0;
+        std::map<std::int64_t, int> reported;
+    } counter;
+    auto editor = MakeOpenEditor();
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    MessageCenter::registerForMessage(counter, editor->highLighterTask(true)->MessageType());
+    editor->SetText(cLines(3000));
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_LT(counter.messages, 3000 / 16);
+    ASSERT_EQ(counter.reported.size(), 3000u);
+    for (const auto& [line, times] : counter.reported) ASSERT_EQ(times, 1) << line;
+    EXPECT_EQ(counter.reported.begin()->first, 0);
+    EXPECT_EQ(counter.reported.rbegin()->first, 2999);
 }
 
 TEST_F(HighlighterTest, ClosingDuringARunRaisesNothingAndMakesNoNewLineManager) {

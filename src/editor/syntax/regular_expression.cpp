@@ -24,6 +24,10 @@ constexpr std::size_t JitStackMax = 1024 * 1024;
 constexpr std::size_t JitStackPerUnit = 64;
 // The stack is address space taken as it is touched; this caps it for absurd lines.
 constexpr std::size_t JitStackCeiling = std::size_t{512} * 1024 * 1024;
+// Up to this length every limit is at its floor.
+constexpr std::size_t ShortLine =
+    std::min({MatchLimit / MatchLimitPerUnit, DepthLimit / DepthLimitPerUnit,
+              JitStackMax / JitStackPerUnit});
 
 struct Limits {
     std::uint32_t match;
@@ -76,6 +80,8 @@ struct Scratch32 {
     pcre2_jit_stack_32* jitStack = nullptr;
     std::size_t jitStackSize = 0;
     std::uint32_t matchLimit = 0;
+    std::uint32_t depthLimit = 0;
+    bool atFloor = false;
 
     Scratch32() {
         context = pcre2_match_context_create_32(nullptr);
@@ -83,12 +89,16 @@ struct Scratch32 {
     }
     // Sets the limits for a subject of the given length; the stack only ever grows.
     void fitTo(std::size_t units) {
+        // Most lines are short; the floor limits serve them all.
+        if (units <= ShortLine && atFloor) return;
         const Limits limits = limitsFor(units);
-        if (limits.match != matchLimit) {
+        if (limits.match != matchLimit || limits.depth != depthLimit) {
             matchLimit = limits.match;
+            depthLimit = limits.depth;
             pcre2_set_match_limit_32(context, limits.match);
             pcre2_set_depth_limit_32(context, limits.depth);
         }
+        atFloor = units <= ShortLine;
         if (limits.jitStack <= jitStackSize) return;
         pcre2_jit_stack_32* grown =
             pcre2_jit_stack_create_32(JitStackStart, limits.jitStack, nullptr);
@@ -123,6 +133,8 @@ struct Scratch8 {
     pcre2_jit_stack_8* jitStack = nullptr;
     std::size_t jitStackSize = 0;
     std::uint32_t matchLimit = 0;
+    std::uint32_t depthLimit = 0;
+    bool atFloor = false;
 
     Scratch8() {
         context = pcre2_match_context_create_8(nullptr);
@@ -131,12 +143,16 @@ struct Scratch8 {
         data = pcre2_match_data_create_8(1, nullptr);
     }
     void fitTo(std::size_t units) {
+        // Most lines are short; the floor limits serve them all.
+        if (units <= ShortLine && atFloor) return;
         const Limits limits = limitsFor(units);
-        if (limits.match != matchLimit) {
+        if (limits.match != matchLimit || limits.depth != depthLimit) {
             matchLimit = limits.match;
+            depthLimit = limits.depth;
             pcre2_set_match_limit_8(context, limits.match);
             pcre2_set_depth_limit_8(context, limits.depth);
         }
+        atFloor = units <= ShortLine;
         if (limits.jitStack <= jitStackSize) return;
         pcre2_jit_stack_8* grown =
             pcre2_jit_stack_create_8(JitStackStart, limits.jitStack, nullptr);
@@ -288,9 +304,13 @@ bool RegularExpression::Search(std::u32string_view text, std::size_t from, Regex
     pcre2_match_data_32* data = scratch.dataFor(code32_->captures + 1);
     static const char32_t empty[1] = {0};
     const char32_t* subject = text.empty() ? empty : text.data();
-    int rc =
-        pcre2_match_32(code32_->code, reinterpret_cast<PCRE2_SPTR32>(subject), text.size(), from,
-                       notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, data, scratch.context);
+    const auto options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
+    const auto pattern = reinterpret_cast<PCRE2_SPTR32>(subject);
+    // The JIT's own entry skips the general entry's checks, a good share of a short search.
+    int rc = code32_->jitted ? pcre2_jit_match_32(code32_->code, pattern, text.size(), from,
+                                                  options, data, scratch.context)
+                             : pcre2_match_32(code32_->code, pattern, text.size(), from, options,
+                                              data, scratch.context);
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) throwMatchError(rc);
     match.ovector_ = pcre2_get_ovector_pointer_32(data);

@@ -72,9 +72,9 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     // Buffers of the thread, reused line after line; the line keeps an exact-size copy.
     thread_local std::u32string text;
     thread_local SegmentStore found;
-    text = storage.getCharacters(Offset(), Length());
     // The appended CR closes the text for the definition as every other line is closed; its
-    // own segment is dropped again below.
+    // own segment is dropped again below. Copied into the kept buffer, which has room for it.
+    text.assign(storage.getCharacters(Offset(), Length()));
     text += U'\r';
     found.clear();
     Context = definition->Highlight(text, found, placeholders, start);

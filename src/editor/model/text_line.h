@@ -146,8 +146,7 @@ private:
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
     // The font name and size the stored segment widths were measured with.
-    std::string mSegmentFont;
-    std::int64_t mSegmentSize = 0;
+    std::uint32_t mSegmentFontKey = 0;
     BlockRule mBlockEndRule;
     std::int64_t mBlockIndent = 0;
     BlockRule mBlockStartRule;

@@ -41,14 +41,9 @@ std::string withNullSymbols(const std::string& text) {
     return shown;
 }
 
-bool sameFont(const TextSegment& segment, const platform::Graphics& g) {
-    return segment.lastFont == g.TextFont() &&
-           static_cast<double>(segment.lastSize) == g.TextSize();
-}
-
-void storeFontKey(TextSegment& segment, const platform::Graphics& g) {
-    segment.lastFont = g.TextFont();
-    segment.lastSize = static_cast<std::int64_t>(g.TextSize());
+// The key of g's font name and size.
+std::uint32_t fontKeyOf(const platform::Graphics& g) {
+    return FontKeys::Key(g.TextFont(), g.TextSize());
 }
 
 platform::Color markerColor() {
@@ -75,8 +70,7 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
             segment->Width = packed.width;
         else
             segment = std::make_shared<TextSegment>(words.Segment(i));
-        segment->lastFont = mSegmentFont;
-        segment->lastSize = mSegmentSize;
+        segment->lastFontKey = mSegmentFontKey;
         work.push_back(std::move(segment));
     }
     return work;
@@ -84,11 +78,11 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
 
 void TextLine::keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>>& work,
                                   const platform::Graphics& g) {
-    mSegmentFont = g.TextFont();
-    mSegmentSize = static_cast<std::int64_t>(g.TextSize());
+    mSegmentFontKey = fontKeyOf(g);
     for (std::size_t i = 0; i < work.size() && i < words.size(); ++i) {
         const TextSegment& segment = *work[i];
-        words.Packed(i).width = sameFont(segment, g) ? static_cast<float>(segment.Width) : -1.0F;
+        words.Packed(i).width =
+            segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F;
     }
 }
 
@@ -139,12 +133,13 @@ std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(std::int64_t x) const
 float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showInvisibleNow,
                           std::int64_t length) {
     if (length == 0) return 0;
+    const std::uint32_t font = fontKeyOf(g);
     if (length < 0) {
         length = Length();
-        if (!sameFont(*this, g)) Width = 0;
+        if (lastFontKey != font) Width = 0;
         if (TotalWidth() > 0) return static_cast<float>(TotalWidth());
     }
-    storeFontKey(*this, g);
+    lastFontKey = font;
     if (words.empty()) ParseLine(storage, 0x000000);
     if (words.empty())
         return static_cast<float>(g.StringWidth(storage.getText(Offset(), Length())));
@@ -155,7 +150,7 @@ float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showIn
         std::int64_t counted = segment->Length();
         if (segment->Type == TypeText && length < segment->EndOffset())
             counted = length - segment->Offset();
-        if (!sameFont(*segment, g)) segment->Width = -1;
+        if (segment->lastFontKey != font) segment->Width = -1;
         if (segment->Width < 0 || counted < segment->Length()) {
             g.SetBold(segment->Bold);
             g.SetItalic(segment->Italic);
@@ -165,7 +160,7 @@ float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showIn
         } else {
             result += static_cast<float>(segment->Width);
         }
-        storeFontKey(*segment, g);
+        segment->lastFontKey = font;
         if (length <= segment->EndOffset()) break;
     }
     keepMeasuredWidths(work, g);
@@ -176,6 +171,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
                      platform::Color textColor, bool showInvisibleNow, std::int64_t selStart,
                      std::int64_t selLength, bool drawLeadingWhitespace, bool indentVisually) {
     if (words.empty() && Length() >= 1) ParseLine(storage, textColor);
+    const std::uint32_t font = fontKeyOf(g);
     if (indentVisually) x += static_cast<double>(indent());
     Width = 0;
     const platform::Color marker = markerColor();
@@ -211,7 +207,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
         g.SetUnderline(segment->Underline || Underline);
         g.SetItalic(segment->Italic || Italic);
 
-        if (!sameFont(*segment, g) || showInvisible != showInvisibleNow) segment->Width = -1;
+        if (segment->lastFontKey != font || showInvisible != showInvisibleNow) segment->Width = -1;
         if (segment->Width < 0) segment->Width = g.StringWidth(text);
 
         const bool shown =
@@ -270,7 +266,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
         }
         x += segment->Width;
         Width += segment->Width;
-        storeFontKey(*segment, g);
+        segment->lastFontKey = font;
     }
     keepMeasuredWidths(work, g);
 
@@ -288,6 +284,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
                                     bool showInvisibleNow, bool wrap, bool indentVisually) {
     if (words.empty() && Length() >= 1) ParseLine(storage, textColor);
     std::vector<std::shared_ptr<TextSegment>> work = segmentsToPaint();
+    const std::uint32_t font = fontKeyOf(g);
     Width = 0;
     const double startColumn = std::trunc(x);
     const double shift = indentVisually ? static_cast<double>(indent()) : 0;
@@ -323,7 +320,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
         g.SetBold(segment.Bold || Bold);
         g.SetUnderline(segment.Underline || Underline);
         g.SetItalic(segment.Italic || Italic);
-        if (!sameFont(segment, g) || showInvisible != showInvisibleNow) segment.Width = -1;
+        if (segment.lastFontKey != font || showInvisible != showInvisibleNow) segment.Width = -1;
         if (segment.Width < 0) segment.Width = g.StringWidth(text);
 
         if (x + segment.Width > rightEdge) {
@@ -383,7 +380,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
             g.DrawString(text, std::trunc(x) + shift, y);
         }
         Width += segment.Width;
-        storeFontKey(segment, g);
+        segment.lastFontKey = font;
         x += segment.Width;
     }
     showInvisible = showInvisibleNow;

@@ -78,7 +78,6 @@ void LineHighlighter::RunBody() {
         while (true) {
             ProcessVisibleLines();
             ProcessDirtyLines();
-            flushHighlighted();
             if (changedLines->RangeCount() == 0) {
                 HighlightingDone();
                 return;
@@ -125,32 +124,48 @@ void LineHighlighter::ProcessVisibleLines() {
         count = std::max(mOwnerRaw->MaxVisibleLines(), range->Length());
     }
     bool highlightedAny = false;
-    for (Int i = first; i <= first + count + 1; ++i) {
+    Int i = first;
+    while (i <= first + count + 1) {
         {
             const auto lock = lockLines();
             if (!lock) return;
-            if (changedLines->RemoveLine(i)) {
-                HighlightLine(i);
-                highlightedAny = true;
-            }
+            const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
+            int done = 0;
+            do {
+                if (changedLines->RemoveLine(i)) {
+                    HighlightLine(i);
+                    highlightedAny = true;
+                }
+                ++i;
+            } while (i <= first + count + 1 && ++done < SliceLines &&
+                     std::chrono::steady_clock::now() < sliceEnd);
+            // Reported while the lines are still locked, so their indexes still hold.
+            flushHighlighted();
         }
         platform::Thread::Yield();
     }
-    flushHighlighted();
     if (highlightedAny) DoneWithScreenLines();
 }
 
 void LineHighlighter::ProcessDirtyLines() {
     while (true) {
-        auto lock = lockLines();
-        if (!lock) return;
-        Int line = 0;
-        if (!changedLines->RemoveNextLine(line)) {
+        {
+            const auto lock = lockLines();
+            if (!lock) return;
+            const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
+            bool emptied = false;
+            int done = 0;
+            do {
+                Int line = 0;
+                if (!changedLines->RemoveNextLine(line)) {
+                    emptied = true;
+                    break;
+                }
+                HighlightLine(line);
+            } while (++done < SliceLines && std::chrono::steady_clock::now() < sliceEnd);
             flushHighlighted();
-            return;
+            if (emptied) return;
         }
-        HighlightLine(line);
-        lock.reset();
         platform::Thread::Yield();
     }
 }
@@ -254,11 +269,10 @@ void LineHighlighter::noteHighlighted(Int lineIndex) {
 
 void LineHighlighter::flushHighlighted() {
     if (mBatchCount == 0) return;
-    const Int first = mBatchFirst;
-    const Int count = mBatchCount;
-    // Cleared first: the editor's reaction may yield, and a stop there must not send it again.
+    // Cleared once sent: the editor's reaction may yield, and a stop there leaves the batch
+    // for requeueBatch.
+    LineHighlighted(mBatchFirst, mBatchCount);
     mBatchCount = 0;
-    LineHighlighted(first, count);
 }
 
 void LineHighlighter::requeueBatch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -26,13 +27,19 @@ class TextLine;
 //
 // A stop request ends the run at its next yield; every lock the run holds is released as the
 // stack unwinds. The editor stops the run before it goes away, so the run may use it freely.
-// The run holds the line lock only for one line at a time and yields between lines, so the
-// main thread never waits for more than one line's step; a context carried into the next line
-// puts that line into the dirty-line set instead of walking on inside the same step.
+// The run holds the line lock for one time slice at a time and yields between slices, so the
+// main thread never waits for more than a slice (or one long line); a context carried into the
+// next line puts that line into the dirty-line set instead of walking on inside the same line.
+// Highlighted lines are reported in ranges, at the latest at the end of each slice.
 class LineHighlighter : public platform::Thread {
 public:
     using Int = std::int64_t;
     static constexpr int ThreadPriority = 10;
+    // How much a pass does, holding the lines, between two yields: at most this many lines and
+    // this long, short enough for the window to stay responsive, long enough that a yield per
+    // line does not dominate.
+    static constexpr int SliceLines = 16;
+    static constexpr std::chrono::microseconds TimeSlice{1000};
 
     LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
                     std::shared_ptr<HighlightDefinition> definition,

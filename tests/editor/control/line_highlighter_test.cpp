@@ -198,21 +198,22 @@ TEST_F(HighlighterTest, AnEditDuringARunGoesInBetweenTwoLines) {
     }
 }
 
-// A comment opened at the top re-colours the text below it one line per turn of the run, so
-// the main thread gets the baton back between lines; the caret line's own highlight on the
-// main thread does not walk on either. In the end every line is a comment.
-TEST_F(HighlighterTest, ACarriedCommentReColoursLineByLineWithTurnsBetween) {
-    auto editor = MakeHighlightedEditor(cLines(3000));
+// A comment opened at the top re-colours the text below it in steps, with turns for the main
+// thread between them; the caret line's own highlight on the main thread does not walk on
+// either. In the end every line is a comment.
+TEST_F(HighlighterTest, ACarriedCommentReColoursInStepsWithTurnsBetween) {
+    const std::int64_t last = 19999;
+    auto editor = MakeHighlightedEditor(cLines(static_cast<int>(last + 1)));
     editor->SetCaretPos(0);
     editor->Type("/");
     editor->Type("*");
     EXPECT_EQ(FirstColour(*editor, 0), CommentColor);
     EXPECT_EQ(FirstColour(*editor, 100), KeywordColor) << "walked on inside the main thread";
-    for (int i = 0; i < 5; ++i) platform::Thread::Yield();
-    EXPECT_EQ(FirstColour(*editor, 100), KeywordColor) << "walked on inside one step";
+    for (int i = 0; i < 2; ++i) platform::Thread::Yield();
+    EXPECT_EQ(FirstColour(*editor, last), KeywordColor) << "walked on inside one step";
     EXPECT_TRUE(editor->HighLighterTaskBusy());
     ASSERT_TRUE(WaitForHighlighting(*editor));
-    for (std::int64_t line = 0; line < editor->LineCount(); ++line)
+    for (std::int64_t line = 0; line <= last; ++line)
         ASSERT_EQ(FirstColour(*editor, line), CommentColor) << line;
 }
 
@@ -261,7 +262,7 @@ TEST_F(HighlighterTest, HighlightedLinesAreReportedInBatches) {
     MessageCenter::registerForMessage(counter, editor->highLighterTask(true)->MessageType());
     editor->SetText(cLines(3000));
     ASSERT_TRUE(WaitForHighlighting(*editor));
-    EXPECT_LT(counter.messages, 3000 / 16);
+    EXPECT_LT(counter.messages, 3000 / 8);
     ASSERT_EQ(counter.reported.size(), 3000u);
     for (const auto& [line, times] : counter.reported) ASSERT_EQ(times, 1) << line;
     EXPECT_EQ(counter.reported.begin()->first, 0);

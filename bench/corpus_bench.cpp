@@ -204,7 +204,7 @@ public:
         platform::setEventLoop(nullptr);
     }
 
-    std::shared_ptr<CodeEditor> makeEditor(const std::shared_ptr<HighlightDefinition>& definition) {
+    std::shared_ptr<CodeEditor> makeEditor(std::shared_ptr<HighlightDefinition> definition) {
         auto editor = std::make_shared<CodeEditor>();
         editor->SetIgnoreRepaint(false);
         editor->Resize(800, 600);

@@ -170,8 +170,8 @@ void LineHighlighter::ProcessDirtyLines() {
     }
 }
 
-std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(
-    TextLine& line, const std::shared_ptr<HighlightContext>& start) {
+LineHighlighter::ContextPtr LineHighlighter::highlightFrom(TextLine& line,
+                                                           const ContextPtr& start) {
     // Forgotten first: a stop inside the line's highlighting leaves it with no known start.
     line.StartStamp = 0;
     auto context = line.Highlight(mSyntax.get(), *buffer, start, 0);

@@ -22,8 +22,8 @@ class TextLine;
 // of the editor's dirty-line set, the lines on screen first, and highlights them with the
 // editor's syntax definition; a context left open at a line's end is carried into the lines
 // after it. It reports through messages whose type and sender are the highlighter itself:
-// LineHighlighted and DoneWithScreenLines at once on its own thread, HighlightingDone queued
-// for the main thread.
+// LineHighlighted (a first line and, for more than one, a count) and DoneWithScreenLines at
+// once on its own thread, HighlightingDone queued for the main thread.
 //
 // A stop request ends the run at its next yield; every lock the run holds is released as the
 // stack unwinds. The editor stops the run before it goes away, so the run may use it freely.
@@ -83,8 +83,8 @@ private:
     // it waits; nullptr when the line list has gone.
     std::unique_ptr<LinesLock> lockLines();
     // Highlights one line from a start context and remembers that start in the line.
-    std::shared_ptr<HighlightContext> highlightFrom(TextLine& line,
-                                                    const std::shared_ptr<HighlightContext>& start);
+    using ContextPtr = std::shared_ptr<HighlightContext>;
+    ContextPtr highlightFrom(TextLine& line, const ContextPtr& start);
     // True when the line was last highlighted from exactly this start under the current
     // definition, so the context carried into it changes nothing.
     bool startsFrom(const TextLine& line, const std::shared_ptr<HighlightContext>& start) const;

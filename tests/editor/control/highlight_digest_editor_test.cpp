@@ -21,8 +21,8 @@ class EditorDigestTest : public ControlTest {
 protected:
     std::string digestOf(const std::string& stem, const std::string& text) {
         auto definition = std::make_shared<HighlightDefinition>();
-        EXPECT_TRUE(definition->LoadFromXml(syntax_testing::SourceDir() / "resources" / "syntaxes" /
-                                            (stem + ".lst")));
+        const auto folder = syntax_testing::SourceDir() / "resources" / "syntaxes";
+        EXPECT_TRUE(definition->LoadFromXml(folder / (stem + ".lst")));
         auto editor = MakeOpenEditor();
         editor->SetSyntaxDefinition(definition);
         editor->SetText(text);

@@ -78,10 +78,10 @@ private:
 
 // The unpacked text of a corpus file ("c100k.c"), or empty when the corpus is not beside the
 // source tree. The corpus lives in the shared folder next to the checkout.
-inline std::string ReadCorpusText(const std::filesystem::path& sourceDir, const std::string& name) {
+inline std::string ReadCorpusText(const std::filesystem::path& source, const std::string& name) {
     const std::filesystem::path candidates[] = {
-        sourceDir.parent_path() / "shared" / "bench-corpus",
-        sourceDir.parent_path().parent_path() / "shared" / "bench-corpus"};
+        source.parent_path() / "shared" / "bench-corpus",
+        source.parent_path().parent_path() / "shared" / "bench-corpus"};
     for (const auto& folder : candidates) {
         const auto packed = folder / (name + ".xz");
         if (!std::filesystem::exists(packed)) continue;

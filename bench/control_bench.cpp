@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -102,6 +103,31 @@ std::string largeCText() {
     return text;
 }
 
+// Statements without block comments or declarations: a comment opened at the top carries to
+// the end, and no line holds a symbol (whose handling would add yields of its own).
+std::string largeCStatements() {
+    std::string text;
+    text.reserve(3'500'000);
+    for (int i = 0; i < LineCount; ++i) {
+        switch (i % 4) {
+            case 0:
+                text += "    total = value * " + std::to_string(i % 97) + "; // scale";
+                break;
+            case 1:
+                text += "    if (name != NULL && total > 10) {";
+                break;
+            case 2:
+                text += "        printf(\"%s: %d\\n\", name, total + " + std::to_string(i) + ");";
+                break;
+            default:
+                text += "    }";
+                break;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 std::shared_ptr<HighlightDefinition> cDefinition() {
     const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" /
                       "syntaxes" / "c.lst";
@@ -182,6 +208,87 @@ void BM_KeystrokeInTheMiddleWithReHighlight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeInTheMiddleWithReHighlight)->Unit(benchmark::kMicrosecond);
+
+// How long the main thread, idle between two events, waits for the baton when it wants it
+// back while the highlighter re-colours the text under a comment opened on its first line.
+// An event loop wakes the main thread at any moment, so the longest wait is what a user feels.
+void BM_CommentOnFirstLineLongestBatonWait(benchmark::State& state) {
+    MainThread main;
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    editor->SetText(largeCStatements());
+    main.waitForHighlighting();
+    auto& baton = platform::RunBaton::instance();
+    using Clock = std::chrono::steady_clock;
+    double longestWait = 0;
+    double longestEdit = 0;
+    long long turns = 0;
+    const auto timed = [](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const auto idleTurn = [&] {
+        baton.Release();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        longestWait = std::max(longestWait, timed([&] { baton.Acquire(); }));
+        ++turns;
+        main.loop.RunPending();
+    };
+    const auto typeAndWait = [&](std::int64_t offset, const char* key) {
+        longestEdit = std::max(longestEdit, timed([&] { editor->Insert(offset, key); }));
+        while (!main.completed) idleTurn();
+        main.completed = false;
+    };
+    // The first change after loading moves the whole gap of the buffer; not what is measured.
+    editor->Insert(0, " ");
+    editor->private_remove(0, 1, false);
+    main.waitForHighlighting();
+    for (auto _ : state) {
+        // The second key opens the comment that reaches the end of the text.
+        typeAndWait(0, "/");
+        typeAndWait(1, "*");
+        state.PauseTiming();
+        editor->private_remove(0, 2, false);
+        main.waitForHighlighting();
+        state.ResumeTiming();
+    }
+    state.counters["longest_baton_wait_ms"] = longestWait;
+    state.counters["longest_keystroke_ms"] = longestEdit;
+    state.counters["idle_turns"] = static_cast<double>(turns) / state.iterations();
+}
+BENCHMARK(BM_CommentOnFirstLineLongestBatonWait)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Main-thread time of a tab width change on the large text: once it is highlighted, and
+// while a run re-colours it (the run is stopped, not waited for).
+void BM_SetTabWidthOnLargeText(benchmark::State& state) {
+    const bool duringRun = state.range(0) != 0;
+    MainThread main;
+    auto editor = main.makeEditor();
+    editor->SetSyntaxDefinition(cDefinition());
+    editor->SetText(largeCText());
+    main.waitForHighlighting();
+    std::int64_t width = 4;
+    for (auto _ : state) {
+        if (duringRun) {
+            state.PauseTiming();
+            editor->ReHighlight();
+            for (int i = 0; i < 100; ++i) platform::Thread::Yield();
+            state.ResumeTiming();
+        }
+        width = width == 4 ? 8 : 4;
+        editor->SetTabWidth(width);
+        state.PauseTiming();
+        if (duringRun) main.waitForHighlighting();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetTabWidthOnLargeText)
+    ->ArgName("during_run")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 void BM_PeakMemoryPerLine(benchmark::State& state) {
     MainThread main;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "editor/control/code_editor.h"
 #include "editor/model/gap_buffer.h"
@@ -63,15 +64,22 @@ CodeEditor::Int CodeEditor::offsetForXPos(const std::shared_ptr<TextLine>& line,
     if (low > lineLength) return line->Offset() + textEnd;
 
     const Int before = std::max<Int>(low - 1, 0);
-    std::shared_ptr<TextSegment> segment;
+    std::shared_ptr<TextPlaceholder> placeholder;
+    for (const auto& candidate : line->placeholders) {
+        if (candidate->Offset() <= before && before < candidate->EndOffset()) {
+            placeholder = candidate;
+            break;
+        }
+    }
+    std::optional<TextSegment> segment;
     for (const auto& candidate : line->words) {
         if (candidate->Offset() <= before && before < candidate->EndOffset()) {
-            segment = candidate;
+            segment = *candidate;
             break;
         }
     }
     Int position = low;
-    if (const auto placeholder = std::dynamic_pointer_cast<TextPlaceholder>(segment)) {
+    if (placeholder) {
         const Int start = placeholder->Offset();
         const Int end = placeholder->EndOffset();
         if (!Dragging) {

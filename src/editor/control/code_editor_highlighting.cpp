@@ -121,9 +121,14 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
                 if (!HighLighterTaskBusy() && events.HighlightingComplete)
                     events.HighlightingComplete();
                 break;
-            case LineHighlighterMessage::LineHighlighted:
-                LineHighlighted(first);
+            case LineHighlighterMessage::LineHighlighted: {
+                // A run reports its lines in batches: a first line and a count (one if none).
+                const Int count = message->Info(Message::SecondArgumentKey).IsNil()
+                                      ? 1
+                                      : message->Info(Message::SecondArgumentKey).ToInteger();
+                for (Int line = first; line < first + count; ++line) LineHighlighted(line);
                 break;
+            }
             case LineHighlighterMessage::DoneWithScreenLines:
                 Redraw(false);
                 break;

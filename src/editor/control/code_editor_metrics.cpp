@@ -169,12 +169,15 @@ void CodeEditor::SetLeftMarginOffset(Int pixels) {
 void CodeEditor::SetTabWidth(Int width) {
     mTabwidth = std::max<Int>(width, 1);
     mIndentString.clear();
+    // Every line's segments change: a highlighting run is stopped rather than waited for (it
+    // must not replace segments meanwhile) and goes on afterwards with the lines it had left.
+    const bool wasHighlighting = HighLighterTaskBusy();
+    if (wasHighlighting) StopHighlighter();
     {
-        // The line manager yields between lines and segments; a highlighting run must not
-        // replace a line's segments meanwhile.
         LinesLock lock(*this);
         lines()->SetTabWidth(mTabwidth);
     }
+    if (wasHighlighting) Highlight();
     updateDesiredColumn(-1);
     InvalidateAllLines();
     Redraw(false);

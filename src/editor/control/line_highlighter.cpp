@@ -18,6 +18,15 @@
 #include "platform/debug_output.h"
 #include "platform/run_baton.h"
 
+namespace {
+
+std::uint64_t newStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+}  // namespace
+
 LineHighlighter::LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
                                  std::shared_ptr<HighlightDefinition> definition,
                                  std::shared_ptr<ModifiedLineRangeManager> changedLines_,
@@ -29,7 +38,8 @@ LineHighlighter::LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
       mSyntax(AsSyntaxDefinition(mDefinition)),
       mLines(lines),
       mOwner(owner),
-      mOwnerRaw(owner.get()) {
+      mOwnerRaw(owner.get()),
+      mStamp(newStamp()) {
     SetPriority(ThreadPriority);
 }
 
@@ -42,7 +52,7 @@ void LineHighlighter::SetDefinition(std::shared_ptr<HighlightDefinition> definit
     mDefinition = std::move(definition);
     mSyntax = AsSyntaxDefinition(mDefinition);
     // Contexts of another definition say nothing about the new one.
-    mStarts.clear();
+    mStamp = newStamp();
 }
 
 void LineHighlighter::StartRun() {
@@ -63,11 +73,8 @@ void LineHighlighter::RunBody() {
     } runEnd{mRunActive};
     if (mOwner.expired()) return;
     try {
-        std::unique_ptr<LinesLock> runLock;
-        if (!mOwnerRaw->IndentVisually()) {
-            runLock = lockLines();
-            if (!runLock) return;
-        }
+        // The lines are locked per line, never across the run's yields: a main-thread change
+        // or paint then waits one line at most instead of the whole run.
         while (true) {
             ProcessVisibleLines();
             ProcessDirtyLines();
@@ -78,8 +85,10 @@ void LineHighlighter::RunBody() {
             platform::Thread::Yield();
         }
     } catch (const platform::ThreadEndException&) {
+        requeueBatch();
         throw;
     } catch (const std::exception& error) {
+        requeueBatch();
         // An exception must not leave the thread; the next change starts a new run.
         platform::DebugOutput(std::string("Background highlighting stopped: ") + error.what());
     }
@@ -105,16 +114,33 @@ std::unique_ptr<LinesLock> LineHighlighter::lockLines() {
 }
 
 void LineHighlighter::ProcessVisibleLines() {
-    const auto lock = lockLines();
-    if (!lock) return;
-    const auto range = mOwnerRaw->VisibleLineRange();
-    const Int first = range->Offset();
-    const Int count = std::max(mOwnerRaw->MaxVisibleLines(), range->Length());
+    Int first = 0;
+    Int count = 0;
+    {
+        const auto lock = lockLines();
+        if (!lock) return;
+        const auto range = mOwnerRaw->VisibleLineRange();
+        first = range->Offset();
+        count = std::max(mOwnerRaw->MaxVisibleLines(), range->Length());
+    }
     bool highlightedAny = false;
-    for (Int i = first; i <= first + count + 1; ++i) {
-        if (changedLines->RemoveLine(i)) {
-            HighlightLine(i);
-            highlightedAny = true;
+    Int i = first;
+    while (i <= first + count + 1) {
+        {
+            const auto lock = lockLines();
+            if (!lock) return;
+            const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
+            int done = 0;
+            do {
+                if (changedLines->RemoveLine(i)) {
+                    HighlightLine(i);
+                    highlightedAny = true;
+                }
+                ++i;
+            } while (i <= first + count + 1 && ++done < SliceLines &&
+                     std::chrono::steady_clock::now() < sliceEnd);
+            // Reported while the lines are still locked, so their indexes still hold.
+            flushHighlighted();
         }
         platform::Thread::Yield();
     }
@@ -123,37 +149,46 @@ void LineHighlighter::ProcessVisibleLines() {
 
 void LineHighlighter::ProcessDirtyLines() {
     while (true) {
-        auto lock = lockLines();
-        if (!lock) return;
-        Int line = 0;
-        if (!changedLines->RemoveNextLine(line)) return;
-        HighlightLine(line);
-        lock.reset();
+        {
+            const auto lock = lockLines();
+            if (!lock) return;
+            const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
+            bool emptied = false;
+            int done = 0;
+            do {
+                Int line = 0;
+                if (!changedLines->RemoveNextLine(line)) {
+                    emptied = true;
+                    break;
+                }
+                HighlightLine(line);
+            } while (++done < SliceLines && std::chrono::steady_clock::now() < sliceEnd);
+            flushHighlighted();
+            if (emptied) return;
+        }
         platform::Thread::Yield();
     }
 }
 
-std::shared_ptr<HighlightContext> LineHighlighter::highlightFrom(
-    TextLine& line, const std::shared_ptr<TextLine>& shared,
-    const std::shared_ptr<HighlightContext>& start) {
+LineHighlighter::ContextPtr LineHighlighter::highlightFrom(TextLine& line,
+                                                           const ContextPtr& start) {
+    // Forgotten first: a stop inside the line's highlighting leaves it with no known start.
+    line.StartStamp = 0;
     auto context = line.Highlight(mSyntax.get(), *buffer, start, 0);
     // An empty line and a line split without a definition leave their old context behind.
     line.Context = context;
-    mStarts[&line] = StartRecord{shared, start};
+    line.StartContext = start;
+    line.StartStamp = mStamp;
     return context;
 }
 
-bool LineHighlighter::knownStart(const std::shared_ptr<TextLine>& line,
-                                 std::shared_ptr<HighlightContext>& start) const {
-    const auto found = mStarts.find(line.get());
-    if (found == mStarts.end() || found->second.line.lock() != line) return false;
-    start = found->second.start;
-    return true;
+bool LineHighlighter::startUnknown(const TextLine& line) const {
+    return line.StartStamp != mStamp;
 }
 
-void LineHighlighter::forgetDeadLines(Int lineCount) {
-    if (static_cast<Int>(mStarts.size()) <= 2 * lineCount + 1024) return;
-    std::erase_if(mStarts, [](const auto& entry) { return entry.second.line.expired(); });
+bool LineHighlighter::startsFrom(const TextLine& line,
+                                 const std::shared_ptr<HighlightContext>& start) const {
+    return !startUnknown(line) && line.StartContext == start;
 }
 
 void LineHighlighter::HighlightLine(Int lineIndex) {
@@ -161,55 +196,91 @@ void LineHighlighter::HighlightLine(Int lineIndex) {
     if (!lock) return;
     const auto lineManager = mLines.lock();
     if (!lineManager) return;
-    const bool foldings = mOwnerRaw->EnableLineFoldings();
     const auto line = lineManager->getLine(lineIndex);
     if (!line) return;
-    forgetDeadLines(lineManager->Count());
-
-    std::shared_ptr<HighlightContext> start;
-    if (const auto previous = lineManager->getLine(lineIndex - 1)) start = previous->Context;
-    std::shared_ptr<HighlightContext> carried = highlightFrom(*line, line, start);
-
-    if (foldings && (line->isBlockStart() || line->folded)) {
-        const Int closing = lineManager->nextBlockEndLine(lineIndex, true);
-        if (const auto closingLine = lineManager->getLine(closing)) {
-            const bool folded = line->folded;
-            if ((folded && closingLine->visible) || (!folded && !closingLine->visible) ||
-                (folded && !line->isBlockStart()))
-                lineManager->toggleLineFolding(lineIndex);
-        }
-    }
-    LineHighlighted(lineIndex);
-
-    // A following line is out of date when the context it now starts in differs from the one
-    // it was last highlighted from; its own end context cannot tell, since a line that already
-    // ended inside a comment may now start inside one as well.
-    for (Int k = lineIndex + 1;; ++k) {
-        const auto next = lineManager->getLine(k);
-        if (!next) break;
-        std::shared_ptr<HighlightContext> previousStart;
-        if (!knownStart(next, previousStart)) {
-            // Never highlighted since it was made: with a definition it waits in the dirty-line
-            // set anyway; a context that carries into it makes sure. Nothing carried (a text
-            // without a definition) leaves it alone, or one edit would walk the whole text.
-            if (carried) {
-                changedLines->AddRange(k, 1);
-                mOwnerRaw->InvalidateLine(k);
-            }
-            break;
-        }
-        if (previousStart == carried) break;
-        carried = highlightFrom(*next, next, carried);
-        LineHighlighted(k);
+    try {
+        highlightLine(*lineManager, *line, lineIndex);
+    } catch (const platform::ThreadEndException&) {
+        // Stopped part-way: the line goes back into the set, so the next run finishes it.
+        changedLines->AddRange(lineIndex, 1);
+        throw;
     }
 }
 
-void LineHighlighter::LineHighlighted(Int lineIndex) {
+void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex) {
+    const bool foldings = mOwnerRaw->EnableLineFoldings();
+    std::shared_ptr<HighlightContext> start;
+    if (const auto previous = lineManager.getLine(lineIndex - 1)) start = previous->Context;
+    const std::shared_ptr<HighlightContext> carried = highlightFrom(line, start);
+
+    if (foldings && (line.isBlockStart() || line.folded)) {
+        const Int closing = lineManager.nextBlockEndLine(lineIndex, true);
+        if (const auto closingLine = lineManager.getLine(closing)) {
+            const bool folded = line.folded;
+            if ((folded && closingLine->visible) || (!folded && !closingLine->visible) ||
+                (folded && !line.isBlockStart()))
+                lineManager.toggleLineFolding(lineIndex);
+        }
+    }
+    noteHighlighted(lineIndex);
+    // The editor's own call for its caret line is reported at once.
+    if (platform::Thread::Current() != this) flushHighlighted();
+
+    // The next line is out of date when the context it now starts in differs from the one it
+    // was last highlighted from; its own end context cannot tell, since a line that already
+    // ended inside a comment may now start inside one as well. It goes into the dirty-line set,
+    // which the run empties in ascending order with a yield per line, so a comment opened at
+    // the top of a long text re-colours it line by line instead of in one step.
+    const auto next = lineManager.getLine(lineIndex + 1);
+    if (!next) return;
+    if (startUnknown(*next)) {
+        // Never highlighted since it was made: with a definition it waits in the dirty-line set
+        // anyway; a context that carries into it makes sure. Nothing carried (a text without a
+        // definition) leaves it alone, or one edit would walk the whole text.
+        if (carried) {
+            changedLines->AddRange(lineIndex + 1, 1);
+            mOwnerRaw->InvalidateLine(lineIndex + 1);
+        }
+        return;
+    }
+    if (!startsFrom(*next, carried)) changedLines->AddRange(lineIndex + 1, 1);
+}
+
+void LineHighlighter::LineHighlighted(Int lineIndex, Int count) {
     const MessageValue self = MessageType();
     auto message = std::make_shared<Message>(self, self);
     message->AddInfo(Message::KindKey, LineHighlighterMessage::LineHighlighted);
     message->AddInfo(Message::FirstArgumentKey, lineIndex);
+    if (count != 1) message->AddInfo(Message::SecondArgumentKey, count);
     MessageCenter::sendMessage(message);
+}
+
+void LineHighlighter::noteHighlighted(Int lineIndex) {
+    // About what one screen shows and a few milliseconds of work.
+    constexpr Int BatchSize = 64;
+    if (mBatchCount > 0 && lineIndex == mBatchFirst + mBatchCount && mBatchCount < BatchSize) {
+        ++mBatchCount;
+        return;
+    }
+    flushHighlighted();
+    mBatchFirst = lineIndex;
+    mBatchCount = 1;
+}
+
+void LineHighlighter::flushHighlighted() {
+    if (mBatchCount == 0) return;
+    // Cleared once sent: the editor's reaction may yield, and a stop there leaves the batch
+    // for requeueBatch.
+    LineHighlighted(mBatchFirst, mBatchCount);
+    mBatchCount = 0;
+}
+
+void LineHighlighter::requeueBatch() {
+    if (mBatchCount == 0) return;
+    const Int first = mBatchFirst;
+    const Int count = mBatchCount;
+    mBatchCount = 0;
+    changedLines->AddRange(first, count);
 }
 
 void LineHighlighter::DoneWithScreenLines() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "editor/model/message_value.h"
 #include "platform/thread.h"
@@ -22,15 +22,24 @@ class TextLine;
 // of the editor's dirty-line set, the lines on screen first, and highlights them with the
 // editor's syntax definition; a context left open at a line's end is carried into the lines
 // after it. It reports through messages whose type and sender are the highlighter itself:
-// LineHighlighted and DoneWithScreenLines at once on its own thread, HighlightingDone queued
-// for the main thread.
+// LineHighlighted (a first line and, for more than one, a count) and DoneWithScreenLines at
+// once on its own thread, HighlightingDone queued for the main thread.
 //
 // A stop request ends the run at its next yield; every lock the run holds is released as the
 // stack unwinds. The editor stops the run before it goes away, so the run may use it freely.
+// The run holds the line lock for one time slice at a time and yields between slices, so the
+// main thread never waits for more than a slice (or one long line); a context carried into the
+// next line puts that line into the dirty-line set instead of walking on inside the same line.
+// Highlighted lines are reported in ranges, at the latest at the end of each slice.
 class LineHighlighter : public platform::Thread {
 public:
     using Int = std::int64_t;
     static constexpr int ThreadPriority = 10;
+    // How much a pass does, holding the lines, between two yields: at most this many lines and
+    // this long, short enough for the window to stay responsive, long enough that a yield per
+    // line does not dominate.
+    static constexpr int SliceLines = 16;
+    static constexpr std::chrono::microseconds TimeSlice{1000};
 
     LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
                     std::shared_ptr<HighlightDefinition> definition,
@@ -52,7 +61,8 @@ public:
     void ProcessVisibleLines();
     void ProcessDirtyLines();
 
-    void LineHighlighted(Int lineIndex);
+    // Reports count lines from lineIndex as highlighted, in one message.
+    void LineHighlighted(Int lineIndex, Int count = 1);
     void DoneWithScreenLines();
     void HighlightingDone();
 
@@ -72,14 +82,24 @@ private:
     // Takes the editor's line lock, waiting by yielding so that a stop request is seen while
     // it waits; nullptr when the line list has gone.
     std::unique_ptr<LinesLock> lockLines();
-    // Highlights one line from a start context and remembers that start.
-    std::shared_ptr<HighlightContext> highlightFrom(TextLine& line,
-                                                    const std::shared_ptr<TextLine>& shared,
-                                                    const std::shared_ptr<HighlightContext>& start);
-    // The start context the line was last highlighted from; false when it never was.
-    bool knownStart(const std::shared_ptr<TextLine>& line,
-                    std::shared_ptr<HighlightContext>& start) const;
-    void forgetDeadLines(Int lineCount);
+    // Highlights one line from a start context and remembers that start in the line.
+    using ContextPtr = std::shared_ptr<HighlightContext>;
+    ContextPtr highlightFrom(TextLine& line, const ContextPtr& start);
+    // True when the line was last highlighted from exactly this start under the current
+    // definition, so the context carried into it changes nothing.
+    bool startsFrom(const TextLine& line, const std::shared_ptr<HighlightContext>& start) const;
+    // The line's start is unknown: never highlighted since it was made, or under another
+    // definition.
+    bool startUnknown(const TextLine& line) const;
+    // HighlightLine's work on a line the caller has found under the line lock.
+    void highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex);
+    // Collects highlighted lines into a range reported by one message; a line that does not
+    // follow the range, a full batch, or the end of a pass sends it.
+    void noteHighlighted(Int lineIndex);
+    void flushHighlighted();
+    // A stop ends the run before the batch is sent: its lines are highlighted again later, so
+    // their repaint and symbols are not lost.
+    void requeueBatch();
 
     std::shared_ptr<GapBuffer> buffer;
     std::shared_ptr<ModifiedLineRangeManager> changedLines;
@@ -91,11 +111,11 @@ private:
     // never holds the editor alive across a yield (which could destroy it on this thread).
     CodeEditor* mOwnerRaw;
 
-    struct StartRecord {
-        std::weak_ptr<TextLine> line;
-        std::shared_ptr<HighlightContext> start;
-    };
-    // Per line, the context it was last highlighted from.
-    std::unordered_map<const TextLine*, StartRecord> mStarts;
+    // Marks the start contexts this highlighter wrote into its lines; a new definition takes
+    // a new stamp, so the starts of the old one no longer count. Unique across highlighters.
+    std::uint64_t mStamp;
+    // The highlighted lines not yet reported: [mBatchFirst, mBatchFirst + mBatchCount).
+    Int mBatchFirst = 0;
+    Int mBatchCount = 0;
     std::atomic<bool> mRunActive{false};
 };

@@ -14,7 +14,7 @@ public:
         : mDefinition(std::move(definition)) {}
 
     std::shared_ptr<HighlightContext> Highlight(
-        std::u32string_view text, std::vector<std::shared_ptr<TextSegment>>& segments,
+        std::u32string_view text, SegmentStore& segments,
         std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
         const std::shared_ptr<HighlightContext>& open) override {
         return mDefinition->Highlight(text, segments, placeholders, open);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/segment_store.h"
 #include "editor/model/text_placeholder.h"
 #include "editor/model/text_segment.h"
 
@@ -30,7 +31,7 @@ public:
     // CR LF) as a segment of its own. Each placeholder match is appended to both lists.
     // Returns the context still open at the end of the text, or nullptr.
     virtual std::shared_ptr<HighlightContext> Highlight(
-        std::u32string_view text, std::vector<std::shared_ptr<TextSegment>>& segments,
+        std::u32string_view text, SegmentStore& segments,
         std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
         const std::shared_ptr<HighlightContext>& open) = 0;
 

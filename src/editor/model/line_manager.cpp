@@ -22,9 +22,12 @@ std::int64_t LineManager::TextLength() const {
 
 void LineManager::SetTabWidth(std::int64_t width) {
     mTabwidth = width;
+    // A yield costs more than a line's own work here: one per batch of lines keeps the other
+    // threads going without multiplying the time on a large text.
+    std::size_t done = 0;
     for (const auto& line : lines) {
         line->SetTabWidth(width);
-        platform::Thread::Yield();
+        if (++done % 1024 == 0) platform::Thread::Yield();
     }
 }
 

@@ -15,22 +15,19 @@ TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimi
     isContinuedFromLine = continuedFromLine;
 }
 
-void TextLine::addWord(std::shared_ptr<TextSegment> segment) {
-    if (segment->Length() != 0) words.push_back(std::move(segment));
-}
-
 // Spaces, tabs and line ends are single bytes in UTF-8 and never part of another character,
 // so the split walks bytes and counts characters as it goes. It has no yield point: painting
 // calls it and promises none.
 void TextLine::ParseLine(GapBuffer& storage, platform::Color color) {
     words.clear();
     const std::string text = storage.getText(Offset(), Length());
+    SegmentStyle look;
+    look.textColor = color;
+    const std::uint16_t style = SegmentStyles::Intern(look);
     std::int64_t position = 0;  // characters
     std::int64_t runStart = 0;  // characters
     auto addSegment = [&](std::int64_t offset, std::int64_t length, std::int64_t type) {
-        auto segment =
-            std::make_shared<TextSegment>(offset, length, type, color, 0, false, false, false);
-        addWord(std::move(segment));
+        if (length != 0) words.Append(offset, length, type, style);
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
@@ -71,11 +68,18 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
         ParseLine(storage, color);
         return nullptr;
     }
-    const std::u32string text = storage.getCharacters(Offset(), Length());
+    // Buffers of the thread, reused line after line; the line keeps an exact-size copy.
+    thread_local std::u32string text;
+    thread_local SegmentStore found;
     // The appended CR closes the text for the definition as every other line is closed; its
-    // own segment is dropped again below.
-    Context = definition->Highlight(text + U'\r', words, placeholders, start);
-    if (!words.empty()) words.pop_back();
+    // own segment is dropped again below. Copied into the kept buffer, which has room for it.
+    text.assign(storage.getCharacters(Offset(), Length()));
+    text += U'\r';
+    found.clear();
+    Context = definition->Highlight(text, found, placeholders, start);
+    if (!found.empty()) found.pop_back();
+    words.AssignFrom(found);
+    text.pop_back();
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     return Context;
@@ -106,11 +110,12 @@ void TextLine::AdoptLine(const TextLine& other) {
 // No yield point: painting calls it and promises none.
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& target,
                                       std::int64_t lineIndex) const {
-    for (const auto& segment : words) {
-        if (!segment->HasBackgroundColor) continue;
-        target.push_back(std::make_shared<CharSelection>(Offset() + segment->Offset(),
-                                                         segment->Length(), lineIndex, lineIndex,
-                                                         segment->BackgroundColor));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PackedSegment& segment = words.Packed(i);
+        const std::uint32_t background = SegmentStyles::At(segment.style).backgroundColor;
+        if (background == 0) continue;
+        target.push_back(std::make_shared<CharSelection>(Offset() + segment.offset, segment.length,
+                                                         lineIndex, lineIndex, background));
     }
 }
 
@@ -219,9 +224,7 @@ void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
 
 void TextLine::SetTabWidth(std::int64_t count) {
     TABCHAR.assign(count > 0 ? static_cast<std::size_t>(count) : 0, ' ');
-    platform::Thread::Yield();
-    for (const auto& segment : words) {
-        segment->Width = -1;
-        platform::Thread::Yield();
-    }
+    // No yield inside: the whole editor's lines are done in one main-thread step while the
+    // highlighter is stopped, and a yield per segment cost more than the marking itself.
+    for (std::size_t i = 0; i < words.size(); ++i) words.Packed(i).width = -1;
 }

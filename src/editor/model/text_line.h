@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/model/i_syntax_definition.h"
+#include "editor/model/segment_store.h"
 #include "editor/model/text_line_attributes.h"
 #include "editor/model/text_placeholder.h"
 #include "editor/model/text_segment.h"
@@ -102,6 +103,10 @@ public:
 
     // The context still open at the line's end after the last highlighting with a definition.
     std::shared_ptr<HighlightContext> Context;
+    // The context the line was last highlighted from, valid while StartStamp equals the stamp
+    // of the highlighter run state that wrote it (0: never highlighted since it was made).
+    std::shared_ptr<HighlightContext> StartContext;
+    std::uint64_t StartStamp = 0;
     // 0 (last line), 1 (CR or LF) or 2 (CR LF).
     std::int64_t delimiterLength = 0;
     // The block starting here is folded.
@@ -125,19 +130,26 @@ public:
     std::string TABCHAR;
     // False while the line is hidden inside a folded block.
     bool visible = true;
-    // The segments in text order, offsets relative to the line.
-    std::vector<std::shared_ptr<TextSegment>> words;
+    // The segments in text order, offsets relative to the line, held inline as packed values.
+    SegmentStore words;
 
 protected:
     void LengthChanged() override { isDirty = true; }
 
 private:
-    void addWord(std::shared_ptr<TextSegment> segment);
+    // The segments as values to measure or paint, placeholders as their own objects, each
+    // carrying the line's font key.
+    std::vector<std::shared_ptr<TextSegment>> segmentsToPaint() const;
+    // Keeps the widths measured with g's font; the rest are measured again next time.
+    void keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>>& work,
+                            const platform::Graphics& g);
     // The display text used for measuring, as TextWidth measures it.
     std::string measuredText(GapBuffer& storage, const TextSegment& segment, bool showInvisible,
                              std::int64_t characters) const;
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
+    // The font name and size the stored segment widths were measured with.
+    std::uint32_t mSegmentFontKey = 0;
     // The block and indentation state, kept apart because most lines have none: a line
     // without it reads as the empty state.
     struct BlockState {

@@ -41,14 +41,9 @@ std::string withNullSymbols(const std::string& text) {
     return shown;
 }
 
-bool sameFont(const TextSegment& segment, const platform::Graphics& g) {
-    return segment.lastFont == g.TextFont() &&
-           static_cast<double>(segment.lastSize) == g.TextSize();
-}
-
-void storeFontKey(TextSegment& segment, const platform::Graphics& g) {
-    segment.lastFont = g.TextFont();
-    segment.lastSize = static_cast<std::int64_t>(g.TextSize());
+// The key of g's font name and size.
+std::uint32_t fontKeyOf(const platform::Graphics& g) {
+    return FontKeys::Key(g.TextFont(), g.TextSize());
 }
 
 platform::Color markerColor() {
@@ -56,6 +51,40 @@ platform::Color markerColor() {
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
+    std::vector<std::shared_ptr<TextSegment>> work;
+    work.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::shared_ptr<TextSegment> segment;
+        const PackedSegment& packed = words.Packed(i);
+        if (packed.type == TypePlaceholder) {
+            for (const auto& placeholder : placeholders) {
+                if (placeholder->Offset() == packed.offset) {
+                    segment = placeholder->Clone();
+                    break;
+                }
+            }
+        }
+        if (segment)
+            segment->Width = packed.width;
+        else
+            segment = std::make_shared<TextSegment>(words.Segment(i));
+        segment->lastFontKey = mSegmentFontKey;
+        work.push_back(std::move(segment));
+    }
+    return work;
+}
+
+void TextLine::keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>>& work,
+                                  const platform::Graphics& g) {
+    mSegmentFontKey = fontKeyOf(g);
+    for (std::size_t i = 0; i < work.size() && i < words.size(); ++i) {
+        const TextSegment& segment = *work[i];
+        words.Packed(i).width =
+            segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F;
+    }
+}
 
 std::string TextLine::placeholderLabel(GapBuffer& storage, const TextSegment& segment) const {
     if (const auto* placeholder = dynamic_cast<const TextPlaceholder*>(&segment))
@@ -90,35 +119,38 @@ std::string TextLine::CharToDisplayAt(GapBuffer& storage, std::int64_t offset,
 
 std::shared_ptr<TextSegment> TextLine::LocalSegmentForXPos(std::int64_t x) const {
     if (words.empty()) return nullptr;
+    const auto work = segmentsToPaint();
     float start = 0;
-    for (const auto& segment : words) {
+    for (const auto& segment : work) {
         const float width = static_cast<float>(segment->Width);
         if (static_cast<float>(x) >= start && static_cast<float>(x) <= start + width)
             return segment;
         start += width;
     }
-    return words.back();
+    return work.back();
 }
 
 float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showInvisibleNow,
                           std::int64_t length) {
     if (length == 0) return 0;
+    const std::uint32_t font = fontKeyOf(g);
     if (length < 0) {
         length = Length();
-        if (!sameFont(*this, g)) Width = 0;
+        if (lastFontKey != font) Width = 0;
         if (TotalWidth() > 0) return static_cast<float>(TotalWidth());
     }
-    storeFontKey(*this, g);
+    lastFontKey = font;
     if (words.empty()) ParseLine(storage, 0x000000);
     if (words.empty())
         return static_cast<float>(g.StringWidth(storage.getText(Offset(), Length())));
 
+    const auto work = segmentsToPaint();
     float result = 0;
-    for (const auto& segment : words) {
+    for (const auto& segment : work) {
         std::int64_t counted = segment->Length();
         if (segment->Type == TypeText && length < segment->EndOffset())
             counted = length - segment->Offset();
-        if (!sameFont(*segment, g)) segment->Width = -1;
+        if (segment->lastFontKey != font) segment->Width = -1;
         if (segment->Width < 0 || counted < segment->Length()) {
             g.SetBold(segment->Bold);
             g.SetItalic(segment->Italic);
@@ -128,9 +160,10 @@ float TextLine::TextWidth(GapBuffer& storage, platform::Graphics& g, bool showIn
         } else {
             result += static_cast<float>(segment->Width);
         }
-        storeFontKey(*segment, g);
+        segment->lastFontKey = font;
         if (length <= segment->EndOffset()) break;
     }
+    keepMeasuredWidths(work, g);
     return result;
 }
 
@@ -138,12 +171,14 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
                      platform::Color textColor, bool showInvisibleNow, std::int64_t selStart,
                      std::int64_t selLength, bool drawLeadingWhitespace, bool indentVisually) {
     if (words.empty() && Length() >= 1) ParseLine(storage, textColor);
+    const std::uint32_t font = fontKeyOf(g);
     if (indentVisually) x += static_cast<double>(indent());
     Width = 0;
     const platform::Color marker = markerColor();
     bool seenText = false;
 
-    for (const auto& segment : words) {
+    const auto work = segmentsToPaint();
+    for (const auto& segment : work) {
         g.SetForeColor(marker);
         const std::int64_t documentOffset = Offset() + segment->Offset();
         std::string text;
@@ -172,7 +207,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
         g.SetUnderline(segment->Underline || Underline);
         g.SetItalic(segment->Italic || Italic);
 
-        if (!sameFont(*segment, g) || showInvisible != showInvisibleNow) segment->Width = -1;
+        if (segment->lastFontKey != font || showInvisible != showInvisibleNow) segment->Width = -1;
         if (segment->Width < 0) segment->Width = g.StringWidth(text);
 
         const bool shown =
@@ -231,8 +266,9 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
         }
         x += segment->Width;
         Width += segment->Width;
-        storeFontKey(*segment, g);
+        segment->lastFontKey = font;
     }
+    keepMeasuredWidths(work, g);
 
     if (folded) {
         if (platform::Picture* trail = CodeEditorGlobals::BlockFoldedTrailImage()) {
@@ -247,9 +283,8 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
                                     std::int64_t width, platform::Color textColor,
                                     bool showInvisibleNow, bool wrap, bool indentVisually) {
     if (words.empty() && Length() >= 1) ParseLine(storage, textColor);
-    std::vector<std::shared_ptr<TextSegment>> work;
-    work.reserve(words.size());
-    for (const auto& segment : words) work.push_back(segment->Clone());
+    std::vector<std::shared_ptr<TextSegment>> work = segmentsToPaint();
+    const std::uint32_t font = fontKeyOf(g);
     Width = 0;
     const double startColumn = std::trunc(x);
     const double shift = indentVisually ? static_cast<double>(indent()) : 0;
@@ -285,7 +320,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
         g.SetBold(segment.Bold || Bold);
         g.SetUnderline(segment.Underline || Underline);
         g.SetItalic(segment.Italic || Italic);
-        if (!sameFont(segment, g) || showInvisible != showInvisibleNow) segment.Width = -1;
+        if (segment.lastFontKey != font || showInvisible != showInvisibleNow) segment.Width = -1;
         if (segment.Width < 0) segment.Width = g.StringWidth(text);
 
         if (x + segment.Width > rightEdge) {
@@ -345,7 +380,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
             g.DrawString(text, std::trunc(x) + shift, y);
         }
         Width += segment.Width;
-        storeFontKey(segment, g);
+        segment.lastFontKey = font;
         x += segment.Width;
     }
     showInvisible = showInvisibleNow;

@@ -16,8 +16,7 @@ std::shared_ptr<TextSegment> TextPlaceholder::Clone() const {
     auto clone = std::make_shared<TextPlaceholder>(Offset(), Length(), textRange.Offset(),
                                                    textRange.Length(), TextColor, BackgroundColor,
                                                    Bold, Italic, Underline);
-    clone->lastFont = lastFont;
-    clone->lastSize = lastSize;
+    clone->lastFontKey = lastFontKey;
     clone->Type = Type;
     clone->Width = Width;
     clone->placeholderBackgroundColor = placeholderBackgroundColor;

@@ -1,5 +1,17 @@
 #include "editor/model/text_segment.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
+std::uint32_t FontKeys::Key(const std::string& name, double size) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, double>, std::uint32_t> keys;
+    std::lock_guard guard(lock);
+    const auto found = keys.try_emplace({name, size}, static_cast<std::uint32_t>(keys.size() + 1));
+    return found.first->second;
+}
+
 TextSegment::TextSegment(std::int64_t offset, std::int64_t length, std::int64_t type,
                          std::uint32_t textColor, std::uint32_t backgroundColor, bool bold,
                          bool italic, bool underline)
@@ -18,8 +30,7 @@ void TextSegment::copyStyleTo(TextSegment& target) const {
     target.Bold = Bold;
     target.HasBackgroundColor = HasBackgroundColor;
     target.Italic = Italic;
-    target.lastFont = lastFont;
-    target.lastSize = lastSize;
+    target.lastFontKey = lastFontKey;
     target.TextColor = TextColor;
     target.Type = Type;
     target.Underline = Underline;

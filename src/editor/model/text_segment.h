@@ -6,6 +6,13 @@
 
 #include "editor/model/data_range.h"
 
+// Font names and sizes as small keys, so a width cache holds no string.
+class FontKeys {
+public:
+    // The key of the font, made on first use (never 0); any thread.
+    static std::uint32_t Key(const std::string& name, double size);
+};
+
 // One styled run of a line; offsets count from the start of the line.
 class TextSegment : public DataRange {
 public:
@@ -35,10 +42,9 @@ public:
     bool HasBackgroundColor = false;
     std::string ID;
     bool Italic = false;
-    // Font name and size with which Width was measured: the key of the width cache. Public
-    // because a line measures and paints the segments it holds.
-    std::string lastFont;
-    std::int64_t lastSize = 0;
+    // The font (name and size, as a key of FontKeys) with which Width was measured: the key of
+    // the width cache; 0 for none. Public because a line measures and paints its segments.
+    std::uint32_t lastFontKey = 0;
     std::uint32_t TextColor = 0;
     std::int64_t Type = TypeText;
     bool Underline = false;

@@ -182,24 +182,45 @@ void HighlightContext::Validate(bool callerCaseSensitive) const {
         if (!sub->isPlaceholder) sub->Validate(mScanner.CaseSensitive());
 }
 
+std::uint16_t HighlightContext::styleIndex(bool withStyles) const {
+    SegmentStyle style;
+    style.textColor = mForeColor;
+    style.backgroundColor = mBackgroundcolor;
+    if (!withStyles) return mPlainStyle.IndexOf(style);
+    style.bold = mBold;
+    style.italic = mItalic;
+    style.underline = mUnderline;
+    return mStyledStyle.IndexOf(style);
+}
+
 void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
                                      std::u32string_view text) const {
     const auto at = static_cast<std::int64_t>(offset);
     const auto length = static_cast<std::int64_t>(text.size());
     if (text == U" ") {
-        segments.push_back(std::make_shared<TextSegment>(at, 1, TextSegment::TypeSpace, mForeColor,
-                                                         mBackgroundcolor, false, false, false));
+        segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
     } else if (text == U"\t") {
-        segments.push_back(std::make_shared<TextSegment>(at, 1, TextSegment::TypeTab, mForeColor,
-                                                         mBackgroundcolor, false, false, false));
+        segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
     } else if (text == U"\n" || text == U"\r" || text == U"\r\n") {
-        segments.push_back(std::make_shared<TextSegment>(at, length, TextSegment::TypeLineEnd,
-                                                         mForeColor, mBackgroundcolor, false, false,
-                                                         false));
+        segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
     } else if (!text.empty()) {
-        segments.push_back(std::make_shared<TextSegment>(at, length, TextSegment::TypeText,
-                                                         mForeColor, mBackgroundcolor, mBold,
-                                                         mItalic, mUnderline));
+        segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
+    }
+}
+
+bool HighlightContext::IsPlainWhitespace() const {
+    return mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
+           mSearchPattern.empty() && _name == WhitespaceName;
+}
+
+void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
+                                             std::size_t& next, bool callerCaseSensitive,
+                                             SegmentList& segments,
+                                             PlaceholderList& placeholders) const {
+    while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+        std::size_t resume = next + 1;
+        Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);
+        next = resume;
     }
 }
 
@@ -243,10 +264,9 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
         if (index < 0) break;
         const HighlightContext& sub = *subContexts[static_cast<std::size_t>(index)];
         if (start > covered) {
-            segments.push_back(std::make_shared<TextSegment>(
-                static_cast<std::int64_t>(spanBase + covered),
-                static_cast<std::int64_t>(start - covered), TextSegment::TypeText, mForeColor,
-                mBackgroundcolor, mBold, mItalic, mUnderline));
+            segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                            static_cast<std::int64_t>(start - covered), TextSegment::TypeText,
+                            styleIndex(true));
         }
         std::size_t next = start + length;
         if (sub.isPlaceholder) {
@@ -256,22 +276,24 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                 static_cast<std::int64_t>(spanBase + match.Start(label)),
                 static_cast<std::int64_t>(match.Length(label)), sub.HighlightColor(),
                 sub.BackgroundColor(), sub.Bold(), sub.Italic(), sub.Underline());
-            segments.push_back(placeholder);
+            segments.push_back(*placeholder);
             placeholders.push_back(placeholder);
         } else {
             // A nested occurrence that stays open simply ends with this span.
             sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
                           placeholders, next);
+            if (index == 0 && length == 1 && sub.IsPlainWhitespace())
+                sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
+                                          placeholders);
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.
         found = mScanner.Search(span, next, match, next == start);
     }
     if (span.size() > covered) {
-        segments.push_back(std::make_shared<TextSegment>(
-            static_cast<std::int64_t>(spanBase + covered),
-            static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText, mForeColor,
-            mBackgroundcolor, mBold, mItalic, mUnderline));
+        segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                        static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText,
+                        styleIndex(true));
     }
     return open;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/segment_store.h"
 #include "editor/model/text_placeholder.h"
 #include "editor/model/text_segment.h"
 #include "editor/syntax/regular_expression.h"
@@ -18,7 +19,7 @@ class xml_node;
 class HighlightContext;
 using HighlightContextPtr = std::shared_ptr<HighlightContext>;
 // A line's styled runs, in the order of the text; placeholders are segments too.
-using SegmentList = std::vector<std::shared_ptr<TextSegment>>;
+using SegmentList = SegmentStore;
 using PlaceholderList = std::vector<std::shared_ptr<TextPlaceholder>>;
 
 // One kind of highlighted text (a comment, a string, a group of keywords): how it is found,
@@ -96,6 +97,17 @@ public:
                    std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
                    PlaceholderList& placeholders, std::size_t& resume) const;
 
+    // True for the whitespace context as the constructor makes it: one blank per match. Every
+    // scanner lists it first, so a blank is always its match and a run of blanks needs no
+    // search per blank.
+    bool IsPlainWhitespace() const;
+    // After a match of the whitespace context at `next - 1`: appends the segments of the
+    // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
+    // them.
+    void AppendFollowingBlanks(std::u32string_view searched, std::size_t base, std::size_t& next,
+                               bool callerCaseSensitive, SegmentList& segments,
+                               PlaceholderList& placeholders) const;
+
     // Compiles every expression of the subtree for the searches it will do; throws RegexError.
     void Validate(bool callerCaseSensitive) const;
 
@@ -112,6 +124,9 @@ private:
     const RegularExpression& endExpression(bool caseSensitive) const;
     bool hasEndSearch() const;
     void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
+    // The table index of this context's look, with its styles or without (blanks and line
+    // ends); remembered while the look stays the same.
+    std::uint16_t styleIndex(bool withStyles) const;
     std::string subContextPattern();
 
     std::vector<std::string> keywords;
@@ -140,4 +155,6 @@ private:
     std::string _contextPattern;
     std::string _name;
     std::string _subContextPattern;
+    mutable CachedStyle mPlainStyle;
+    mutable CachedStyle mStyledStyle;
 };

@@ -164,9 +164,9 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
                 context = enabledContexts[static_cast<std::size_t>(index)];
             }
             if (start > covered) {
-                segments.push_back(std::make_shared<TextSegment>(
-                    static_cast<std::int64_t>(covered), static_cast<std::int64_t>(start - covered),
-                    TextSegment::TypeText, _defaultColor, 0, false, false, false));
+                segments.Append(static_cast<std::int64_t>(covered),
+                                static_cast<std::int64_t>(start - covered), TextSegment::TypeText,
+                                defaultStyle());
                 covered = start;
             }
             segmentMark = segments.size();
@@ -180,11 +180,15 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
                     static_cast<std::int64_t>(match.Length(label)), context->HighlightColor(),
                     context->BackgroundColor(), context->Bold(), context->Italic(),
                     context->Underline());
-                segments.push_back(placeholder);
+                segments.push_back(*placeholder);
                 placeholders.push_back(placeholder);
             } else if (context->Highlight(text, 0, start, length, _caseSensitive, segments,
                                           placeholders, next)) {
                 result = context;
+            } else if (length == 1 && context == enabledContexts.front() &&
+                       context->IsPlainWhitespace()) {
+                context->AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
+                                               placeholders);
             }
             covered = next;
             segmentMark = segments.size();
@@ -197,24 +201,31 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
         placeholders.resize(placeholderMark);
     }
     if (text.size() > covered) {
-        segments.push_back(std::make_shared<TextSegment>(
-            static_cast<std::int64_t>(covered), static_cast<std::int64_t>(text.size() - covered),
-            TextSegment::TypeText, _defaultColor, 0, false, false, false));
+        segments.Append(static_cast<std::int64_t>(covered),
+                        static_cast<std::int64_t>(text.size() - covered), TextSegment::TypeText,
+                        defaultStyle());
     }
     // The caller drops the last segment as the added carriage return's: when that character
     // ended up inside a longer run, it gets a segment of its own so no text is dropped with it.
     if (!text.empty() && text.back() == U'\r' && segments.size() > firstSegment) {
-        TextSegment& last = *segments.back();
+        PackedSegment& last = segments.Packed(segments.size() - 1);
         const auto end = static_cast<std::int64_t>(text.size());
-        if (last.Type != TextSegment::TypePlaceholder && last.EndOffset() == end &&
-            last.Length() > 1) {
-            last.SetLength(last.Length() - 1);
-            segments.push_back(std::make_shared<TextSegment>(end - 1, 1, TextSegment::TypeLineEnd,
-                                                             last.TextColor, last.BackgroundColor,
-                                                             false, false, false));
+        if (last.type != TextSegment::TypePlaceholder && last.offset + last.length == end &&
+            last.length > 1) {
+            last.length -= 1;
+            // The line end keeps the run's colours but none of its styles.
+            SegmentStyle style = SegmentStyles::At(last.style);
+            style.bold = style.italic = style.underline = false;
+            segments.Append(end - 1, 1, TextSegment::TypeLineEnd, mLineEndStyle.IndexOf(style));
         }
     }
     return result;
+}
+
+std::uint16_t HighlightDefinition::defaultStyle() {
+    SegmentStyle style;
+    style.textColor = _defaultColor;
+    return mDefaultStyle.IndexOf(style);
 }
 
 void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& rule) {

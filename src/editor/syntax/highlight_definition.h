@@ -130,6 +130,8 @@ public:
 
 private:
     void addContext(const HighlightContextPtr& context);
+    // The table index of the default colour's look.
+    std::uint16_t defaultStyle();
     void refreshSearchString();
     void addSymbol(const std::shared_ptr<SymbolsDefinition>& rule);
     void loadElements(const pugi::xml_node& root);
@@ -155,4 +157,6 @@ private:
     std::int64_t symbolCount = 0;
     std::vector<std::int64_t> symbolIndex;
     std::vector<int> groupToSymbol;
+    CachedStyle mDefaultStyle;
+    CachedStyle mLineEndStyle;
 };

@@ -4,16 +4,48 @@
 #include <pcre2.h>
 #include <utf8.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// A user's expression may backtrack catastrophically; these bound one search to a few
-// milliseconds while leaving every sensible pattern on a long line far below them.
+// A user's expression may backtrack catastrophically; the limits bound one search to a few
+// milliseconds on a short line. A sensible pattern needs work and stack in proportion to the
+// line (a string literal repeats its group once per character), so the limits grow with the
+// subject: a long line is coloured to its end and a runaway search still ends in time linear
+// in the line.
 constexpr std::uint32_t MatchLimit = 1'000'000;
 constexpr std::uint32_t DepthLimit = 10'000;
+constexpr std::uint64_t MatchLimitPerUnit = 32;
+constexpr std::uint64_t DepthLimitPerUnit = 2;
 constexpr std::size_t JitStackStart = 32 * 1024;
 constexpr std::size_t JitStackMax = 1024 * 1024;
+constexpr std::size_t JitStackPerUnit = 64;
+// The stack is address space taken as it is touched; this caps it for absurd lines.
+constexpr std::size_t JitStackCeiling = std::size_t{512} * 1024 * 1024;
+// Up to this length every limit is at its floor.
+constexpr std::size_t ShortLine =
+    std::min({MatchLimit / MatchLimitPerUnit, DepthLimit / DepthLimitPerUnit,
+              JitStackMax / JitStackPerUnit});
+
+struct Limits {
+    std::uint32_t match;
+    std::uint32_t depth;
+    std::size_t jitStack;
+};
+
+Limits limitsFor(std::size_t units) {
+    const auto scaled = [units](std::uint64_t perUnit, std::uint32_t floor) {
+        const std::uint64_t wanted = static_cast<std::uint64_t>(units) * perUnit;
+        return static_cast<std::uint32_t>(
+            std::clamp<std::uint64_t>(wanted, floor, std::numeric_limits<std::uint32_t>::max()));
+    };
+    const std::size_t stack =
+        units > JitStackCeiling / JitStackPerUnit ? JitStackCeiling : units * JitStackPerUnit;
+    return {scaled(MatchLimitPerUnit, MatchLimit), scaled(DepthLimitPerUnit, DepthLimit),
+            std::max(stack, JitStackMax)};
+}
 
 std::string errorText(int code) {
     PCRE2_UCHAR8 buffer[256];
@@ -46,13 +78,35 @@ struct Scratch32 {
     std::uint32_t pairs = 0;
     pcre2_match_context_32* context = nullptr;
     pcre2_jit_stack_32* jitStack = nullptr;
+    std::size_t jitStackSize = 0;
+    std::uint32_t matchLimit = 0;
+    std::uint32_t depthLimit = 0;
+    bool atFloor = false;
 
     Scratch32() {
         context = pcre2_match_context_create_32(nullptr);
-        pcre2_set_match_limit_32(context, MatchLimit);
-        pcre2_set_depth_limit_32(context, DepthLimit);
-        jitStack = pcre2_jit_stack_create_32(JitStackStart, JitStackMax, nullptr);
-        if (jitStack) pcre2_jit_stack_assign_32(context, nullptr, jitStack);
+        fitTo(0);
+    }
+    // Sets the limits for a subject of the given length; the stack only ever grows.
+    void fitTo(std::size_t units) {
+        // Most lines are short; the floor limits serve them all.
+        if (units <= ShortLine && atFloor) return;
+        const Limits limits = limitsFor(units);
+        if (limits.match != matchLimit || limits.depth != depthLimit) {
+            matchLimit = limits.match;
+            depthLimit = limits.depth;
+            pcre2_set_match_limit_32(context, limits.match);
+            pcre2_set_depth_limit_32(context, limits.depth);
+        }
+        atFloor = units <= ShortLine;
+        if (limits.jitStack <= jitStackSize) return;
+        pcre2_jit_stack_32* grown =
+            pcre2_jit_stack_create_32(JitStackStart, limits.jitStack, nullptr);
+        if (!grown) return;  // the old stack stays; the search may meet its limit
+        pcre2_jit_stack_assign_32(context, nullptr, grown);
+        pcre2_jit_stack_free_32(jitStack);
+        jitStack = grown;
+        jitStackSize = limits.jitStack;
     }
     ~Scratch32() {
         pcre2_match_data_free_32(data);
@@ -77,15 +131,36 @@ struct Scratch8 {
     pcre2_match_data_8* data = nullptr;
     pcre2_match_context_8* context = nullptr;
     pcre2_jit_stack_8* jitStack = nullptr;
+    std::size_t jitStackSize = 0;
+    std::uint32_t matchLimit = 0;
+    std::uint32_t depthLimit = 0;
+    bool atFloor = false;
 
     Scratch8() {
         context = pcre2_match_context_create_8(nullptr);
-        pcre2_set_match_limit_8(context, MatchLimit);
-        pcre2_set_depth_limit_8(context, DepthLimit);
         // The JIT's own default stack is too small for a repeated group on a long line.
-        jitStack = pcre2_jit_stack_create_8(JitStackStart, JitStackMax, nullptr);
-        if (jitStack) pcre2_jit_stack_assign_8(context, nullptr, jitStack);
+        fitTo(0);
         data = pcre2_match_data_create_8(1, nullptr);
+    }
+    void fitTo(std::size_t units) {
+        // Most lines are short; the floor limits serve them all.
+        if (units <= ShortLine && atFloor) return;
+        const Limits limits = limitsFor(units);
+        if (limits.match != matchLimit || limits.depth != depthLimit) {
+            matchLimit = limits.match;
+            depthLimit = limits.depth;
+            pcre2_set_match_limit_8(context, limits.match);
+            pcre2_set_depth_limit_8(context, limits.depth);
+        }
+        atFloor = units <= ShortLine;
+        if (limits.jitStack <= jitStackSize) return;
+        pcre2_jit_stack_8* grown =
+            pcre2_jit_stack_create_8(JitStackStart, limits.jitStack, nullptr);
+        if (!grown) return;
+        pcre2_jit_stack_assign_8(context, nullptr, grown);
+        pcre2_jit_stack_free_8(jitStack);
+        jitStack = grown;
+        jitStackSize = limits.jitStack;
     }
     ~Scratch8() {
         pcre2_match_data_free_8(data);
@@ -225,12 +300,17 @@ bool RegularExpression::Search(std::u32string_view text, std::size_t from, Regex
     match.count_ = 0;
     if (from > text.size()) return false;
     Scratch32& scratch = scratch32();
+    scratch.fitTo(text.size());
     pcre2_match_data_32* data = scratch.dataFor(code32_->captures + 1);
     static const char32_t empty[1] = {0};
     const char32_t* subject = text.empty() ? empty : text.data();
-    int rc =
-        pcre2_match_32(code32_->code, reinterpret_cast<PCRE2_SPTR32>(subject), text.size(), from,
-                       notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, data, scratch.context);
+    const auto options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
+    const auto pattern = reinterpret_cast<PCRE2_SPTR32>(subject);
+    // The JIT's own entry skips the general entry's checks, a good share of a short search.
+    int rc = code32_->jitted ? pcre2_jit_match_32(code32_->code, pattern, text.size(), from,
+                                                  options, data, scratch.context)
+                             : pcre2_match_32(code32_->code, pattern, text.size(), from, options,
+                                              data, scratch.context);
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) throwMatchError(rc);
     match.ovector_ = pcre2_get_ovector_pointer_32(data);
@@ -241,6 +321,7 @@ bool RegularExpression::Search(std::u32string_view text, std::size_t from, Regex
 bool RegularExpression::Matches(std::string_view text) const {
     Validate8();
     Scratch8& scratch = scratch8();
+    scratch.fitTo(text.size());
     static const char empty[1] = {0};
     const char* subject = text.empty() ? empty : text.data();
     int rc = pcre2_match_8(code8_->code, reinterpret_cast<PCRE2_SPTR8>(subject), text.size(), 0, 0,

@@ -72,8 +72,10 @@ TEST_F(GeometryTest, AClickOnAPlaceholderTakesItsMiddleAndADragItsNearerEdge) {
     // "${name}" at 5 (7 characters) shows as "  name  ": 64 pixels from x 40 to 104.
     const auto line = editor->lines()->getLine(0);
     auto placeholder = std::make_shared<TextPlaceholder>(5, 7, 7, 4, 0, 0, false, false, false);
-    line->words = {std::make_shared<TextSegment>(0, 5), placeholder,
-                   std::make_shared<TextSegment>(12, 3)};
+    line->words.clear();
+    line->words.push_back(TextSegment(0, 5));
+    line->words.push_back(*placeholder);
+    line->words.push_back(TextSegment(12, 3));
     line->placeholders = {placeholder};
     ASSERT_EQ(editor->XposForOffset(line, 12), 104);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -176,10 +177,9 @@ TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
         ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
 }
 
-// A run without visual indentation holds the lines from start to end, so an edit waits for it;
-// with visual indentation the edit goes in between two dirty lines and highlights the caret
-// line itself.
-TEST_F(HighlighterTest, AnEditDuringARunWaitsForItOnlyWithoutVisualIndentation) {
+// The run locks the lines one line at a time, in both indentation modes: an edit goes in
+// between two lines of a run instead of waiting for it, and highlights the caret line itself.
+TEST_F(HighlighterTest, AnEditDuringARunGoesInBetweenTwoLines) {
     for (const bool indentVisually : {false, true}) {
         SCOPED_TRACE(indentVisually);
         auto editor = MakeOpenEditor();
@@ -193,9 +193,80 @@ TEST_F(HighlighterTest, AnEditDuringARunWaitsForItOnlyWithoutVisualIndentation) 
         editor->SetCaretPos(editor->LineOffset(2500));
         editor->Type("x");
         EXPECT_TRUE(editor->lines()->getLine(2500)->highlighted);
-        EXPECT_EQ(editor->lines()->getLine(2999)->highlighted, !indentVisually);
+        EXPECT_FALSE(editor->lines()->getLine(2999)->highlighted);
         ASSERT_TRUE(WaitForHighlighting(*editor));
     }
+}
+
+// A comment opened at the top re-colours the text below it in steps, with turns for the main
+// thread between them; the caret line's own highlight on the main thread does not walk on
+// either. In the end every line is a comment.
+TEST_F(HighlighterTest, ACarriedCommentReColoursInStepsWithTurnsBetween) {
+    const std::int64_t last = 19999;
+    auto editor = MakeHighlightedEditor(cLines(static_cast<int>(last + 1)));
+    editor->SetCaretPos(0);
+    editor->Type("/");
+    editor->Type("*");
+    EXPECT_EQ(FirstColour(*editor, 0), CommentColor);
+    EXPECT_EQ(FirstColour(*editor, 100), KeywordColor) << "walked on inside the main thread";
+    for (int i = 0; i < 2; ++i) platform::Thread::Yield();
+    EXPECT_EQ(FirstColour(*editor, last), KeywordColor) << "walked on inside one step";
+    EXPECT_TRUE(editor->HighLighterTaskBusy());
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    for (std::int64_t line = 0; line <= last; ++line)
+        ASSERT_EQ(FirstColour(*editor, line), CommentColor) << line;
+}
+
+// A tab width change during a run stops the run instead of waiting for it, applies, and lets
+// the run go on with the lines it had left.
+TEST_F(HighlighterTest, TheTabWidthStopsARunAndRestartsIt) {
+    for (const bool indentVisually : {false, true}) {
+        SCOPED_TRACE(indentVisually);
+        auto editor = MakeOpenEditor();
+        editor->mIndentVisually = indentVisually;
+        editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+        editor->SetText(cLines(3000));
+        for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+        ASSERT_TRUE(editor->HighLighterTaskBusy());
+
+        editor->SetTabWidth(7);
+        EXPECT_FALSE(editor->lines()->getLine(2999)->highlighted) << "waited for the run";
+        EXPECT_TRUE(editor->HighLighterTaskBusy()) << "the run goes on";
+        ASSERT_TRUE(WaitForHighlighting(*editor));
+        for (std::int64_t line = 0; line < editor->LineCount(); ++line) {
+            ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
+            ASSERT_EQ(editor->lines()->getLine(line)->TABCHAR, std::string(7, ' ')) << line;
+        }
+    }
+}
+
+// A run reports its highlighted lines as ranges, many lines to a message, and together the
+// ranges name every line once.
+TEST_F(HighlighterTest, HighlightedLinesAreReportedInBatches) {
+    struct Counter : MessageReceiver {
+        void receiveMessage(const std::shared_ptr<Message>& message) override {
+            if (message->Info(Message::KindKey).ToInteger() !=
+                LineHighlighterMessage::LineHighlighted)
+                return;
+            ++messages;
+            const auto count = message->Info(Message::SecondArgumentKey);
+            const std::int64_t first = message->Info(Message::FirstArgumentKey).ToInteger();
+            const std::int64_t lines = count.IsNil() ? 1 : count.ToInteger();
+            for (std::int64_t line = first; line < first + lines; ++line) ++reported[line];
+        }
+        int messages = 0;
+        std::map<std::int64_t, int> reported;
+    } counter;
+    auto editor = MakeOpenEditor();
+    editor->SetSyntaxDefinition(control_test::MakeCDefinition());
+    MessageCenter::registerForMessage(counter, editor->highLighterTask(true)->MessageType());
+    editor->SetText(cLines(3000));
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_LT(counter.messages, 3000 / 8);
+    ASSERT_EQ(counter.reported.size(), 3000u);
+    for (const auto& [line, times] : counter.reported) ASSERT_EQ(times, 1) << line;
+    EXPECT_EQ(counter.reported.begin()->first, 0);
+    EXPECT_EQ(counter.reported.rbegin()->first, 2999);
 }
 
 TEST_F(HighlighterTest, ClosingDuringARunRaisesNothingAndMakesNoNewLineManager) {

@@ -13,7 +13,7 @@ FakeSyntaxDefinition::FakeSyntaxDefinition() {
 }
 
 std::shared_ptr<HighlightContext> FakeSyntaxDefinition::Highlight(
-    std::u32string_view text, std::vector<std::shared_ptr<TextSegment>>& segments,
+    std::u32string_view text, SegmentStore& segments,
     std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
     const std::shared_ptr<HighlightContext>& open) {
     lastHighlighted = CodeEditorGlobals::FromUtf32(text);

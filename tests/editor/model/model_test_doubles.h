@@ -46,7 +46,7 @@ public:
     FakeSyntaxDefinition();
 
     std::shared_ptr<HighlightContext> Highlight(
-        std::u32string_view text, std::vector<std::shared_ptr<TextSegment>>& segments,
+        std::u32string_view text, SegmentStore& segments,
         std::vector<std::shared_ptr<TextPlaceholder>>& placeholders,
         const std::shared_ptr<HighlightContext>& open) override;
     std::shared_ptr<SymbolDictionary> ScanSymbols(std::u32string_view text) override;

@@ -217,11 +217,12 @@ TEST_F(LinePaintingTest, SegmentUnderAPositionPrefersTheLeftOne) {
     paint();
     const auto& words = line->words;
     ASSERT_EQ(words.size(), 3u);
-    EXPECT_EQ(line->LocalSegmentForXPos(0), words[0]);
-    EXPECT_EQ(line->LocalSegmentForXPos(static_cast<std::int64_t>(2 * W)), words[0]);
-    EXPECT_EQ(line->LocalSegmentForXPos(static_cast<std::int64_t>(2 * W) + 1), words[1]);
-    EXPECT_EQ(line->LocalSegmentForXPos(1000), words[2]);
-    EXPECT_EQ(line->LocalSegmentForXPos(-3), words[2]);
+    const auto at = [&](std::int64_t x) { return line->LocalSegmentForXPos(x)->Offset(); };
+    EXPECT_EQ(at(0), words[0]->Offset());
+    EXPECT_EQ(at(static_cast<std::int64_t>(2 * W)), words[0]->Offset());
+    EXPECT_EQ(at(static_cast<std::int64_t>(2 * W) + 1), words[1]->Offset());
+    EXPECT_EQ(at(1000), words[2]->Offset());
+    EXPECT_EQ(at(-3), words[2]->Offset());
 }
 
 TEST_F(LinePaintingTest, CharacterDisplayTexts) {
@@ -291,8 +292,11 @@ TEST_F(LinePrintingTest, BackgroundsArePaintedBeforeTextButNeverForALineEnd) {
     setLine("a #b\n", 1);
     model_test::FakeSyntaxDefinition definition;
     line->Highlight(&definition, buffer, nullptr, 0);
-    line->words.back()->HasBackgroundColor = true;  // the line end: must stay bare
-    line->words.back()->BackgroundColor = 0xFF0000;
+    // The line end: must stay bare.
+    PackedSegment& lineEnd = line->words.Packed(line->words.size() - 1);
+    SegmentStyle look = SegmentStyles::At(lineEnd.style);
+    look.backgroundColor = 0xFF0000;
+    lineEnd.style = SegmentStyles::Intern(look);
     print(400, true);
     std::vector<DrawCall> fills;
     for (const DrawCall& call : g.calls)

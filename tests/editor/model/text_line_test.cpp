@@ -81,7 +81,9 @@ TEST(TextLineHighlight, DropsTheAppendedCarriageReturnAndKeepsPlaceholdersInBoth
     EXPECT_EQ(over.line->words.back()->Type, TextSegment::TypeLineEnd);
     EXPECT_EQ(over.line->words.back()->Length(), 2);
     ASSERT_EQ(over.line->placeholders.size(), 1u);
-    EXPECT_EQ(over.line->words[2], over.line->placeholders[0]);
+    EXPECT_EQ(over.line->words[2]->Type, TextSegment::TypePlaceholder);
+    EXPECT_EQ(over.line->words[2]->Offset(), over.line->placeholders[0]->Offset());
+    EXPECT_EQ(over.line->words[2]->Length(), over.line->placeholders[0]->Length());
     EXPECT_EQ(over.line->LineSymbols, nullptr);
 }
 
@@ -207,7 +209,7 @@ TEST(TextLineState, DirtyIndentTabWidthAndAttributes) {
     EXPECT_FALSE(line.NeedsIndentation);
 
     line.words.push_back(std::make_shared<TextSegment>(0, 1, 0, 0, 0, false, false, false));
-    line.words[0]->Width = 12;
+    line.words.Packed(0).width = 12;
     line.SetTabWidth(2);
     EXPECT_EQ(line.TABCHAR, "  ");
     EXPECT_EQ(line.words[0]->Width, -1);

@@ -23,8 +23,7 @@ TEST(TextSegmentTest, CloneKeepsStyleAndWidthCacheButNotId) {
     TextSegment source(4, 6, TextSegment::TypeTab, 0xFF0000, 0x00FF00, true, false, true);
     source.ID = "word";
     source.Width = 42.5;
-    source.lastFont = "Arial";
-    source.lastSize = 12;
+    source.lastFontKey = FontKeys::Key("Arial", 12);
     std::shared_ptr<TextSegment> clone = source.Clone();
     EXPECT_EQ(clone->Offset(), 4);
     EXPECT_EQ(clone->Length(), 6);
@@ -36,8 +35,8 @@ TEST(TextSegmentTest, CloneKeepsStyleAndWidthCacheButNotId) {
     EXPECT_FALSE(clone->Italic);
     EXPECT_TRUE(clone->Underline);
     EXPECT_EQ(clone->Width, 42.5);
-    EXPECT_EQ(clone->lastFont, "Arial");
-    EXPECT_EQ(clone->lastSize, 12);
+    EXPECT_EQ(clone->lastFontKey, FontKeys::Key("Arial", 12));
+    EXPECT_NE(FontKeys::Key("Arial", 12), FontKeys::Key("Arial", 13));
     EXPECT_TRUE(clone->ID.empty());
     clone->SetLength(1);
     EXPECT_EQ(source.Length(), 6);  // independent of its source

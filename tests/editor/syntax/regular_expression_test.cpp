@@ -76,6 +76,27 @@ TEST(RegularExpression, RepeatedGroupOnALongLineMatchesInBothWidths) {
     EXPECT_TRUE(expression.Search(std::u32string(length, U'a') + U"{", 0, match));
 }
 
+// The limits grow with the line: a group repeated once per character matches on a line of a
+// megabyte, while a runaway pattern still gives up on a long line instead of running on.
+TEST(RegularExpression, LimitsFollowTheLineLength) {
+    RegularExpression literal("\"(?:[^\"\\\\\\r\\n]|\\\\.)*\"");
+    for (const std::size_t length : {60'000u, 1'000'000u}) {
+        SCOPED_TRACE(length);
+        std::string text = "x = \"" + std::string(length, 'a') + "\";";
+        EXPECT_TRUE(literal.Matches(text));
+        RegexMatch match;
+        const std::u32string wide(text.begin(), text.end());
+        ASSERT_TRUE(literal.Search(wide, 0, match));
+        EXPECT_EQ(match.Start(), 4u);
+        EXPECT_EQ(match.End(), length + 6);
+    }
+    RegularExpression runaway("(a+)+$");
+    const std::size_t length = 100'000;
+    RegexMatch match;
+    EXPECT_THROW(runaway.Search(std::u32string(length, U'a') + U"!", 0, match), RegexLimitError);
+    EXPECT_THROW(runaway.Matches(std::string(length, 'a') + "!"), RegexLimitError);
+}
+
 TEST(RegularExpression, Utf8MatchingForBlockRules) {
     RegularExpression expression("^\\s*begin\\b");
     EXPECT_TRUE(expression.Matches("  BEGIN x"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -193,6 +194,38 @@ TEST(ShippedSyntaxes, LargeCSourceHasNoSegmentGapsOrOverlaps) {
         }
     }
     EXPECT_GE(carried, 2 * (lines.size() / 21));
+}
+
+// A long string literal (generated tables, embedded data) is one match of the string rule; it
+// must be coloured to its closing quote however long it is, and the code after it too.
+TEST(ShippedSyntaxes, LongStringLiteralsAreColouredToTheirEnd) {
+    auto c = loadShipped("c");
+    for (const std::size_t length : {40'000u, 60'000u, 200'000u, 1'000'000u}) {
+        SCOPED_TRACE(length);
+        std::string body;
+        body.reserve(length);
+        while (body.size() < length) body += "abc \\x41 %d ";
+        const std::string source = "char *s = \"" + body + "\"; int x = 1;\nint y;";
+        const auto lines = HighlightText(*c, ToUtf32(source));
+        ASSERT_EQ(lines.size(), 2u);
+        expectExactCover({lines[0]});
+        const auto& segments = lines[0].segments;
+        // The segment holding the closing quote is the string's colour, and the type name
+        // after it has its own.
+        const std::size_t quote = ToUtf32(source).find(U"\"; int");
+        std::optional<TextSegment> closing;
+        std::optional<TextSegment> keyword;
+        for (const auto& segment : segments) {
+            const auto start = static_cast<std::size_t>(segment->Offset());
+            if (start <= quote && quote < static_cast<std::size_t>(segment->EndOffset()))
+                closing = *segment;
+            if (start == quote + 3) keyword = *segment;
+        }
+        ASSERT_TRUE(closing.has_value());
+        EXPECT_EQ(Hex(closing->TextColor), "A31515");
+        ASSERT_TRUE(keyword.has_value());
+        EXPECT_EQ(Hex(keyword->TextColor), "2B91AF") << "the type after the string";
+    }
 }
 
 TEST(ShippedSyntaxes, EveryDefinitionCoversMixedTextExactly) {

@@ -1,0 +1,340 @@
+// The editor on real text: the 100,000-line C and Python files of the benchmark corpus.
+// Reports, per file, the engine's line-by-line throughput beside a floor measured in the same
+// run (one PCRE2 JIT scan of the same lines with a single alternation of the language's
+// keywords, comments and string literals), SetText, the time until HighlightingComplete,
+// resident bytes per line after loading and after highlighting, one keystroke in the middle
+// until highlighting is complete, and '"""' typed at line 10 of the Python file.
+//
+// The corpus sits in the shared folder beside the checkout (../shared/bench-corpus, or set
+// ZORVIK_CORPUS_DIR); it is unpacked with xz.
+
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <pcre2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/control/code_editor.h"
+#include "editor/model/message_center.h"
+#include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/line_driver.h"
+#include "platform/run_baton.h"
+#include "platform/thread.h"
+#include "support/fake_graphics.h"
+#include "support/manual_event_loop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path sourceRoot() {
+    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
+    return source && *source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
+}
+
+// The unpacked corpus file, read once per program; empty when it cannot be found.
+const std::string& corpusText(const std::string& name) {
+    static std::vector<std::pair<std::string, std::string>> cache;
+    for (const auto& [cached, text] : cache)
+        if (cached == name) return text;
+    std::vector<fs::path> folders;
+    if (const char* dir = std::getenv("ZORVIK_CORPUS_DIR"); dir && *dir) folders.emplace_back(dir);
+    folders.push_back(sourceRoot().parent_path() / "shared" / "bench-corpus");
+    folders.push_back(sourceRoot().parent_path().parent_path() / "shared" / "bench-corpus");
+    std::string text;
+    for (const auto& folder : folders) {
+        const fs::path packed = folder / (name + ".xz");
+        if (!fs::exists(packed)) continue;
+        FILE* pipe = popen(("xz -dc '" + packed.string() + "'").c_str(), "r");
+        if (!pipe) break;
+        char buffer[65536];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        if (pclose(pipe) != 0) text.clear();
+        break;
+    }
+    cache.emplace_back(name, std::move(text));
+    return cache.back().second;
+}
+
+struct Language {
+    const char* file;
+    const char* stem;
+    // The floor scan's one alternation: comments, string literals, keywords.
+    const char* floorPattern;
+};
+
+const Language languages[] = {
+    {"c100k.c", "c",
+     R"(/\*.*?(?:\*/|$)|//.*|"(?:[^"\\\r\n]|\\.)*"?|'(?:[^'\\\r\n]|\\.)*'?|)"
+     R"(\b(?:auto|break|case|char|const|continue|default|do|double|else|enum|extern|float|for|)"
+     R"(goto|if|inline|int|long|register|restrict|return|short|signed|sizeof|static|struct|)"
+     R"(switch|typedef|union|unsigned|void|volatile|while)\b)"},
+    {"py100k.py", "python",
+     R"(#.*|"""|'''|"(?:[^"\\\r\n]|\\.)*"?|'(?:[^'\\\r\n]|\\.)*'?|)"
+     R"(\b(?:False|None|True|and|as|assert|async|await|break|class|continue|def|del|elif|)"
+     R"(else|except|finally|for|from|global|if|import|in|is|lambda|nonlocal|not|or|pass|)"
+     R"(raise|return|try|while|with|yield)\b)"},
+};
+
+std::shared_ptr<HighlightDefinition> loadDefinition(const char* stem) {
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(sourceRoot() / "resources" / "syntaxes" /
+                                 (std::string(stem) + ".lst")))
+        return nullptr;
+    return definition;
+}
+
+// One JIT scan of every line for every match of the floor pattern.
+class FloorScan {
+public:
+    explicit FloorScan(const char* pattern) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        const std::u32string wide = syntax_testing::ToUtf32(pattern);
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(wide.data()), wide.size(),
+                             PCRE2_UTF | PCRE2_CASELESS, &error, &offset, nullptr);
+        if (code) pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        data = pcre2_match_data_create_from_pattern(code, nullptr);
+    }
+    ~FloorScan() {
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+    bool ok() const { return code != nullptr; }
+
+    std::size_t scan(const std::vector<std::u32string>& lines) {
+        std::size_t matches = 0;
+        for (const std::u32string& line : lines) {
+            PCRE2_SIZE at = 0;
+            const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+            while (at <= line.size()) {
+                const int rc = pcre2_jit_match(code, subject, line.size(), at, 0, data, nullptr);
+                if (rc <= 0) break;
+                const PCRE2_SIZE* found = pcre2_get_ovector_pointer(data);
+                ++matches;
+                at = found[1] > found[0] ? found[1] : found[0] + 1;
+            }
+        }
+        return matches;
+    }
+
+private:
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The engine alone, line by line as the editor calls it, against the floor scan of the same
+// lines in the same iteration.
+void BM_EngineAgainstFloor(benchmark::State& state) {
+    const Language& language = languages[state.range(0)];
+    const std::string& text = corpusText(language.file);
+    if (text.empty()) return state.SkipWithError("corpus not found");
+    const auto definition = loadDefinition(language.stem);
+    FloorScan floor(language.floorPattern);
+    if (!definition || !floor.ok()) return state.SkipWithError("a pattern does not load");
+    const std::vector<std::u32string> lines =
+        syntax_testing::SplitLines(syntax_testing::ToUtf32(text));
+    SegmentList segments;
+    PlaceholderList placeholders;
+    std::u32string buffer;
+    double engineBest = 1e30;
+    double floorBest = 1e30;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(floor.scan(lines));
+        floorBest = std::min(floorBest, millisecondsSince(start));
+        start = Clock::now();
+        HighlightContextPtr open;
+        for (const std::u32string& line : lines) {
+            open = syntax_testing::HighlightOneLine(*definition, buffer, line, segments,
+                                                    placeholders, open);
+            benchmark::DoNotOptimize(segments.data());
+        }
+        engineBest = std::min(engineBest, millisecondsSince(start));
+    }
+    state.counters["engine_ms"] = engineBest;
+    state.counters["floor_ms"] = floorBest;
+    state.counters["engine_over_floor"] = engineBest / floorBest;
+    state.counters["engine_lines_per_s"] = static_cast<double>(lines.size()) / engineBest * 1000;
+}
+BENCHMARK(BM_EngineAgainstFloor)
+    ->ArgName("python")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+long residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The program's main thread: it holds the baton while it works and lets the highlighter run
+// while its event loop waits.
+class MainThread {
+public:
+    MainThread() {
+        platform::setEventLoop(&loop);
+        platform::RunBaton::instance().Acquire();
+    }
+    ~MainThread() {
+        MessageCenter::reset();
+        platform::RunBaton::instance().Release();
+        platform::setEventLoop(nullptr);
+    }
+
+    std::shared_ptr<CodeEditor> makeEditor(std::shared_ptr<HighlightDefinition> definition) {
+        auto editor = std::make_shared<CodeEditor>();
+        editor->SetIgnoreRepaint(false);
+        editor->Resize(800, 600);
+        editor->SetTextFont("Arial");
+        editor->SetTextSize(12);
+        editor->SetSyntaxDefinition(definition);
+        editor->events.HighlightingComplete = [this] { completed = true; };
+        return editor;
+    }
+
+    void waitForHighlighting() {
+        while (!completed) {
+            {
+                platform::BatonRelease idle;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            loop.RunPending();
+        }
+        completed = false;
+    }
+
+    testing_support::ManualEventLoop loop;
+    testing_support::FakeGraphicsSystem graphics;
+    bool completed = false;
+};
+
+// SetText's own time, the time until HighlightingComplete (from the start of SetText) beside
+// the engine's loop over the same lines, and the resident growth per line at both points.
+void BM_LoadUntilHighlighted(benchmark::State& state) {
+    const Language& language = languages[state.range(0)];
+    const std::string& text = corpusText(language.file);
+    if (text.empty()) return state.SkipWithError("corpus not found");
+    const auto definition = loadDefinition(language.stem);
+    if (!definition) return state.SkipWithError("the definition does not load");
+    MainThread main;
+    double setTextBest = 1e30;
+    double completeBest = 1e30;
+    double loadedPerLine = 0;
+    double highlightedPerLine = 0;
+    double lines = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = residentBytes();
+        auto editor = main.makeEditor(definition);
+        const auto start = Clock::now();
+        editor->SetText(text);
+        setTextBest = std::min(setTextBest, millisecondsSince(start));
+        const long loaded = residentBytes();
+        main.waitForHighlighting();
+        completeBest = std::min(completeBest, millisecondsSince(start));
+        const long highlighted = residentBytes();
+        lines = static_cast<double>(editor->LineCount());
+        loadedPerLine = static_cast<double>(loaded - before) / lines;
+        highlightedPerLine = static_cast<double>(highlighted - before) / lines;
+        state.PauseTiming();
+        editor->Event_Close();
+        editor.reset();
+        MessageCenter::reset();
+        state.ResumeTiming();
+    }
+    state.counters["settext_ms"] = setTextBest;
+    state.counters["until_complete_ms"] = completeBest;
+    state.counters["resident_per_line_loaded"] = loadedPerLine;
+    state.counters["resident_per_line_highlighted"] = highlightedPerLine;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_LoadUntilHighlighted)
+    ->ArgName("python")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// One character typed in the middle of the file, then taken back, each until highlighting is
+// complete.
+void BM_KeystrokeMidFileUntilComplete(benchmark::State& state) {
+    const Language& language = languages[state.range(0)];
+    const std::string& text = corpusText(language.file);
+    if (text.empty()) return state.SkipWithError("corpus not found");
+    MainThread main;
+    auto editor = main.makeEditor(loadDefinition(language.stem));
+    editor->SetText(text);
+    main.waitForHighlighting();
+    const std::int64_t middle = editor->LineOffset(editor->LineCount() / 2);
+    // The first change after loading moves the buffer's whole gap; not what is measured.
+    editor->Insert(middle, "x");
+    editor->private_remove(middle, 1, false);
+    main.waitForHighlighting();
+    bool typing = true;
+    for (auto _ : state) {
+        if (typing)
+            editor->Insert(middle, "x");
+        else
+            editor->private_remove(middle, 1, false);
+        typing = !typing;
+        main.waitForHighlighting();
+    }
+}
+BENCHMARK(BM_KeystrokeMidFileUntilComplete)
+    ->ArgName("python")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// '"""' typed at the start of line 10 of the Python file: a string opened there carries over
+// the lines below until the next triple quote; then taken back.
+void BM_TripleQuoteAtLine10UntilComplete(benchmark::State& state) {
+    const std::string& text = corpusText("py100k.py");
+    if (text.empty()) return state.SkipWithError("corpus not found");
+    MainThread main;
+    auto editor = main.makeEditor(loadDefinition("python"));
+    editor->SetText(text);
+    main.waitForHighlighting();
+    const std::int64_t at = editor->LineOffset(10);
+    editor->Insert(at, " ");
+    editor->private_remove(at, 1, false);
+    main.waitForHighlighting();
+    double typedBest = 1e30;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        editor->Insert(at, "\"\"\"");
+        main.waitForHighlighting();
+        typedBest = std::min(typedBest, millisecondsSince(start));
+        state.PauseTiming();
+        editor->private_remove(at, 3, false);
+        main.waitForHighlighting();
+        state.ResumeTiming();
+    }
+    state.counters["typed_ms"] = typedBest;
+}
+BENCHMARK(BM_TripleQuoteAtLine10UntilComplete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "editor/model/segment_store.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+// Chunks that never move once made, so a reader needs no lock; the count is published after
+// the entry is written.
+constexpr std::size_t ChunkSize = 256;
+constexpr std::size_t ChunkCount = 256;
+
+struct StyleTable {
+    std::mutex lock;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, int>, std::uint16_t> index;
+    std::array<std::unique_ptr<SegmentStyle[]>, ChunkCount> chunks;
+    std::atomic<std::size_t> count{0};
+};
+
+StyleTable& table() {
+    static StyleTable instance;
+    return instance;
+}
+
+std::uint32_t clamped(std::int64_t value) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, 0xFFFFFFFFLL));
+}
+
+}  // namespace
+
+std::uint16_t SegmentStyles::Intern(const SegmentStyle& style) {
+    StyleTable& styles = table();
+    const auto key =
+        std::make_tuple(style.textColor, style.backgroundColor,
+                        (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0));
+    std::lock_guard guard(styles.lock);
+    if (const auto found = styles.index.find(key); found != styles.index.end())
+        return found->second;
+    const std::size_t next = styles.count.load();
+    // A table full of distinct looks reuses the first; no real text comes near it.
+    if (next >= ChunkSize * ChunkCount) return 0;
+    auto& chunk = styles.chunks[next / ChunkSize];
+    if (!chunk) chunk = std::make_unique<SegmentStyle[]>(ChunkSize);
+    chunk[next % ChunkSize] = style;
+    styles.count.store(next + 1);
+    const auto index = static_cast<std::uint16_t>(next);
+    styles.index.emplace(key, index);
+    return index;
+}
+
+const SegmentStyle& SegmentStyles::At(std::uint16_t index) {
+    static const SegmentStyle none;
+    StyleTable& styles = table();
+    if (index >= styles.count.load()) return none;
+    return styles.chunks[index / ChunkSize][index % ChunkSize];
+}
+
+TextSegment SegmentStore::Segment(std::size_t index) const {
+    const PackedSegment& packed = mItems[index];
+    const SegmentStyle& style = SegmentStyles::At(packed.style);
+    TextSegment segment(packed.offset, packed.length, packed.type, style.textColor,
+                        style.backgroundColor, style.bold, style.italic, style.underline);
+    segment.Width = packed.width;
+    return segment;
+}
+
+void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t type,
+                          std::uint16_t style) {
+    PackedSegment packed;
+    packed.offset = clamped(offset);
+    packed.length = clamped(length);
+    packed.type = static_cast<std::uint8_t>(type);
+    packed.style = style;
+    mItems.push_back(packed);
+}
+
+void SegmentStore::push_back(const TextSegment& segment) {
+    SegmentStyle style;
+    style.textColor = segment.TextColor;
+    style.backgroundColor = segment.BackgroundColor;
+    style.bold = segment.Bold;
+    style.italic = segment.Italic;
+    style.underline = segment.Underline;
+    Append(segment.Offset(), segment.Length(), segment.Type, SegmentStyles::Intern(style));
+    mItems.back().width = static_cast<float>(segment.Width);
+}

@@ -317,12 +317,16 @@ BENCHMARK(BM_RepaintAfterOneKeystroke)->Unit(benchmark::kMicrosecond);
 
 // A paint every frame (16 ms of idle event loop between them) from the moment a 100,000-line
 // text is set until its highlighting is done; the figure is the longest single paint, which
-// is nearly all waiting for the line list. The same paints with nothing running are the
-// baseline.
+// is nearly all waiting for the line list, since the highlighter holds it for its whole run.
+// The same paints once the text is highlighted are the baseline.
 void paintEveryFrame(benchmark::State& state, bool whileHighlighting) {
     for (auto _ : state) {
         View view(100000);
-        if (!whileHighlighting) view.waitForHighlighting();
+        if (!whileHighlighting) {
+            // Steady paints: the first one, which makes the back buffer, is not counted.
+            view.waitForHighlighting();
+            view.paint();
+        }
         double longest = 0;
         int paints = 0;
         const auto start = Clock::now();
@@ -333,6 +337,7 @@ void paintEveryFrame(benchmark::State& state, bool whileHighlighting) {
             view.paint();
             const double took = std::chrono::duration<double>(Clock::now() - before).count();
             longest = std::max(longest, took);
+            if (std::getenv("PAINT_TRACE")) fprintf(stderr, "%d %.3f\n", paints, took * 1000);
             ++paints;
         }
         state.SetIterationTime(longest);

@@ -174,6 +174,8 @@ void CodeEditor::drawContents(platform::Graphics& g) {
 }
 
 void CodeEditor::paintMouseOverBlock(PaintPass& pass) {
+    // Without pictures there is nothing to dim with, and no buffer to show either.
+    if (!platform::hasGraphicsSystem()) return;
     platform::Graphics& g = *pass.g;
     const int width = g.Width();
     const int height = g.Height();

@@ -186,6 +186,20 @@ TEST_F(GutterTest, ANewNumberFontShowsAtTheNextPaint) {
     EXPECT_EQ(number->font.size, 11);
 }
 
+TEST_F(GutterTest, ATenthLineWidensTheGutterAndItsPicture) {
+    auto editor = MakePaintEditor(NumberedLines(9));
+    Paint(*editor);
+    const int narrow = editor->Gutter->Width();
+    EXPECT_EQ(narrow, editor->LineNumOffset());
+    editor->AppendText("\nline 9");
+    Paint(*editor);
+    EXPECT_EQ(editor->Gutter->Width(), narrow + render_test::CharWidth);
+    EXPECT_EQ(editor->Gutter->Width(), editor->LineNumOffset());
+    const DrawCall* ten = Number(*editor, 10);
+    ASSERT_NE(ten, nullptr);
+    EXPECT_EQ(ten->x, editor->LineNumOffset() - 2 - 2 * FakeGraphics::DefaultCharWidth);
+}
+
 TEST_F(GutterTest, WithoutLineNumbersThereIsNoGutter) {
     auto editor = MakePaintEditor("first\nsecond");
     editor->SetDisplayLineNumbers(false);

@@ -55,7 +55,8 @@ void CodeEditor::Event_Open() {
         mHost->SetDoubleBuffer(true);
     }
     blockBeginPosX = -1;
-    SetIgnoreRepaint(true);
+    // A handler that throws must not leave the editor suspended for good.
+    RepaintSuspension suspension(*this);
     if (events.Open) events.Open();
     if (mTextFont.empty()) SetTextFont("System");
     if (mTextSize == 0) SetTextSize(12);
@@ -72,7 +73,7 @@ void CodeEditor::Event_Open() {
         mHost->AcceptRawDataDrop("objectID");
     }
     enableBlinker(hasFocus && mSelLength == 0);
-    SetIgnoreRepaint(false);
+    suspension.Release();
     if (mTextselectioncolor == 0) SetTextSelectionColor(0);
 }
 
@@ -129,23 +130,13 @@ std::map<CodeEditor::Int, bool>& CodeEditor::BookmarkTable() {
 
 void CodeEditor::SetReadOnly(bool value) {
     mReadOnly = value;
-    if (!value && caretBlinker) {
-        caretBlinker->SetMode(platform::Timer::Mode::Off);
-        CaretState = false;
-    }
+    // A read-only editor never blinks; an editable one blinks while it has the focus and
+    // shows no selection.
+    enableBlinker(!value && hasFocus && mSelLength == 0);
 }
 
 std::shared_ptr<CodeEditor> CodeEditor::CurrentFocusedField() {
     return mCurrentfocusedfield.lock();
-}
-
-CharSelectionManager& CodeEditor::HighlightedRanges() {
-    if (!mHighlightedRanges) mHighlightedRanges = std::make_unique<CharSelectionManager>();
-    return *mHighlightedRanges;
-}
-
-void CodeEditor::ClearHighlightedCharacterRanges() {
-    if (mHighlightedRanges) mHighlightedRanges->Clear();
 }
 
 void CodeEditor::SetEnableLineFoldings(bool value) {

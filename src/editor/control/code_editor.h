@@ -262,8 +262,11 @@ public:
     // The toolkit's immediate repaints, which the editor turns off.
     void Refresh(bool eraseBackground);
     void RefreshRect(Int x, Int y, Int width, Int height, bool eraseBackground);
+    // Removes every highlighted range and marks all lines; nothing when there is none.
     void ClearHighlightedCharacterRanges();
+    // The highlighted ranges, made empty on first read; the setter marks nothing.
     CharSelectionManager& HighlightedRanges();
+    void SetHighlightedRanges(std::unique_ptr<CharSelectionManager> ranges);
 
     // --- Caret and selection ---
 
@@ -354,7 +357,19 @@ public:
     void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
     void loseFocus();
     void Paste();
+
+    // --- Painting ---
+
+    // The paint event: repaints the marked lines, the selection's lines old and new, and
+    // every line after a request for all, into the back buffer, then lays the gutter, frame,
+    // block outline, bracket ring, right-margin line, caret and PaintOver on g.
     void Event_Paint(platform::Graphics& g);
+    void drawContents(platform::Graphics& g);
+    // Draws the caret at the offset on every second call while it may show; leftX is the
+    // gutter's right edge, left of which no caret is drawn.
+    void PaintCaret(Int offset, platform::Graphics& g, Int leftX);
+    // The ring around the bracket at blockBeginPosX and blockBeginPosY.
+    void PaintHighlightedBlock(platform::Graphics& g);
 
     // --- Indentation ---
 
@@ -519,6 +534,21 @@ protected:
     void redrawThreadSafe();
     void redrawNow();
 
+    // --- Paint state ---
+
+    // The whole control as last painted; the gutter as last painted.
+    std::unique_ptr<platform::Picture> mBackBuffer;
+    std::unique_ptr<platform::Picture> Gutter;
+    // The ScrollPosition at which the gutter background was last painted whole.
+    Int lastDrawnTopLine = 0;
+    // The selection the last completed paint drew; its lines are repainted by the next.
+    std::shared_ptr<CharSelection> previouslyDrawnSelection;
+    // The editor whose text is being dragged, shared by all; the drop position under the
+    // mouse; the dragged range of this editor's text.
+    static std::weak_ptr<CodeEditor> DragSource;
+    Int DragTextPos = 0;
+    std::shared_ptr<DataRange> DragTextSelection;
+
     // --- State read by the other parts of the control ---
 
     // The undo group stamped on new records; 0: none open.
@@ -575,6 +605,13 @@ private:
     };
 
     void raiseSelChanged(Int lineIndex, Int column, Int length);
+
+    // One paint's values, shared by the line, gutter and overlay steps.
+    struct PaintPass;
+    void paintLineBand(PaintPass& pass, Int lineIndex, TextLine& line);
+    void prepareGutter(PaintPass& pass);
+    void paintGutterCell(PaintPass& pass, Int lineIndex, TextLine& line);
+    void paintMouseOverBlock(PaintPass& pass);
     // Shows the bracket at offset as the partner of a typed one, in the matching mode.
     void showMatchingBracket(Int offset);
     // Undo and Redo: one replay of the history in either direction.

@@ -60,8 +60,9 @@ void CodeEditor::redrawNow() {
 }
 
 void CodeEditor::InvalidateLine(Int lineIndex) {
-    if (lineIndex < 0) fullRefresh = true;
+    // The flag is set under the marks' lock, so a paint takes the flag and the marks together.
     std::lock_guard lock(mInvalidLinesMutex);
+    if (lineIndex < 0) fullRefresh = true;
     if (!mInvalidlines) mInvalidlines = std::make_unique<std::map<Int, bool>>();
     (*mInvalidlines)[lineIndex] = true;
 }

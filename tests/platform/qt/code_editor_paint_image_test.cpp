@@ -77,13 +77,14 @@ protected:
     void SetUp() override {
         platform::setEventLoop(&loop);
         platform::setGraphicsSystem(&graphicsSystem);
-        platform::RunBaton::instance().Acquire();
+        // The application object of the test program already holds it on this thread.
+        baton = std::make_unique<platform::BatonHold>();
     }
     void TearDown() override {
         if (editor) editor->Event_Close();
         editor.reset();
         MessageCenter::reset();
-        platform::RunBaton::instance().Release();
+        baton.reset();
         platform::setGraphicsSystem(nullptr);
         platform::setEventLoop(nullptr);
     }
@@ -91,6 +92,7 @@ protected:
     testing_support::ManualEventLoop loop;
     platform_qt::QtGraphicsSystem graphicsSystem;
     std::shared_ptr<CodeEditor> editor;
+    std::unique_ptr<platform::BatonHold> baton;
 };
 
 TEST_F(PaintImageTest, AHighlightedCSnippetMatchesItsReferenceImage) {

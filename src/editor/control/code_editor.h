@@ -616,6 +616,8 @@ private:
     // Types a key that the key table does not take: replaces the selection, indents it (Tab),
     // or inserts the key, closing an opening bracket when asked to.
     void typeKey(const std::string& key, char32_t code, bool shift);
+    // True for an offset between the CR and the LF of a CR LF delimiter.
+    bool splitsLineDelimiter(Int offset);
     // Shows the bracket at offset as the partner of a typed one, in the matching mode.
     void showMatchingBracket(Int offset);
     // Undo and Redo: one replay of the history in either direction.

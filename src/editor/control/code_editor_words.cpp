@@ -106,3 +106,9 @@ CodeEditor::Int CodeEditor::previousLineDelimiter(Int offset) {
     }
     return 0;
 }
+
+bool CodeEditor::splitsLineDelimiter(Int offset) {
+    const auto storage = TextStorage();
+    if (offset <= 0 || offset >= storage->Length() || LineDelimiter() != "\r\n") return false;
+    return storage->getCharacterAt(offset - 1) == U'\r' && storage->getCharacterAt(offset) == U'\n';
+}

@@ -76,9 +76,10 @@ protected:
         return PressKey(editor, EditorKeys::KeyString(code), held);
     }
     bool PressKey(InputEditor& editor, const std::string& key, Modifiers held = {}) {
-        host.modifiers = {held.shift, held.control, held.alt};
+        auto& keyboard = static_cast<control_test::RecordingHost&>(*editor.Host());
+        keyboard.modifiers = {held.shift, held.control, held.alt};
         const bool handled = editor.Event_KeyDown(key);
-        host.modifiers = {};
+        keyboard.modifiers = {};
         return handled;
     }
     // Types each character as a key of its own, a tick apart.
@@ -87,6 +88,16 @@ protected:
             ++ticks;
             PressKey(editor, std::string(1, c));
         }
+    }
+
+    // Undoes every step of the history; the number of steps it took.
+    static int UndoSteps(CodeEditor& editor) {
+        int steps = 0;
+        while (editor.CanUndo() && steps < 1000) {
+            editor.Undo();
+            ++steps;
+        }
+        return steps;
     }
 
     static std::string Selection(CodeEditor& editor) {

@@ -29,24 +29,38 @@ bool CodeEditor::IsWhitespace(const std::string& character) {
 
 // The forward scans start one past the offset and stop at the first character that passes;
 // the backward scans skip the character just before the offset and return the position just
-// after the character found. Each step yields to the cooperative threads.
+// after the character found. The text is read a window at a time, and the scans yield to the
+// cooperative threads after each window.
+
+namespace {
+
+constexpr std::int64_t ScanWindow = 256;
+
+}  // namespace
 
 CodeEditor::Int CodeEditor::nextMatching(Int offset, Int limit, bool (*passes)(char32_t)) {
     const auto storage = TextStorage();
-    const bool toEnd = limit < 0;
+    const Int bound = limit < 0 ? storage->Length() : limit;
     // An offset or limit outside the text reads no character outside it.
-    for (Int i = std::max<Int>(offset + 1, 0);
-         i <= (toEnd ? storage->Length() : std::min(limit, storage->Length())) - 1; ++i) {
-        if (passes(storage->getCharacterAt(i))) return i;
+    const Int readable = std::min(bound, storage->Length());
+    for (Int from = std::max<Int>(offset + 1, 0); from < readable; from += ScanWindow) {
+        const std::u32string window =
+            storage->getCharacters(from, std::min(ScanWindow, readable - from));
+        for (std::size_t i = 0; i < window.size(); ++i)
+            if (passes(window[i])) return from + static_cast<Int>(i);
         platform::Thread::Yield();
     }
-    return toEnd ? storage->Length() : limit;
+    return bound;
 }
 
 CodeEditor::Int CodeEditor::previousMatching(Int offset, bool (*passes)(char32_t)) {
     const auto storage = TextStorage();
-    for (Int boundary = std::min(offset - 1, storage->Length()); boundary >= 1; --boundary) {
-        if (passes(storage->getCharacterAt(boundary - 1))) return boundary;
+    // The characters before the boundary offset - 1, nearest first.
+    for (Int end = std::min(offset - 2, storage->Length() - 1) + 1; end > 0; end -= ScanWindow) {
+        const Int from = std::max<Int>(end - ScanWindow, 0);
+        const std::u32string window = storage->getCharacters(from, end - from);
+        for (Int i = static_cast<Int>(window.size()) - 1; i >= 0; --i)
+            if (passes(window[static_cast<std::size_t>(i)])) return from + i + 1;
         platform::Thread::Yield();
     }
     return 0;

@@ -88,6 +88,18 @@ TEST_F(WordsTest, ScansFromAnOffset) {
     }
 }
 
+// Words longer than the scans read at a time.
+TEST_F(WordsTest, ScansCrossLongWords) {
+    auto editor = MakeInputEditor(std::string(600, 'w') + " " + std::string(700, 'v'));
+    EXPECT_EQ(editor->nextNonAlpha(0), 600);
+    EXPECT_EQ(editor->nextNonAlpha(600), 1301);
+    EXPECT_EQ(editor->previousNonAlpha(1301), 601);
+    EXPECT_EQ(editor->previousNonAlpha(601), 0);
+    EXPECT_EQ(editor->nextAlpha(599), 601);
+    EXPECT_EQ(editor->previousAlpha(1000), 999);
+    EXPECT_EQ(editor->previousNonWhitespace(602), 600);
+}
+
 TEST_F(WordsTest, NextNonWhitespaceStopsAtItsLimit) {
     auto editor = MakeInputEditor("a     b");
     EXPECT_EQ(editor->nextNonWhitespace(0, 4), 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
 };
 
 class KeysTest : public InputTest {};
+
+TEST(EditorKeys, KeyStringsAndCodes) {
+    EXPECT_EQ(EditorKeys::KeyString(EditorKeys::Left), "\x1C");
+    EXPECT_EQ(EditorKeys::KeyCode(EditorKeys::KeyString(EditorKeys::Delete)), EditorKeys::Delete);
+    EXPECT_EQ(EditorKeys::KeyCode("\xC3\xA9x"), U'\u00E9') << "the first character counts";
+    EXPECT_EQ(EditorKeys::KeyCode(""), 0u);
+    EXPECT_EQ(EditorKeys::KeyCode("\xFF"), 0xFFFDu) << "bytes that are no UTF-8";
+    EXPECT_EQ(EditorKeys::KeyString(0xD800), "");
+    EXPECT_EQ(EditorKeys::KeyString(0x110000), "");
+}
 
 TEST_F(KeysTest, UndoGroupsFollowTypingDeletingAndTime) {
     // Typing, Backspace, typing: three groups.
@@ -361,6 +372,13 @@ TEST_F(KeysTest, TheAutocompleteTriggerAndKeysFromThePopup) {
     PressKey(*editor, "q");
     EXPECT_TRUE(triggers.empty());
     EXPECT_EQ(editor->Text(), "x priqznt");
+}
+
+TEST_F(KeysTest, AFailingHandlerLeavesRepaintingOn) {
+    auto editor = MakeInputEditor("ab");
+    editor->events.TextChanged = [] { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(PressKey(*editor, "x"), std::runtime_error);
+    EXPECT_FALSE(editor->IgnoreRepaint());
 }
 
 TEST_F(KeysTest, AReadOnlyEditorMovesTheCaretAndRefusesEdits) {

@@ -110,8 +110,10 @@ void CodeEditor::typeKey(const std::string& key, char32_t code, bool shift) {
                 closed = true;
             }
         }
+        const Int lengthBefore = TextLength();
         Insert(mSelStart, text);
-        if (closed) SetCaretPos(mCaretPos - 1);
+        // Between the two brackets, when the pair went in (a read-only editor refuses it).
+        if (closed && TextLength() == lengthBefore + 2) SetCaretPos(mCaretPos - 1);
     }
     if (AutoIndentNewLines && !IndentVisually()) {
         const auto line = lines()->getLine(mCaretline);

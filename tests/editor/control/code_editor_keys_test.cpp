@@ -391,6 +391,11 @@ TEST_F(KeysTest, AReadOnlyEditorMovesTheCaretAndRefusesEdits) {
     Press(*editor, Keys::Backspace);
     EXPECT_EQ(editor->Text(), "abc");
     EXPECT_EQ(host.beeps, 2);
+    // A refused bracket pair leaves the caret where it was.
+    editor->AutoCloseBrackets = true;
+    PressKey(*editor, "(");
+    EXPECT_EQ(editor->Text(), "abc");
+    EXPECT_EQ(editor->CaretPos(), 2);
 }
 
 }  // namespace

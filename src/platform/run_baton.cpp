@@ -1,5 +1,7 @@
 #include "platform/run_baton.h"
 
+#include <stdexcept>
+
 namespace platform {
 
 RunBaton& RunBaton::instance() {
@@ -8,6 +10,9 @@ RunBaton& RunBaton::instance() {
 }
 
 void RunBaton::Acquire() {
+    // Waiting for itself would never end.
+    if (HeldByCurrentThread())
+        throw std::logic_error("The run baton is already held by this thread.");
     AcquireTicket(TakeTicket());
 }
 
@@ -22,6 +27,32 @@ void RunBaton::AcquireTicket(std::uint64_t ticket) {
     held_ = true;
     holder_ = std::this_thread::get_id();
     ++nowServing_;
+    skipReturnedTickets();
+}
+
+void RunBaton::ReturnTicket(std::uint64_t ticket) {
+    {
+        std::lock_guard lock(mutex_);
+        if (ticket < nowServing_ || ticket >= nextTicket_) return;
+        returned_.insert(ticket);
+        skipReturnedTickets();
+    }
+    changed_.notify_all();
+}
+
+void RunBaton::skipReturnedTickets() {
+    while (!returned_.empty() && *returned_.begin() == nowServing_) {
+        returned_.erase(returned_.begin());
+        ++nowServing_;
+    }
+}
+
+void RunBaton::LetWaitersRun() {
+    if (!HeldByCurrentThread() || !HasWaiters()) return;
+    // Queue before letting go, so that a thread waiting now always gets its turn.
+    const std::uint64_t ticket = TakeTicket();
+    Release();
+    AcquireTicket(ticket);
 }
 
 void RunBaton::Release() {
@@ -41,7 +72,7 @@ bool RunBaton::HeldByCurrentThread() const {
 
 bool RunBaton::HasWaiters() const {
     std::lock_guard lock(mutex_);
-    return nextTicket_ != nowServing_;
+    return nextTicket_ - nowServing_ > returned_.size();
 }
 
 BatonRelease::BatonRelease() : released_(RunBaton::instance().HeldByCurrentThread()) {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -19,16 +20,25 @@ public:
     // thread just started runs before anyone who asks after it was started.
     std::uint64_t TakeTicket();
     void AcquireTicket(std::uint64_t ticket);
+    // For a ticket that will never be used (its thread did not start): its turn is skipped.
+    void ReturnTicket(std::uint64_t ticket);
     void Release();
+    // Gives every thread waiting now one turn and takes the baton back; nothing when the
+    // caller does not hold it.
+    void LetWaitersRun();
     bool HeldByCurrentThread() const;
     // True when some thread is waiting for the baton.
     bool HasWaiters() const;
 
 private:
+    // Moves past the returned tickets whose turn it is; under mutex_.
+    void skipReturnedTickets();
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::uint64_t nextTicket_ = 0;
     std::uint64_t nowServing_ = 0;
+    std::set<std::uint64_t> returned_;
     bool held_ = false;
     std::thread::id holder_;
 };

@@ -24,9 +24,10 @@ fs::path homeFolder() {
     return home && *home ? fs::path(home) : fs::temp_directory_path();
 }
 
+// The XDG rules: a relative path in one of these variables is invalid and ignored.
 std::optional<fs::path> envPath(const char* name) {
     const char* value = std::getenv(name);
-    if (value && *value) return fs::path(value);
+    if (value && *value == '/') return fs::path(value);
     return std::nullopt;
 }
 

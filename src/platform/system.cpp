@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/service.h"
-#include "platform/special_folders.h"
 
 namespace platform {
 
@@ -25,7 +25,9 @@ public:
     }
     bool TryLock() override {
         if (locked_) return true;
-        if (fd_ < 0) fd_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFile_.empty()) return false;
+        if (fd_ < 0)
+            fd_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) return false;
         locked_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
         return locked_;
@@ -36,6 +38,24 @@ private:
     int fd_ = -1;
     bool locked_ = false;
 };
+
+// Without a runtime folder the lock files live in a folder of the user's own in the shared
+// temporary folder, so that every process of the user finds the same file. Empty when that
+// folder is not safely the user's (someone else made it, or it is a link).
+fs::path sharedLockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/') return fs::path(runtime);
+    std::error_code error;
+    fs::path shared = fs::temp_directory_path(error);
+    if (error) shared = "/tmp";
+    shared /= "zorvik-" + std::to_string(::geteuid());
+    ::mkdir(shared.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(shared.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return {};
+    return shared;
+}
 
 }  // namespace
 
@@ -62,9 +82,8 @@ std::string LinuxSystem::SystemLibraryVersion() {
 }
 
 std::unique_ptr<NamedMutex> LinuxSystem::CreateNamedMutex(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    fs::path folder = runtime && *runtime ? fs::path(runtime) : SpecialFolders::Temporary();
-    return std::make_unique<FlockMutex>(folder / (name + ".lock"));
+    const fs::path folder = sharedLockFolder();
+    return std::make_unique<FlockMutex>(folder.empty() ? fs::path() : folder / (name + ".lock"));
 }
 
 std::string LinuxSystem::ExecutableName() {

@@ -30,24 +30,36 @@ void Thread::Run() {
     }
     running_ = true;
     killRequested_ = false;
-    const std::uint64_t ticket = RunBaton::instance().TakeTicket();
-    worker_ = std::thread([this, ticket] {
-        currentThread = this;
-        RunBaton::instance().AcquireTicket(ticket);
-        try {
-            if (killRequested_) throw ThreadEndException{};
-            RunBody();
-        } catch (const ThreadEndException&) {
-            // A killed thread ends quietly.
-        }
-        RunBaton::instance().Release();
-        currentThread = nullptr;
-        {
-            std::lock_guard guard(stateMutex_);
-            running_ = false;
-        }
-        ended_.notify_all();
-    });
+    RunBaton& baton = RunBaton::instance();
+    const std::uint64_t ticket = baton.TakeTicket();
+    try {
+        worker_ = StartNativeThread([this, ticket] {
+            currentThread = this;
+            RunBaton::instance().AcquireTicket(ticket);
+            try {
+                if (killRequested_) throw ThreadEndException{};
+                RunBody();
+            } catch (const ThreadEndException&) {
+                // A killed thread ends quietly.
+            }
+            RunBaton::instance().Release();
+            currentThread = nullptr;
+            {
+                std::lock_guard guard(stateMutex_);
+                running_ = false;
+            }
+            ended_.notify_all();
+        });
+    } catch (...) {
+        // Nobody will use the ticket: every thread behind it would wait forever.
+        baton.ReturnTicket(ticket);
+        running_ = false;
+        throw;
+    }
+}
+
+std::thread Thread::StartNativeThread(std::function<void()> entry) {
+    return std::thread(std::move(entry));
 }
 
 void Thread::Kill() {

@@ -50,6 +50,8 @@ public:
 protected:
     // The body; by default the function given to the constructor.
     virtual void RunBody();
+    // Starts the system thread that runs entry; throws std::system_error when it cannot.
+    virtual std::thread StartNativeThread(std::function<void()> entry);
 
 private:
     void Join();

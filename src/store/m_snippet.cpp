@@ -78,20 +78,19 @@ void searchSnippet(std::int64_t mode, const std::string& text, platform::ListBox
         return;
     }
     // Compared with the decoded columns, so that a text with an apostrophe finds rows stored
-    // in any apostrophe form.
+    // in any apostrophe form; the comparison of mode 0 ignores letter case in every script.
     std::string pattern;
     if (mode == 1) {
         sql =
             "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM tblSnippets "
-            "WHERE mDeSanitizeSql(tblSnippets.Name) = ?1 OR mDeSanitizeSql(tblSnippets.Tags) = "
-            "?1 OR mDeSanitizeSql(tblSnippets.Content) = ?1 ";
+            "WHERE mDecodedEquals(?1, tblSnippets.Name) OR mDecodedEquals(?1, tblSnippets.Tags) "
+            "OR mDecodedEquals(?1, tblSnippets.Content) ";
         pattern = text;
     } else {
         sql =
             "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax FROM tblSnippets "
-            "WHERE mDeSanitizeSql(tblSnippets.Name) LIKE ?1 OR "
-            "mDeSanitizeSql(tblSnippets.Tags) LIKE ?1 OR mDeSanitizeSql(tblSnippets.Content) "
-            "LIKE ?1 ";
+            "WHERE mDecodedLike(?1, tblSnippets.Name) OR mDecodedLike(?1, tblSnippets.Tags) OR "
+            "mDecodedLike(?1, tblSnippets.Content) ";
         pattern = "%" + text + "%";
     }
     rs = modBazaDeDate::ZorvikDB->SQLSelect(sql, {pattern});

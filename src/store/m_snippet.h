@@ -63,8 +63,8 @@ inline SnipplrRequest SnipplrRequests;
 // Lists the snippets of the selected category (or all of them) in the list: column 0 the id,
 // column 1 the decoded title. For the online favourites it sends the request instead.
 void LoadSnippets(platform::ListBox& list);
-// Lists the snippets whose decoded title, tags or content contain (mode 0) or equal (mode 1)
-// the text; "%" and "_" match as in LIKE.
+// Lists the snippets whose decoded title, tags or content contain (mode 0, letter case
+// ignored in every script; "%" and "_" match as in LIKE) or equal (mode 1) the text.
 void searchSnippet(std::int64_t mode, const std::string& text, platform::ListBox& list);
 
 }  // namespace mSnippet

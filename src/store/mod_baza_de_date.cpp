@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
+#include "store/search_pattern.h"
 #include "store/vell_easy_prefs.h"
 
 namespace modBazaDeDate {
@@ -59,6 +60,19 @@ std::string toCrLf(std::string_view text) {
     return result;
 }
 
+enum class SchemaState { Ours, Empty, Foreign };
+
+// Ours when the file holds at least one of the three tables (it is used as found).
+SchemaState schemaState() {
+    std::unique_ptr<RecordSet> objects = ZorvikDB->SQLSelect(
+        "SELECT SUM(type = 'table' AND lower(name) IN ('tblcategories', 'tblsnippets', "
+        "'tblsmartcategories')), COUNT(*) FROM sqlite_master");
+    // Left for the first use to report.
+    if (!objects || objects->AtEnd()) return SchemaState::Ours;
+    if (objects->IdxField(1).Int64Value() > 0) return SchemaState::Ours;
+    return objects->IdxField(2).Int64Value() == 0 ? SchemaState::Empty : SchemaState::Foreign;
+}
+
 void reportDatabaseError(std::int64_t icon) {
     modExtra::MsgBoxExtra(DatabaseErrorReport(), "", icon, modExtra::kProblemTitle);
 }
@@ -80,6 +94,20 @@ void DBInit() {
     // Searches compare the decoded text, whichever apostrophe form a row was stored with.
     ZorvikDB->AddTextFunction("mDeSanitizeSql",
                               [](std::string_view text) { return mDeSanitizeSql(text); });
+    // The search: decoded only when a value holds an apostrophe form, letter case ignored in
+    // every script.
+    ZorvikDB->AddMatchFunction("mDecodedLike", [](std::string_view pattern) {
+        return [like = SearchPattern(pattern)](std::string_view value) {
+            if (like.DecodingOnlyRemovesMatches() && !like.Matches(value)) return false;
+            return HoldsApostropheForms(value) ? like.Matches(mDeSanitizeSql(value))
+                                               : like.Matches(value);
+        };
+    });
+    ZorvikDB->AddMatchFunction("mDecodedEquals", [](std::string_view text) {
+        return [text = std::string(text)](std::string_view value) {
+            return HoldsApostropheForms(value) ? mDeSanitizeSql(value) == text : value == text;
+        };
+    });
     dbFile = modSetari::dbFolder / kDatabaseFileName;
 
     std::error_code error;
@@ -105,6 +133,23 @@ void DBInit() {
     } else if (!ZorvikDB->Connect()) {
         // Reported by the first operation that connects.
         return;
+    } else {
+        // An empty file, or one a start killed before its schema was committed, reads as a
+        // database without tables: it gets the schema now.
+        switch (schemaState()) {
+            case SchemaState::Empty:
+                CreateDBSchema();
+                break;
+            case SchemaState::Foreign:
+                modExtra::MsgBoxExtra(
+                    "Zorvik cannot use the database file: it holds none of Zorvik's tables.",
+                    dbFile.string(), 2, modExtra::kProblemTitle);
+                rs.reset();
+                ZorvikDB->Close();
+                platform::dialogs().Quit();
+            case SchemaState::Ours:
+                break;
+        }
     }
     const std::int64_t version = GetDatabaseVersion();
     platform::DebugOutput("Database pragma version: " + std::to_string(version));
@@ -161,7 +206,20 @@ std::int64_t GetDatabaseVersion() {
 }
 
 void UpdateDBSchema() {
-    ConnectDatabase();
+    if (!ConnectDatabase()) return;
+    // The list orders read through these; older files gain them on their next open.
+    static constexpr const char* indexes[] = {
+        "CREATE INDEX IF NOT EXISTS snip_cat_name_idx ON tblSnippets (CatID ASC, Name ASC);",
+        "CREATE INDEX IF NOT EXISTS snip_cat_access_idx ON tblSnippets (CatID ASC, "
+        "DateLastAccess ASC);",
+        "CREATE INDEX IF NOT EXISTS snip_access_idx ON tblSnippets (DateLastAccess ASC);",
+    };
+    for (const char* statement : indexes) {
+        ZorvikDB->SQLExecute(statement);
+        // Only slower lists without it: the file is used as it is.
+        if (ZorvikDB->Error())
+            platform::DebugOutput("Database index not created: " + ZorvikDB->ErrorReport());
+    }
 }
 
 bool Vacuum() {

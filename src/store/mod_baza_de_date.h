@@ -25,15 +25,17 @@ inline constexpr const char* kDatabaseFileName = "zk2.db";
 // The encryption key used when the preferences hold no "dbKey", or an empty one.
 inline constexpr const char* kDefaultDatabaseKey = "T7kR4wQm";
 
-// Opens "zk2.db" in the folder of the setting dbLocation, or creates it with its schema.
-// A locked or read-only file ends the program.
+// Opens "zk2.db" in the folder of the setting dbLocation, or creates it with its schema. An
+// existing file without any table gets the schema; one with only other tables is reported
+// and ends the program, as does a locked or read-only file.
 void DBInit();
 // Creates the tables and indexes on the new, connected file; a failure deletes the file and
 // ends the program.
 void CreateDBSchema();
 // The database's user_version, or 0.
 std::int64_t GetDatabaseVersion();
-// No migration exists; a database is used with whatever tables it has.
+// Adds the indexes the list orders read through when they are missing; otherwise a
+// database is used with whatever tables it has.
 void UpdateDBSchema();
 // Compacts the database; true when no error.
 bool Vacuum();

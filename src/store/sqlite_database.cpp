@@ -75,6 +75,44 @@ void destroyTextFunction(void* data) {
     delete static_cast<std::shared_ptr<SQLiteDatabase::TextFunction>*>(data);
 }
 
+std::string_view textOf(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    return std::string_view(text ? text : "", size);
+}
+
+void destroyValueTest(void* data) {
+    delete static_cast<SQLiteDatabase::ValueTest*>(data);
+}
+
+void callMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        // A pattern bound once serves every row of the statement.
+        using ValueTest = SQLiteDatabase::ValueTest;
+        if (auto* test = static_cast<ValueTest*>(sqlite3_get_auxdata(context, 0))) {
+            sqlite3_result_int(context, (*test)(textOf(argv[1])) ? 1 : 0);
+            return;
+        }
+        auto* function = static_cast<std::shared_ptr<SQLiteDatabase::MatchFunction>*>(
+            sqlite3_user_data(context));
+        SQLiteDatabase::ValueTest test = (**function)(textOf(argv[0]));
+        const bool matched = test(textOf(argv[1]));
+        sqlite3_set_auxdata(context, 0, new SQLiteDatabase::ValueTest(std::move(test)),
+                            destroyValueTest);
+        sqlite3_result_int(context, matched ? 1 : 0);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+void destroyMatchFunction(void* data) {
+    delete static_cast<std::shared_ptr<SQLiteDatabase::MatchFunction>*>(data);
+}
+
 }  // namespace
 
 // ---- DatabaseField
@@ -262,6 +300,12 @@ bool SQLiteDatabase::open(int flags) {
                                         callTextFunction, nullptr, nullptr, destroyTextFunction);
         if (rc != SQLITE_OK) return fail(rc);
     }
+    for (const auto& [name, function] : matchFunctions_) {
+        rc = sqlite3_create_function_v2(db, name.c_str(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        new std::shared_ptr<MatchFunction>(function),
+                                        callMatchFunction, nullptr, nullptr, destroyMatchFunction);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
     // The first read decrypts page one: a wrong key or a foreign file fails here, untouched.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
@@ -286,6 +330,10 @@ void SQLiteDatabase::Close() {
 
 void SQLiteDatabase::AddTextFunction(const std::string& name, TextFunction function) {
     functions_.emplace_back(name, std::make_shared<TextFunction>(std::move(function)));
+}
+
+void SQLiteDatabase::AddMatchFunction(const std::string& name, MatchFunction function) {
+    matchFunctions_.emplace_back(name, std::make_shared<MatchFunction>(std::move(function)));
 }
 
 sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const std::vector<SqlValue>& params,

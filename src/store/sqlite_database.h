@@ -131,6 +131,11 @@ public:
     // opened after this call.
     using TextFunction = std::function<std::string(std::string_view)>;
     void AddTextFunction(const std::string& name, TextFunction function);
+    // An SQL function of a pattern and a value that answers 1 or 0 (NULL when either is NULL).
+    // The test is made once per pattern of a statement and then asked of every value.
+    using ValueTest = std::function<bool(std::string_view value)>;
+    using MatchFunction = std::function<ValueTest(std::string_view pattern)>;
+    void AddMatchFunction(const std::string& name, MatchFunction function);
 
 private:
     bool open(int flags);
@@ -146,4 +151,5 @@ private:
     int errorCode_ = 0;
     std::string errorMessage_;
     std::vector<std::pair<std::string, std::shared_ptr<TextFunction>>> functions_;
+    std::vector<std::pair<std::string, std::shared_ptr<MatchFunction>>> matchFunctions_;
 };

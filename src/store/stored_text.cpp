@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -39,6 +40,28 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     }
     result.append(text.substr(start));
     return result;
+}
+
+// Every occurrence of from, left to right, becomes the one character to. The text only
+// shortens, so what stays moves down in place; the search always reads untouched text.
+void replaceInPlace(std::string& text, std::string_view from, char to, bool ignoreCase) {
+    auto find = [&](std::size_t start) {
+        const std::string_view view(text);
+        return ignoreCase ? textCase::Find(view, from, start) : view.find(from, start);
+    };
+    std::size_t found = find(0);
+    if (found == std::string::npos) return;
+    std::size_t write = found;
+    std::size_t read = found;
+    while (found != std::string::npos) {
+        std::memmove(text.data() + write, text.data() + read, found - read);
+        write += found - read;
+        text[write++] = to;
+        read = found + from.size();
+        found = find(read);
+    }
+    std::memmove(text.data() + write, text.data() + read, text.size() - read);
+    text.resize(write + (text.size() - read));
 }
 
 [[noreturn]] void throwErrno(const std::string& what) {
@@ -85,13 +108,22 @@ std::string metSaveSAFESQL(std::string_view text) {
 }
 
 std::string mDeSanitizeSql(std::string_view text) {
-    std::string result = replaceAll(text, "''", "'", false);
-    result = replaceAll(result, "safe-single_quotes", "'", true);
-    return replaceAll(result, "apostrofulaches", "'", true);
+    // One copy, shortened in place by each replacement in turn.
+    std::string result(text);
+    replaceInPlace(result, "''", '\'', false);
+    replaceInPlace(result, "safe-single_quotes", '\'', true);
+    replaceInPlace(result, "apostrofulaches", '\'', true);
+    return result;
 }
 
 std::string metLoadSAFESQL(std::string_view text) {
     return mDeSanitizeSql(text);
+}
+
+bool HoldsApostropheForms(std::string_view text) {
+    return text.find('\'') != std::string_view::npos ||
+           textCase::Find(text, "safe-single_quotes") != std::string_view::npos ||
+           textCase::Find(text, "apostrofulaches") != std::string_view::npos;
 }
 
 std::string EncodeHex(std::string_view bytes) {

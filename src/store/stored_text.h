@@ -17,6 +17,8 @@ std::string metSaveSAFESQL(std::string_view text);
 // "''", "safe-single_quotes" and "apostrofulaches" (either case) back to apostrophes.
 std::string mDeSanitizeSql(std::string_view text);
 std::string metLoadSAFESQL(std::string_view text);
+// True when mDeSanitizeSql would change the text: it holds an apostrophe or a token.
+bool HoldsApostropheForms(std::string_view text);
 
 // Upper-case base16 of the bytes, no separators.
 std::string EncodeHex(std::string_view bytes);

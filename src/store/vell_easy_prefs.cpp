@@ -43,16 +43,23 @@ void appendEntry(std::string_view line) {
     prefItems.emplace_back(rest.substr(0, rest.find('=')));
 }
 
-void readEntries(const std::string& text) {
+// Lines end with CR LF, LF or a lone CR, whichever wrote the file; a byte-order mark at its
+// start is no part of the first key.
+void readEntries(std::string_view text) {
+    static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+        text.remove_prefix(byteOrderMark.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        // The file may have been written with CR LF line ends.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        appendEntry(line);
+        std::size_t end = text.find_first_of("\r\n", pos);
+        std::size_t next = end;
+        if (end == std::string_view::npos) {
+            end = next = text.size();
+        } else {
+            next = end + 1;
+            if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        }
+        appendEntry(text.substr(pos, end - pos));
         pos = next;
         platform::Thread::Yield();
     }
@@ -130,7 +137,8 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
     fs::path folder = platform::SpecialFolders::Preferences() / folderName;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        fs::create_directories(folder, error);
+        // It holds the user's key for the online service.
+        platform::CreatePrivateFolders(folder, error);
         if (!fs::is_directory(folder, error)) {
             platform::MessageBoxRequest request;
             request.message = "Something big wrong in the Application.";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/special_folders.h"
+#include "support/scoped_env.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -55,6 +56,35 @@ TEST(Files, ReadWholeFileGivesExactBytesOrNothing) {
     EXPECT_EQ(platform::ReadWholeFile(folders.root() / "bin"), bytes);
     EXPECT_EQ(platform::ReadWholeFile(folders.root() / "missing"), std::nullopt);
     EXPECT_EQ(platform::ReadWholeFile(folders.root()), std::nullopt);  // a folder
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::ScopedEnv;
+
+TEST(SpecialFolders, OnlyAnAbsoluteConfigHomeIsTaken) {
+    testing_support::TempFolders folders;
+    platform::SpecialFolders::ClearOverrides();
+    ScopedEnv home("HOME", folders.root().c_str());
+    const fs::path absolute = folders.root() / "config";
+    struct Case {
+        const char* value;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {absolute.c_str(), absolute},
+        {"relative/config", folders.root() / ".config"},
+        {"./config", folders.root() / ".config"},
+        {"", folders.root() / ".config"},
+        {nullptr, folders.root() / ".config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "<unset>");
+        ScopedEnv config("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(platform::SpecialFolders::Preferences(), c.expected);
+    }
 }
 
 }  // namespace

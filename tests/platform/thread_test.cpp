@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/run_baton.h"
@@ -110,6 +116,50 @@ TEST(CooperativeThread, EachYieldGivesAWaitingWorkerExactlyOneTurn) {
         ASSERT_EQ(passes - before, 50) << "burst " << burst;
     }
     worker.Kill();
+    RunBaton::instance().Release();
+}
+
+// A thread the system cannot start must not keep its place in the queue.
+class UnstartableThread : public Thread {
+protected:
+    std::thread StartNativeThread(std::function<void()>) override {
+        throw std::system_error(EAGAIN, std::generic_category(), "no thread left");
+    }
+};
+
+TEST(CooperativeThread, AThreadThatCannotStartGivesItsTurnBack) {
+    RunBaton::instance().Acquire();
+    {
+        UnstartableThread broken;
+        EXPECT_THROW(broken.Run(), std::system_error);
+        EXPECT_FALSE(broken.IsRunning());
+    }
+    ASSERT_FALSE(RunBaton::instance().HasWaiters()) << "the failed start still holds a ticket";
+    // Also when others queued behind it.
+    std::atomic<int> ran{0};
+    Thread first([&] { ++ran; });
+    first.Run();
+    {
+        UnstartableThread broken;
+        EXPECT_THROW(broken.Run(), std::system_error);
+    }
+    Thread second([&] { ++ran; });
+    second.Run();
+    RunBaton::instance().Release();
+    for (int i = 0; i < 400 && ran < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(CooperativeThread, TakingTheBatonTwiceIsAnErrorNotADeadlock) {
+    RunBaton::instance().Acquire();
+    EXPECT_THROW(RunBaton::instance().Acquire(), std::logic_error);
+    EXPECT_TRUE(RunBaton::instance().HeldByCurrentThread());
+    EXPECT_FALSE(RunBaton::instance().HasWaiters()) << "the refused call kept a ticket";
+    {
+        platform::BatonHold nested;  // the way to make sure of the baton
+    }
+    EXPECT_TRUE(RunBaton::instance().HeldByCurrentThread());
     RunBaton::instance().Release();
 }
 

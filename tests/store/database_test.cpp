@@ -61,10 +61,16 @@ TEST_F(DatabaseTest, NewFolderGetsAnEncryptedFileWithTheSchema) {
     EXPECT_EQ(dbFile, dbPath());
     EXPECT_EQ(modSetari::dbFolder, folder);
 
-    // The statements are stored as written (without their closing semicolon).
+    // The statements are stored as written (without their closing semicolon), beside the
+    // indexes of the list orders.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"categ_idx", "CREATE INDEX categ_idx ON tblCategories (Name ASC)"},
         {"smart_idx", "CREATE INDEX smart_idx ON tblSmartCategories (Name ASC)"},
+        {"snip_access_idx", "CREATE INDEX snip_access_idx ON tblSnippets (DateLastAccess ASC)"},
+        {"snip_cat_access_idx",
+         "CREATE INDEX snip_cat_access_idx ON tblSnippets (CatID ASC, DateLastAccess ASC)"},
+        {"snip_cat_name_idx",
+         "CREATE INDEX snip_cat_name_idx ON tblSnippets (CatID ASC, Name ASC)"},
         {"snip_idx", "CREATE INDEX snip_idx ON tblSnippets (Name ASC, Tags ASC)"},
         {"tblCategories",
          "CREATE TABLE tblCategories (CatID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Name "
@@ -96,6 +102,72 @@ TEST_F(DatabaseTest, NewFolderGetsAnEncryptedFileWithTheSchema) {
     EXPECT_FALSE(opensWithKey(dbPath(), "")) << "plain SQLite must not read it";
     EXPECT_FALSE(opensWithKey(dbPath(), "T7kR4wQn"));
     EXPECT_TRUE(opensWithKey(dbPath(), "T7kR4wQm"));
+}
+
+// A file a killed first start can leave behind: empty, or a database with no table yet.
+struct SchemalessCase {
+    const char* name;
+    friend void PrintTo(const SchemalessCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(const fs::path&)> make;
+};
+
+class SchemalessFileTest : public DatabaseFixture,
+                           public ::testing::WithParamInterface<SchemalessCase> {};
+
+TEST_P(SchemalessFileTest, GetsTheSchemaAndWorks) {
+    GetParam().make(dbPath());
+    OpenDatabase();
+    EXPECT_EQ(Count("tblCategories"), 0);
+    EXPECT_EQ(Count("tblSnippets"), 0);
+    EXPECT_EQ(Count("tblSmartCategories"), 0);
+    const std::int64_t work = AddCategory("Work");
+    AddSnippet({work, "first", "body"});
+    testing_support::FakeListBox list;
+    mSnippet::LoadSnippets(list);
+    EXPECT_EQ(list.Column(1), std::vector<std::string>{"first"});
+    mSnippet::searchSnippet(0, "bod", list);
+    EXPECT_EQ(list.Column(1), std::vector<std::string>{"first"});
+    EXPECT_TRUE(dialogs.shown.empty());
+    DBClose();
+    EXPECT_NE(fileBytes(dbPath()).substr(0, 15), "SQLite format 3");
+    EXPECT_TRUE(opensWithKey(dbPath(), kDefaultDatabaseKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, SchemalessFileTest,
+    ::testing::Values(SchemalessCase{"ZeroBytes",
+                                     [](const fs::path& path) { std::ofstream{path}; }},
+                      // Connected by a start that was killed before the schema was committed.
+                      SchemalessCase{"CreatedWithoutTables",
+                                     [](const fs::path& path) {
+                                         SQLiteDatabase other;
+                                         other.SetDatabaseFile(path);
+                                         other.SetEncryptionKey(kDefaultDatabaseKey);
+                                         ASSERT_TRUE(other.CreateDatabaseFile());
+                                     }},
+                      SchemalessCase{"EncryptedWithoutTables",
+                                     [](const fs::path& path) {
+                                         makeDatabase(path, kDefaultDatabaseKey,
+                                                      "PRAGMA user_version = 3;");
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, AFileWithOtherTablesOnlyIsReportedAndLeftAlone) {
+    makeDatabase(dbPath(), kDefaultDatabaseKey,
+                 "CREATE TABLE notes (a); INSERT INTO notes "
+                 "VALUES (1);");
+    const std::string before = fileBytes(dbPath());
+    EXPECT_THROW(DBInit(), platform::QuitRequested);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Zorvik cannot use the database file: it holds none of Zorvik's tables.");
+    const std::string eol(platform::EndOfLine);
+    EXPECT_EQ(dialogs.shown[0].explanation, dbPath().string() + eol + eol + kReportRequest);
+    EXPECT_EQ(dialogs.shown[0].icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(dialogs.shown[0].title, "Houston we have a problem...");
+    EXPECT_EQ(dialogs.quitRequests, 1);
+    DBClose();
+    EXPECT_EQ(fileBytes(dbPath()), before);
 }
 
 TEST_F(DatabaseTest, TheKeyComesFromTheDbKeySetting) {

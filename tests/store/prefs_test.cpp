@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -75,11 +79,27 @@ TEST_F(PrefsTest, MalformedLinesReadAndRewriteByTheSplittingRules) {
          {"k", "CloseToTray"},
          {"v", "false"},
          "k=v\nCloseToTray=true\n"},
-        {"spaces are kept, CR only stripped at the end",
-         " k = v\r \ncloseToTray=\n",
+        {"spaces are kept",
+         " k = v \ncloseToTray=\n",
          {" k ", "closeToTray"},
-         {" v\r ", ""},
-         " k = v\r \ncloseToTray=true\n"},
+         {" v ", ""},
+         " k = v \ncloseToTray=true\n"},
+        {"CR only",
+         "CloseToTray=false\ra=b=c\rx\r\r",
+         {"CloseToTray", "a", "x", ""},
+         {"false", "b", "", ""},
+         "CloseToTray=true\na=b\nx=\n=\n"},
+        {"mixed, a CR before a space ends its line",
+         "k=v\r \ncloseToTray=\r\nz=1\r",
+         {"k", " ", "closeToTray", "z"},
+         {"v", "", "", "1"},
+         "k=v\n =\ncloseToTray=true\nz=1\n"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "closeToTray=false\r\n\xEF\xBB\xBFk=v\r\n",
+         {"closeToTray", "\xEF\xBB\xBFk"},
+         {"false", "v"},
+         "closeToTray=true\n\xEF\xBB\xBFk=v\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,6 +147,90 @@ TEST_F(PrefsTest, FolderThatCannotBeMadeShowsTheMessageAndQuits) {
               "Something big wrong in the Application.\nPlease contact the Developer!");
     EXPECT_EQ(dialogs.shown[0].icon, platform::MessageIcon::None);
     EXPECT_EQ(dialogs.quitRequests, 1);
+}
+
+TEST_F(PrefsTest, MissingFolderIsCreatedForTheOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    InitPrefFile();
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(PrefsTest, SavingThroughALinkedFileWritesTheLinksTarget) {
+    const fs::path real = folders.root() / "dotfiles" / "zorvik.ini";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real) << "closeToTray=false\n";
+    fs::create_directories(folder());
+    // A relative link, as dotfile managers make them.
+    fs::create_symlink(fs::path("..") / ".." / "dotfiles" / "zorvik.ini", ini());
+
+    InitPrefFile();
+    EXPECT_FALSE(GetPrefBoolean("closeToTray", true));
+    SetPrefBoolean("closeToTray", true);
+    WritePrefFile();
+    EXPECT_TRUE(fs::is_symlink(ini()));
+    EXPECT_EQ(platform::ReadWholeFile(real), "closeToTray=true\n");
+    for (auto& entry : fs::directory_iterator(folder()))
+        EXPECT_EQ(entry.path(), ini()) << "left beside the link: " << entry.path();
+    for (auto& entry : fs::directory_iterator(real.parent_path()))
+        EXPECT_EQ(entry.path(), real) << "left beside the file: " << entry.path();
+}
+
+TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsAnErrorNotAHang) {
+    fs::create_directories(folder());
+    ASSERT_EQ(::mkfifo(ini().c_str(), 0600), 0);
+    std::promise<std::string> outcome;
+    std::thread reader([&] {
+        try {
+            InitPrefFile();
+            outcome.set_value("read");
+        } catch (const std::exception& error) {
+            outcome.set_value(std::string("error: ") + error.what());
+        }
+    });
+    auto result = outcome.get_future();
+    const bool finished = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) {
+        // Let the blocked reader go, so that the test ends.
+        const int writer = ::open(ini().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    reader.join();
+    EXPECT_TRUE(finished) << "reading a FIFO blocked";
+    EXPECT_EQ(result.get().rfind("error: Cannot read the preferences file", 0), 0u);
+
+    // Nor is a link to a device written over.
+    fs::remove(ini());
+    fs::create_symlink("/dev/null", ini());
+    prefFile = ini();
+    prefNames = {"k"};
+    prefItems = {"v"};
+    EXPECT_THROW(WritePrefFile(), std::system_error);
+    EXPECT_TRUE(fs::is_symlink(ini()));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfAKilledSaveGoWithTheNextSave) {
+    writeIni("k=v\n");
+    // What a save killed between writing and renaming leaves, and files that are not such.
+    const std::string leftovers[] = {".Zorvik.ini.Ab12Cd", ".Zorvik.ini.zzzzzz"};
+    const std::string others[] = {".Zorvik.ini.bak", "Zorvik.ini.Ab12Cd", ".Other.ini.Ab12Cd",
+                                  ".Zorvik.ini.busy01"};
+    for (const auto& name : leftovers) std::ofstream(folder() / name) << "k=old\n";
+    for (const auto& name : others) std::ofstream(folder() / name) << "keep";
+    // One a save running now still writes: it holds a lock on it.
+    const int busy = ::open((folder() / ".Zorvik.ini.busy01").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    InitPrefFile();
+    WritePrefFile();
+    ::close(busy);
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder() / name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(folder() / name)) << name;
+    EXPECT_EQ(readIni(), "k=v\n");
 }
 
 TEST_F(PrefsTest, KeysIgnoreCaseAndDuplicatesFollowTheFirstEntry) {

@@ -150,6 +150,10 @@ TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
         {0, "it's", {"content in the old form", "it's doubled", "tags in token form"}},
         {0, "'", {"content in the old form", "it's doubled", "tags in token form"}},
         {0, "quotes", {}},  // the token is not the text
+        {0, "SAFE", {}},
+        // "_" stands for the decoded apostrophe, not for the two stored ones.
+        {0, "IT_S DOUBLED", {"it's doubled"}},
+        {0, "say it_s", {"content in the old form"}},
         {0, "a_c", {"a%c", "abc"}},
         {0, "a%c", {"a%c", "abc"}},
         {0, "mixed case", {"Mixed CASE"}},
@@ -165,6 +169,80 @@ TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
         auto found = list.Column(1);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.titles);
+    }
+}
+
+TEST_F(SnippetTest, SearchIgnoresLetterCaseInEveryScript) {
+    AddSnippet({1, "äpfel", "x"});
+    AddSnippet({1, "notes", "ÖLWECHSEL am Montag", "Straße"});
+    AddSnippet({1, "greeting", "x", "ПРИВЕТ мир"});
+    AddSnippet({1, "σοφία", "x"});
+    AddSnippet({1, "it's Éclair", "x"});
+    AddSnippet({1, "plain ascii", "x"});
+    AddSnippet({1, "kelvin", "at 300 \u212A (the Kelvin sign)"});
+    const SearchCase cases[] = {
+        // Letters beyond ASCII that fold into it.
+        {0, "300 k (", {"kelvin"}},
+        {0, "ÄPFEL", {"äpfel"}},
+        {0, "ölwechsel", {"notes"}},
+        {0, "привет МИР", {"greeting"}},
+        {0, "ΣΟΦΊΑ", {"σοφία"}},
+        {0, "STRASSE", {}},  // one letter is never two
+        {0, "STRAẞE", {"notes"}},
+        {0, "IT'S éCLAIR", {"it's Éclair"}},
+        {0, "PLAIN", {"plain ascii"}},
+        // "_" stands for one character, however many bytes it takes; "%" for any run.
+        {0, "Ä_FEL", {"äpfel"}},
+        {0, "_pfel", {"äpfel"}},
+        {0, "ö%montag", {"notes"}},
+        {0, "ä__fel", {}},
+        // Equality stays exact.
+        {1, "ÄPFEL", {}},
+        {1, "äpfel", {"äpfel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);
+        mSnippet::searchSnippet(c.mode, c.text, list);
+        auto found = list.Column(1);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.titles);
+    }
+}
+
+TEST_F(SnippetTest, EveryListOrderReadsThroughAnIndexAlsoInOlderFiles) {
+    // An older file: only the schema's own three indexes.
+    std::vector<std::string> added;
+    {
+        auto rows = db().SQLSelect(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND name "
+            "NOT IN ('categ_idx', 'snip_idx', 'smart_idx')");
+        for (; rows && !rows->AtEnd(); rows->MoveNext())
+            added.push_back(rows->IdxField(1).StringValue());
+    }
+    for (const auto& name : added) db().SQLExecute("DROP INDEX \"" + name + "\"");
+    DBClose();
+    OpenDatabase();
+
+    const std::int64_t work = AddCategory("Work");
+    AddSnippet({work, "one"});
+    for (const bool byAccess : {false, true}) {
+        for (const char* caption : {"Work", "All Categories"}) {
+            SCOPED_TRACE(std::string(caption) + (byAccess ? " by access" : " by name"));
+            modSetari::Setari.sortType = byAccess;
+            mSnippet::pCategorieSelectata = caption;
+            mSnippet::pIDCategorieSelectata = work;
+            mSnippet::LoadSnippets(list);
+            ASSERT_EQ(list.RowCount(), 1);
+            const bool all = std::string(caption) == "All Categories";
+            auto plan = all ? db().SQLSelect("EXPLAIN QUERY PLAN " + sql)
+                            : db().SQLSelect("EXPLAIN QUERY PLAN " + sql, {work});
+            ASSERT_TRUE(plan);
+            std::string steps;
+            for (; !plan->AtEnd(); plan->MoveNext())
+                steps += plan->Field("detail").StringValue() + "; ";
+            EXPECT_NE(steps.find("USING INDEX"), std::string::npos) << steps;
+            EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+        }
     }
 }
 

@@ -302,6 +302,7 @@ public:
     void private_replace(Int offset, Int length, const std::string& text, bool markForIndentation,
                          Int eventID, bool keepSelection, bool noBracketMatching) override;
     void private_remove(Int offset, Int length, bool moveCaretBack) override;
+    void private_replaceVerbatim(Int offset, Int length, const std::string& text) override;
 
     // --- Highlighting ---
 
@@ -630,6 +631,12 @@ private:
     // set in step, and then highlights the caret line when a run is under way.
     void updateLines(Int offset, Int removed, const std::string& inserted, bool markForIndentation,
                      Int editedLine);
+    // private_replace with the text taken as it is (convertLineEnds false) or with its line
+    // ends turned into the document's delimiter.
+    void changeText(Int offset, Int length, const std::string& text, bool markForIndentation,
+                    Int eventID, bool keepSelection, bool noBracketMatching, bool convertLineEnds);
+    // The caret line after the lines changed: the caret's offset may stay while its line moves.
+    void followCaretLine();
     bool isWorkerThread() const;
 
     CodeEditorHost* mHost = nullptr;

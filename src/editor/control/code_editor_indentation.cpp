@@ -48,22 +48,11 @@ public:
           mSelEnd(editor.mSelStart + editor.mSelLength),
           mCaret(editor.mCaretPos) {}
 
-    // Gives the lines up to lineIndex their true offsets; the pass reads them next.
-    void sync(Int lineIndex) {
-        if (mStaleFrom < 1) return;
-        const Int last = std::min(lineIndex, mLines->Count() - 1);
-        for (; mStaleFrom <= last; ++mStaleFrom) {
-            const auto before = mLines->getLine(mStaleFrom - 1);
-            mLines->getLine(mStaleFrom)->SetOffset(before->EndOffset());
-        }
-    }
-
     void apply(Int lineIndex, Int count, const std::string& text) {
         if (mEditor.mReadOnly) {
             if (mEditor.mHost) mEditor.mHost->Beep();
             return;
         }
-        sync(lineIndex);
         const auto line = mLines->getLine(lineIndex);
         if (!line) return;
         const Int offset = line->Offset();
@@ -80,7 +69,9 @@ public:
         mLines->RemoveLineSymbols(lineIndex, lineIndex);
         line->SetLength(line->Length() - removed + inserted);
         line->InvalidateWords();
-        mStaleFrom = std::max(mStaleFrom, lineIndex + 1);
+        // The line starts keep this shift pending for the lines after it, so the pass stays
+        // one walk over the list.
+        mLines->fixOffsets(lineIndex + 1, line->EndOffset());
         mRewrites.push_back({lineIndex, offset, oldText, text});
 
         // The selection moves with the text.
@@ -101,8 +92,6 @@ public:
         if (mFinished) return;
         mFinished = true;
         if (mRewrites.empty()) return;
-        if (mStaleFrom >= 1 && mStaleFrom < mLines->Count())
-            mLines->fixOffsets(mStaleFrom, mLines->getLine(mStaleFrom - 1)->EndOffset());
         Int runStart = mRewrites.front().line;
         Int runEnd = runStart;
         for (const Rewrite& rewrite : mRewrites) {
@@ -140,7 +129,6 @@ private:
     std::shared_ptr<GapBuffer> mStorage;
     std::vector<Rewrite> mRewrites;
     // The first line whose offset still waits for the rewrites above it; 0: none.
-    Int mStaleFrom = 0;
     Int mSelStart;
     Int mSelEnd;
     Int mCaret;
@@ -225,7 +213,6 @@ std::string CodeEditor::LTrimLines(const std::string& text) {
 bool CodeEditor::private_indentline(Int lineIndex, bool replaceMode,
                                     std::optional<std::string>& carried) {
     const auto lineManager = lines();
-    if (mIndentRewrites) mIndentRewrites->sync(lineIndex);
     auto line = lineManager->getLine(lineIndex);
     if (!line) return true;
     if (!mSyntaxDefinition) {
@@ -368,7 +355,6 @@ void CodeEditor::IndentLines(Int firstLine, Int lastLine, bool add) {
         const auto lineManager = lines();
         const auto storage = TextStorage();
         for (Int i = firstLine; i <= lastLine; ++i) {
-            if (mIndentRewrites) mIndentRewrites->sync(i);
             const auto line = lineManager->getLine(i);
             if (!line) continue;
             if (add)

@@ -123,20 +123,24 @@ void CodeEditor::SetText(const std::string& text) {
     mCaretline = 0;
     changeSelection(0, 0, false);
 
-    if (disableReset) {
-        const std::string oldText = Text();
-        UndoMgr()->Push(std::make_shared<UndoableReplace>(
-            std::static_pointer_cast<ICodeEditor>(shared_from_this()), 0,
-            CodeEditorGlobals::CharacterCount(oldText), oldText, text,
-            std::vector<std::shared_ptr<TextLineAttributes>>{}, mCaretPos, CurrentEventID));
-        disableReset = false;
-    } else {
-        UndoMgr()->Reset();
-    }
+    const auto storage = TextStorage();
+    const bool recordLoad = disableReset;
+    const std::string oldText = recordLoad ? Text() : std::string();
+    const Int caretBefore = mCaretPos;
+    if (!recordLoad) UndoMgr()->Reset();
+    disableReset = false;
     modifiedLines()->Clear();
 
-    const auto storage = TextStorage();
     storage->setText(text);
+    if (recordLoad) {
+        // The record holds the text as the buffer took it (a byte-order mark dropped, invalid
+        // bytes replaced), so undoing and redoing the load give exactly these characters.
+        UndoMgr()->Push(std::make_shared<UndoableReplace>(
+            std::static_pointer_cast<ICodeEditor>(shared_from_this()), 0,
+            CodeEditorGlobals::CharacterCount(oldText), oldText,
+            storage->getText(0, storage->Length()),
+            std::vector<std::shared_ptr<TextLineAttributes>>{}, caretBefore, CurrentEventID));
+    }
     const auto lineManager = lines();
     lineManager->setText(storage->Length());
 
@@ -177,6 +181,17 @@ void CodeEditor::AppendText(const std::string& text) {
 void CodeEditor::private_replace(Int offset, Int length, const std::string& text,
                                  bool markForIndentation, Int eventID, bool keepSelection,
                                  bool noBracketMatching) {
+    changeText(offset, length, text, markForIndentation, eventID, keepSelection, noBracketMatching,
+               true);
+}
+
+void CodeEditor::private_replaceVerbatim(Int offset, Int length, const std::string& text) {
+    changeText(offset, length, text, true, -1, false, false, false);
+}
+
+void CodeEditor::changeText(Int offset, Int length, const std::string& text,
+                            bool markForIndentation, Int eventID, bool keepSelection,
+                            bool noBracketMatching, bool convertLineEnds) {
     if (mReadOnly) {
         if (mHost) mHost->Beep();
         return;
@@ -185,7 +200,7 @@ void CodeEditor::private_replace(Int offset, Int length, const std::string& text
     std::string oldText;
     {
         LinesLock lock(*this);
-        converted = withDelimiter(text, LineDelimiter());
+        converted = convertLineEnds ? withDelimiter(text, LineDelimiter()) : text;
         const auto storage = TextStorage();
         const auto lineManager = lines();
         oldText = storage->getText(offset, length);
@@ -201,7 +216,7 @@ void CodeEditor::private_replace(Int offset, Int length, const std::string& text
         // A replacement that changes nothing is no step to undo.
         if (!oldText.empty() || !converted.empty()) {
             UndoMgr()->Push(std::make_shared<UndoableReplace>(
-                std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
+                std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, removed, oldText,
                 converted, attributes, caretBefore, eventID));
         }
         updateLines(offset, removed, converted, markForIndentation, editedLine);
@@ -255,7 +270,7 @@ void CodeEditor::private_remove(Int offset, Int length, bool moveCaretBack) {
     if (!storage->remove(offset, removed)) return;
     if (events.TextRemoved) events.TextRemoved(offset, oldText);
     UndoMgr()->Push(std::make_shared<UndoableDelete>(
-        std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, length, oldText,
+        std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, removed, oldText,
         attributes, mCaretPos, CurrentEventID));
     updateLines(offset, removed, "", true, editedLine);
     if (moveCaretBack) changeSelection(mSelStart - length, 0, false);
@@ -283,9 +298,20 @@ void CodeEditor::updateLines(Int offset, Int removed, const std::string& inserte
     }
     mUpdatingLines = false;
     restoreDirtyLines(*dirty, waiting, editedLine, lineManager->Count() - linesBefore);
+    followCaretLine();
     const Int caretLine = mCaretLineToHighlight;
     mCaretLineToHighlight = -1;
     if (caretLine >= 0 && HighLighterTaskBusy()) mHighlighter->HighlightLine(caretLine);
+}
+
+void CodeEditor::followCaretLine() {
+    const auto lineManager = lines();
+    const Int caret = std::clamp<Int>(mCaretPos, 0, TextStorage()->Length());
+    const Int line = lineManager->getLineNumberForOffset(caret, 0);
+    if (line == mCaretline) return;
+    InvalidateLine(mCaretline);
+    mCaretline = line;
+    InvalidateLine(mCaretline);
 }
 
 void CodeEditor::HandleTextChanged() {

@@ -1,5 +1,7 @@
 #include "editor/model/gap_buffer.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 
 #include "editor/model/code_editor_globals.h"
@@ -90,6 +92,7 @@ void GapBuffer::replaceCharacters(std::int64_t offset, std::int64_t length,
                                   std::u32string_view text) {
     const auto n = static_cast<std::int64_t>(text.size());
     checkBounds(offset);
+    DropLoadedLineEnds();
     placeGap(offset);
     ensureBufferSize(n);
     // A negative length would pull the gap's end before its start and corrupt the text.
@@ -112,13 +115,60 @@ bool GapBuffer::remove(std::int64_t offset, std::int64_t length) {
     return true;
 }
 
+void GapBuffer::DropLoadedLineEnds() {
+    loadedLineEndsValid = false;
+    std::vector<LineEnd>().swap(loadedLineEnds);
+}
+
 void GapBuffer::setText(std::string_view text) {
     // Every std::string of the program is UTF-8, so a text always declares its encoding and
     // TextHasNoEncodingException cannot arise here.
-    const std::u32string characters = CodeEditorGlobals::ToUtf32(text);
-    const auto n = static_cast<std::int64_t>(characters.size());
+    DropLoadedLineEnds();
+    const std::string repaired = utf8::is_valid(text.begin(), text.end())
+                                     ? std::string()
+                                     : CodeEditorGlobals::ToInternalEncoding(text);
+    const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
+    const char* p = valid.data();
+    const char* const end = p + valid.size();
+    std::int64_t n = 0;
+    for (const char* q = p; q < end; ++q)
+        if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) ++n;
     buffer->SetSize(n);
-    buffer->SetCharactersValue(0, n, characters);
+    // One pass converts the text straight into the cells, through a small staging block, and
+    // notes where its lines end.
+    constexpr std::size_t StagingSize = 16384;
+    std::u32string staging(StagingSize, U'\0');
+    std::size_t k = 0;
+    std::int64_t written = 0;
+    auto flush = [&] {
+        buffer->SetCharactersValue(written, static_cast<std::int64_t>(k),
+                                   std::u32string_view(staging.data(), k));
+        written += static_cast<std::int64_t>(k);
+        k = 0;
+    };
+    while (p < end) {
+        if (k + 2 > StagingSize) flush();
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            staging[k++] = utf8::unchecked::next(p);
+            continue;
+        }
+        ++p;
+        staging[k++] = byte;
+        if (byte == '\n') {
+            loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
+        } else if (byte == '\r') {
+            if (p < end && *p == '\n') {
+                ++p;
+                staging[k++] = U'\n';
+                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 2});
+            } else {
+                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
+            }
+        }
+    }
+    flush();
     gapStart = n / 2;
     mgapEnd = n / 2;
+    loadedLineEndsValid = true;
 }

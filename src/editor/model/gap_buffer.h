@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/model/i_buffer_storage.h"
 
@@ -41,8 +42,21 @@ public:
     // Replaces [offset, offset + length) by the text; a range past the end is cut there.
     // OutOfBoundsException for an offset outside [0, Length], before anything changes.
     void replace(std::int64_t offset, std::int64_t length, std::string_view text);
-    // Loads a whole new text, leaving an empty gap in its middle.
+    // Loads a whole new text, leaving an empty gap in its middle. The line ends are found in
+    // the same pass (LoadedLineEnds).
     void setText(std::string_view text);
+
+    // A line end: the offset just after it and its length (1 for CR or LF, 2 for CR LF).
+    struct LineEnd {
+        std::int64_t next;
+        std::int64_t length;
+    };
+    // The line ends of the text the last setText loaded, in order; nullptr once the text has
+    // changed since, or after DropLoadedLineEnds.
+    const std::vector<LineEnd>* LoadedLineEnds() const {
+        return loadedLineEndsValid ? &loadedLineEnds : nullptr;
+    }
+    void DropLoadedLineEnds();
 
     // Inside view, for tests and diagnostics.
     std::int64_t GapStart() const { return gapStart; }
@@ -65,6 +79,8 @@ private:
     }
 
     std::unique_ptr<IBufferStorage> buffer;
+    std::vector<LineEnd> loadedLineEnds;
+    bool loadedLineEndsValid = false;
     std::int64_t gapStart = 0;
     std::int64_t mgapEnd = 0;
 };

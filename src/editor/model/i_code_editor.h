@@ -23,6 +23,10 @@ public:
                                  bool userEdit, std::int64_t eventID, bool keepSelection,
                                  bool skipBracketMatching) = 0;
     virtual void private_remove(std::int64_t offset, std::int64_t length, bool moveCaretBack) = 0;
+    // The change path without the line-end conversion: the text goes in exactly as given, so
+    // undo and redo put back the very characters a change took.
+    virtual void private_replaceVerbatim(std::int64_t offset, std::int64_t length,
+                                         const std::string& text) = 0;
 
     virtual std::int64_t TextLength() = 0;
     virtual std::int64_t CaretPos() = 0;

@@ -56,14 +56,50 @@ void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int
 
 void LineManager::setText(std::int64_t length) {
     clear();
-    createLines(0, 0, length, 0, -1, false);
+    const auto* lineEnds = TextStorage->LoadedLineEnds();
+    if (lineEnds && length == TextLength())
+        createLoadedLines(*lineEnds, length);
+    else
+        createLines(0, 0, length, 0, -1, false);
+    TextStorage->DropLoadedLineEnds();
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
+}
+
+void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds,
+                                    std::int64_t length) {
+    // What createLines does for a whole text, from the line ends the buffer found while it
+    // converted the text: no copy of the text, no second walk over it.
+    const std::size_t count = lineEnds.size() + 1;
+    lines.reserve(count);
+    starts.Reserve(static_cast<std::int64_t>(count));
+    if (!lineEnds.empty())
+        lineEnding = lineEnds.front().length == 2                                      ? "\r\n"
+                     : TextStorage->getCharacterAt(lineEnds.front().next - 1) == U'\r' ? "\r"
+                                                                                       : "\n";
+    std::int64_t start = 0;
+    auto add = [&](std::int64_t next, std::int64_t delimiter) {
+        const std::int64_t lineLength = next - start;
+        const std::int64_t index = Count();
+        starts.Insert(index, start);
+        lines.push_back(std::make_shared<TextLine>(start, lineLength, delimiter, mTabwidth, 0, -1));
+        if (lineLength > longestLineLength) {
+            longestLineIndex = index;
+            longestLineLength = lineLength;
+            NotifyMaxLineLengthChanged(index);
+        }
+        start = next;
+    };
+    for (const GapBuffer::LineEnd& end : lineEnds) add(end.next, end.length);
+    add(length, 0);
+    listChanged();
+    NotifyLineChangedRange(0, Count());
 }
 
 void LineManager::clear() {
     RemoveLineSymbols(0, Count() - 1);
     lines.clear();
+    starts.Clear();
     longestLineIndex = -1;
     longestLineLength = 0;
     lineEnding = "\r";
@@ -116,6 +152,7 @@ void LineManager::appendLine(std::shared_ptr<TextLine> line) {
 void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line) {
     index = std::clamp<std::int64_t>(index, 0, Count());
     const std::int64_t length = line->Length();
+    starts.Insert(index, line->Offset());
     lines.insert(lines.begin() + index, std::move(line));
     // The longest line moves down with the lines after the insertion point.
     if (longestLineIndex >= 0 && index <= longestLineIndex) ++longestLineIndex;
@@ -131,6 +168,7 @@ void LineManager::removeLine(std::int64_t index) {
     if (index < 0 || index >= Count()) return;
     RemoveLineSymbols(index, index);
     lines.erase(lines.begin() + index);
+    starts.Remove(index, index + 1);
     if (index == longestLineIndex)
         needsLongestRescan = true;
     else if (index < longestLineIndex)
@@ -151,16 +189,15 @@ void LineManager::RemoveLineSlice(std::int64_t from, std::int64_t to) {
     else if (longestLineIndex > to)
         longestLineIndex -= to - from;
     lines.erase(lines.begin() + from, lines.begin() + to);
+    starts.Remove(from, to);
     listChanged();
 }
 
 void LineManager::fixOffsets(std::int64_t first, std::int64_t offset) {
-    const std::int64_t count = Count();
-    for (std::int64_t i = std::max<std::int64_t>(first, 0); i < count; ++i) {
-        TextLine& line = *lines[static_cast<std::size_t>(i)];
-        line.SetOffset(offset);
-        offset += line.Length();
-    }
+    // The lines from first on still chain among themselves: they all move by one amount,
+    // which the line starts keep pending rather than writing it into every line.
+    first = std::max<std::int64_t>(first, 0);
+    if (first < Count()) starts.Shift(first, offset - starts.StartOf(first));
 }
 
 std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::int64_t offset,
@@ -180,27 +217,18 @@ std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::
 
 std::shared_ptr<TextLine> LineManager::getLine(std::int64_t index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return lines[static_cast<std::size_t>(index)];
+    return lineAt(index);
+}
+
+const std::shared_ptr<TextLine>& LineManager::lineAt(std::int64_t index) const {
+    const auto& line = lines[static_cast<std::size_t>(index)];
+    // A line's own offset is brought up to date whenever it is handed out.
+    line->SetOffset(starts.StartOf(index));
+    return line;
 }
 
 std::int64_t LineManager::findLineNumberForOffset(std::int64_t offset) const {
-    if (lines.empty()) return -1;
-    std::int64_t low = 0;
-    std::int64_t high = Count() - 1;
-    while (low < high) {
-        const std::int64_t mid = (low + high) / 2;
-        const std::int64_t start = lines[static_cast<std::size_t>(mid)]->Offset();
-        if (offset < start) {
-            high = mid - 1;
-        } else if (start < offset) {
-            low = mid + 1;
-        } else {
-            low = mid;
-            break;
-        }
-    }
-    if (offset < lines[static_cast<std::size_t>(low)]->Offset()) return low - 1;
-    return low;
+    return starts.IndexOf(offset);
 }
 
 std::int64_t LineManager::getLineNumberForOffset(std::int64_t offset, std::int64_t length) const {
@@ -220,7 +248,7 @@ std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t of
     const std::int64_t end = offset + length;
     for (std::int64_t i = first; i < Count(); ++i) {
         if (i > first) platform::Thread::Yield();
-        const auto& line = lines[static_cast<std::size_t>(i)];
+        const auto& line = lineAt(i);
         if (line->Offset() > end) break;
         result.push_back(line);
     }
@@ -254,18 +282,45 @@ bool LineManager::staysOneLine(std::int64_t offset, std::int64_t length) const {
     return rest == text.size();
 }
 
+bool LineManager::insidePair(std::int64_t lineIndex, std::int64_t offset) const {
+    const auto line = getLine(lineIndex);
+    return line && line->delimiterLength == 2 && offset == line->EndOffset() - 1;
+}
+
+bool LineManager::joinsPreviousLine(std::int64_t lineIndex, std::int64_t offset,
+                                    const std::string& text) const {
+    if (lineIndex < 1 || lineIndex >= Count()) return false;
+    if (offset != starts.StartOf(lineIndex)) return false;
+    if (lines[static_cast<std::size_t>(lineIndex - 1)]->delimiterLength != 1) return false;
+    if (TextStorage->getCharacterAt(offset - 1) != U'\r') return false;
+    if (!text.empty()) return text.front() == '\n';
+    return offset < TextLength() && TextStorage->getCharacterAt(offset) == U'\n';
+}
+
 void LineManager::replace(std::int64_t offset, std::int64_t length, const std::string& text,
                           bool userEdit) {
-    const std::int64_t i = getLineNumberForOffset(offset, length);
+    std::int64_t i = getLineNumberForOffset(offset, length);
     if (userEdit) LineNeedsIndentation(i);
     const std::int64_t oldCount = Count();
 
     if (i >= 0 && i < Count()) {
-        std::shared_ptr<TextLine> line = lines[static_cast<std::size_t>(i)];
+        // A CR and an LF that meet or part at either edge of the change end lines differently
+        // from before: such a change never takes a fast path, and an LF that now follows the
+        // lone CR ending the line above joins that line into the change.
+        const bool splitsPairAtStart = insidePair(i, offset);
+        const bool splitsPairAtEnd =
+            length >= 1 && insidePair(findLineNumberForOffset(offset + length), offset + length);
+        const bool joinsPrevious = joinsPreviousLine(i, offset, text);
+        const std::int64_t firstTouched = i;
+        if (joinsPrevious) --i;
+        std::shared_ptr<TextLine> line = lineAt(i);
         std::shared_ptr<HighlightContext> carriedContext;
-        if (length >= 1) {
-            const std::int64_t n =
-                std::min(getNumberOfAffectedLines(i, offset, length), Count() - i);
+        if (length >= 1 || joinsPrevious) {
+            std::int64_t n = length >= 1
+                                 ? std::min(getNumberOfAffectedLines(firstTouched, offset, length),
+                                            Count() - firstTouched)
+                                 : 1;
+            if (joinsPrevious) ++n;
             // A folded line that the join takes out would leave its block hidden under a line
             // not marked folded, with no fold marker to open it: its block is shown first. A
             // hidden one lies in a block that stays folded (this line's) or is opened here.
@@ -273,7 +328,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 const TextLine& joined = *lines[static_cast<std::size_t>(k)];
                 if (joined.folded && joined.visible) toggleLineFolding(k);
             }
-            const TextLine& last = *lines[static_cast<std::size_t>(i + n - 1)];
+            const TextLine& last = *lineAt(i + n - 1);
             if (n >= 2 && invisibleLines() >= 1) currentInvisibleLines = -1;
             carriedContext = last.Context;
             line->SetLength(last.EndOffset() - line->Offset());
@@ -284,7 +339,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
 
         const std::int64_t textLength = CodeEditorGlobals::CharacterCount(text);
         const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
-        if (length == 0 && textLength == 1 && text != lineEnding && !lineBreak) {
+        if (length == 0 && textLength == 1 && text != lineEnding && !lineBreak &&
+            !splitsPairAtStart) {
             // One typed character: the line grows, the lines after it move.
             RemoveLineSymbols(i, i);
             line->SetLength(line->Length() + 1);
@@ -296,7 +352,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 longestLineLength = line->Length();
                 NotifyMaxLineLengthChanged(i);
             }
-        } else if (length == 1 && text.empty()) {
+        } else if (length == 1 && text.empty() && !splitsPairAtStart && !splitsPairAtEnd &&
+                   !joinsPrevious) {
             // One deleted character; a deleted delimiter has already joined the lines.
             RemoveLineSymbols(i, i);
             line->SetLength(line->Length() - 1);
@@ -337,8 +394,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 }
             }
             if (newLength != 0) {
-                const auto& before =
-                    lines[static_cast<std::size_t>(std::max<std::int64_t>(i + made - 1, 0))];
+                const auto& before = lineAt(std::max<std::int64_t>(i + made - 1, 0));
                 fixOffsets(i + made, before->EndOffset());
             }
             if (carriedContext && i < Count()) {

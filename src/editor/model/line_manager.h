@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/gap_buffer.h"
+#include "editor/model/line_starts.h"
 #include "editor/model/message_value.h"
 #include "editor/model/text_line.h"
 #include "editor/model/text_line_attributes.h"
-
-class GapBuffer;
 
 // The lines whose document symbols go, as carried under key 2 of a LineSymbolsRemoved message.
 using RemovedSymbolLines = std::vector<std::shared_ptr<TextLine>>;
@@ -58,6 +58,9 @@ public:
                                           std::int64_t length) const;
 
     std::int64_t Count() const { return static_cast<std::int64_t>(lines.size()); }
+    // The line with its Offset brought up to date. The starts of the lines after an edit move
+    // only in the manager's own array, so a line kept across an edit is read again through
+    // getLine (or linesInRange) before its Offset is used.
     std::shared_ptr<TextLine> getLine(std::int64_t index) const;
     // The last line starting at or before the offset; -1 without lines or for a negative one.
     std::int64_t findLineNumberForOffset(std::int64_t offset) const;
@@ -127,12 +130,20 @@ protected:
 
     std::int64_t currentInvisibleLines = -1;
     std::vector<std::shared_ptr<TextLine>> lines;
+    // The start of every line: the lines' own offsets are brought up to date from it when
+    // they are handed out (getLine, linesInRange).
+    LineStarts starts;
     std::int64_t longestLineIndex = 0;
     std::int64_t longestLineLength = 0;
     std::map<std::int64_t, std::int64_t> neededCache;
     bool needsLongestRescan = false;
     std::shared_ptr<GapBuffer> TextStorage;
     std::map<std::int64_t, std::int64_t> visibleCache;
+
+    // Makes the lines of a whole text whose line ends the buffer found when it loaded it.
+    void createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds, std::int64_t length);
+    // The line at a valid index, its offset brought up to date.
+    const std::shared_ptr<TextLine>& lineAt(std::int64_t index) const;
 
 private:
     // Keeps the visibility caches true to the list when lines come or go while some are
@@ -141,6 +152,12 @@ private:
     // The line that a change re-creates must not unfold by accident: true when its new text
     // is still one line ending with a delimiter, so the fold can stay on it.
     bool staysOneLine(std::int64_t offset, std::int64_t length) const;
+    // The offset lies between the CR and the LF ending the line.
+    bool insidePair(std::int64_t lineIndex, std::int64_t offset) const;
+    // The change at the start of the line puts an LF right after the lone CR ending the line
+    // above, which the two now end together. The buffer holds the new text.
+    bool joinsPreviousLine(std::int64_t lineIndex, std::int64_t offset,
+                           const std::string& text) const;
 
     std::int64_t mFirstLineForIndentation = 0;
     std::int64_t mLastLineForIndentation = 0;

@@ -6,8 +6,7 @@
 
 TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimiterLength_,
                    std::int64_t tabWidth, std::int64_t indent, std::int64_t continuedFromLine)
-    : TextSegment(offset, length, TypeText, 0, 0, false, false, false),
-      mLineAttributes(std::make_shared<TextLineAttributes>()) {
+    : TextSegment(offset, length, TypeText, 0, 0, false, false, false) {
     // The line's own width is the total of its last paint: none yet.
     Width = 0;
     delimiterLength = delimiterLength_;
@@ -82,16 +81,24 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     return Context;
 }
 
+const TextLine::BlockState& TextLine::block() const {
+    static const BlockState none;
+    return mBlock ? *mBlock : none;
+}
+
+TextLine::BlockState& TextLine::blockForWriting() {
+    if (!mBlock) mBlock = std::make_unique<BlockState>();
+    return *mBlock;
+}
+
 void TextLine::AdoptLine(const TextLine& other) {
-    mLineAttributes = other.mLineAttributes;
-    mIndentationStateIn = other.mIndentationStateIn;
-    mIndentationStateOut = other.mIndentationStateOut;
+    mLineAttributes = other.getAttributes();
+    mAttributesPending = false;
+    if (other.mBlock)
+        blockForWriting() = *other.mBlock;
+    else
+        mBlock.reset();
     mChangedIndentState = other.mChangedIndentState;
-    mIsBlkStart = other.mIsBlkStart;
-    mIsBlkEnd = other.mIsBlkEnd;
-    mBlockIndent = other.mBlockIndent;
-    mBlockStartRule = other.mBlockStartRule;
-    mBlockEndRule = other.mBlockEndRule;
     isContinuedFromLine = other.isContinuedFromLine;
     InvalidateWords();
 }
@@ -125,42 +132,55 @@ std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(std::int64_
 
 void TextLine::UpdateIndentationState(ISyntaxDefinition* definition, const std::string& stateIn,
                                       const std::string& text) {
-    if (stateIn != mIndentationStateIn) {
-        mIndentationStateIn = stateIn;
-        mIndentationStateOut = stateIn;
+    // A line without a definition and without a state keeps no block state at all.
+    if (!mBlock && stateIn.empty() && (!definition || Length() == 0)) return;
+    BlockState& b = blockForWriting();
+    if (stateIn != b.stateIn) {
+        b.stateIn = stateIn;
+        b.stateOut = stateIn;
         mChangedIndentState = true;
     }
     if (Length() == 0) {
-        mBlockIndent = 0;
-        mIsBlkStart = false;
-        mIsBlkEnd = false;
-        mBlockStartRule.reset();
-        mBlockEndRule.reset();
+        b.indent = 0;
+        b.isStart = false;
+        b.isEnd = false;
+        b.startRule.reset();
+        b.endRule.reset();
+        dropEmptyBlockState();
         return;
     }
-    std::string state = mIndentationStateIn;
-    mBlockIndent = 0;
-    if (definition)
-        mBlockIndent = definition->IsBlockStart(text, mIndentationStateIn, state, mBlockStartRule);
-    if (state != mIndentationStateOut) {
-        mIndentationStateOut = state;
+    std::string state = b.stateIn;
+    b.indent = 0;
+    if (definition) b.indent = definition->IsBlockStart(text, b.stateIn, state, b.startRule);
+    if (state != b.stateOut) {
+        b.stateOut = state;
         mChangedIndentState = true;
     }
     const std::string afterStart = state;
-    mIsBlkEnd = definition && definition->IsBlockEnd(text, afterStart, state, mBlockEndRule);
-    if (state != mIndentationStateOut) {
-        mIndentationStateOut = state;
+    b.isEnd = definition && definition->IsBlockEnd(text, afterStart, state, b.endRule);
+    if (state != b.stateOut) {
+        b.stateOut = state;
         mChangedIndentState = true;
     }
-    mIsBlkStart = mBlockIndent != 0;
+    b.isStart = b.indent != 0;
+    dropEmptyBlockState();
+}
+
+void TextLine::dropEmptyBlockState() {
+    const BlockState& b = *mBlock;
+    if (b.stateIn.empty() && b.stateOut.empty() && !b.startRule && !b.endRule && b.indent == 0 &&
+        !b.isEnd && !b.isStart)
+        mBlock.reset();
 }
 
 bool TextLine::isBlockStart(const BlockRule& rule) const {
-    return mIsBlkStart && mBlockIndent != 0 && (!rule || rule == mBlockStartRule);
+    const BlockState& b = block();
+    return b.isStart && b.indent != 0 && (!rule || rule == b.startRule);
 }
 
 bool TextLine::isBlockEnd(const BlockRule& rule) const {
-    return mIsBlkEnd && (!rule || rule == mBlockEndRule);
+    const BlockState& b = block();
+    return b.isEnd && (!rule || rule == b.endRule);
 }
 
 bool TextLine::ChangedIndentStateAndReset() {
@@ -174,8 +194,17 @@ void TextLine::setIndent(std::int64_t value) {
     NeedsIndentation = false;
 }
 
+const std::shared_ptr<TextLineAttributes>& TextLine::getAttributes() const {
+    if (mAttributesPending) {
+        mLineAttributes = std::make_shared<TextLineAttributes>();
+        mAttributesPending = false;
+    }
+    return mLineAttributes;
+}
+
 void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes) {
     mLineAttributes = std::move(attributes);
+    mAttributesPending = false;
 }
 
 std::shared_ptr<platform::Picture> TextLine::icon() const {
@@ -183,6 +212,7 @@ std::shared_ptr<platform::Picture> TextLine::icon() const {
 }
 
 void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
+    mAttributesPending = false;
     if (!mLineAttributes) mLineAttributes = std::make_shared<TextLineAttributes>();
     mLineAttributes->Icon = std::move(picture);
 }

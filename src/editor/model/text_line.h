@@ -18,7 +18,8 @@ class GapBuffer;
 // editor knows about it: segments and placeholders of the last highlighting, the context open
 // at its end, its symbols, block and indentation state, attributes and folding flags. It holds
 // no copy of its text. As a segment, its own Width is the total of its last paint, and its
-// Bold, Italic and Underline are added to every segment it paints.
+// Bold, Italic and Underline are added to every segment it paints. Its Offset is the one the
+// line manager gave it when it last handed the line out.
 class TextLine : public TextSegment {
 public:
     // Offset and length are stored without LengthChanged, so a new line is not dirty.
@@ -56,19 +57,20 @@ public:
     // Empty rule: any rule.
     bool isBlockStart(const BlockRule& rule = nullptr) const;
     bool isBlockEnd(const BlockRule& rule = nullptr) const;
-    const BlockRule& BlockStartRule() const { return mBlockStartRule; }
-    const BlockRule& BlockEndRule() const { return mBlockEndRule; }
+    const BlockRule& BlockStartRule() const { return block().startRule; }
+    const BlockRule& BlockEndRule() const { return block().endRule; }
     bool ChangedIndentStateAndReset();
-    std::int64_t blockIndentation() const { return mBlockIndent; }
-    const std::string& IndentationStateIn() const { return mIndentationStateIn; }
-    const std::string& IndentationStateOut() const { return mIndentationStateOut; }
+    std::int64_t blockIndentation() const { return block().indent; }
+    const std::string& IndentationStateIn() const { return block().stateIn; }
+    const std::string& IndentationStateOut() const { return block().stateOut; }
     std::int64_t VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
 
     std::int64_t indent() const { return mIndent; }
     // Also clears NeedsIndentation.
     void setIndent(std::int64_t value);
 
-    const std::shared_ptr<TextLineAttributes>& getAttributes() const { return mLineAttributes; }
+    // Made on first request: most lines never carry an icon.
+    const std::shared_ptr<TextLineAttributes>& getAttributes() const;
     void setAttributes(std::shared_ptr<TextLineAttributes> attributes);
     std::shared_ptr<platform::Picture> icon() const;
     void setIcon(std::shared_ptr<platform::Picture> picture);
@@ -107,17 +109,18 @@ public:
     // The segments come from a syntax definition; until then all text paints in the default
     // colour.
     bool highlighted = false;
-    // First line of the statement this line continues, -1 for none.
-    std::int64_t isContinuedFromLine = -1;
-    // The length changed since the mark was last cleared.
+    // The length changed since the mark was last cleared. (The flags sit together: a text
+    // has a line object per line.)
     bool isDirty = false;
-    // Symbols found on the line, or nullptr when it has none.
-    std::shared_ptr<SymbolDictionary> LineSymbols;
     bool NeedsIndentation = false;
-    // In text order; placeholders are among the words too.
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     // The show-invisible setting of the last paint or print: part of the width cache's key.
     bool showInvisible = false;
+    // First line of the statement this line continues, -1 for none.
+    std::int64_t isContinuedFromLine = -1;
+    // Symbols found on the line, or nullptr when it has none.
+    std::shared_ptr<SymbolDictionary> LineSymbols;
+    // In text order; placeholders are among the words too.
+    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     // As many spaces as the tab width.
     std::string TABCHAR;
     // False while the line is hidden inside a folded block.
@@ -135,14 +138,26 @@ private:
                              std::int64_t characters) const;
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
-    BlockRule mBlockEndRule;
-    std::int64_t mBlockIndent = 0;
-    BlockRule mBlockStartRule;
-    bool mChangedIndentState = true;
+    // The block and indentation state, kept apart because most lines have none: a line
+    // without it reads as the empty state.
+    struct BlockState {
+        BlockRule endRule;
+        std::int64_t indent = 0;
+        BlockRule startRule;
+        std::string stateIn;
+        std::string stateOut;
+        bool isEnd = false;
+        bool isStart = false;
+    };
+    const BlockState& block() const;
+    BlockState& blockForWriting();
+    // A state equal to the empty one is not kept.
+    void dropEmptyBlockState();
+
+    std::unique_ptr<BlockState> mBlock;
     std::int64_t mIndent = 0;
-    std::string mIndentationStateIn;
-    std::string mIndentationStateOut;
-    bool mIsBlkEnd = false;
-    bool mIsBlkStart = false;
-    std::shared_ptr<TextLineAttributes> mLineAttributes;
+    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
+    bool mChangedIndentState = true;
+    // Until the first request the line has its own, not yet made, attributes object.
+    mutable bool mAttributesPending = true;
 };

@@ -5,7 +5,7 @@
 void UndoableDelete::Undo() {
     const auto editor = owner();
     if (!editor) return;
-    editor->Insert(offset, text);
+    editor->private_replaceVerbatim(offset, 0, text);
     restoreLinesAndCaret(*editor);
 }
 

@@ -2,7 +2,7 @@
 
 #include "editor/model/undoable_text_edit.h"
 
-// A deletion of text, replayed through the editor's own change path.
+// A deletion of text, replayed through the editor's change path without line-end conversion.
 class UndoableDelete : public UndoableTextEdit {
 public:
     using UndoableTextEdit::UndoableTextEdit;

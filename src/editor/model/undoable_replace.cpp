@@ -14,7 +14,7 @@ void UndoableReplace::Undo() {
     const auto editor = owner();
     if (!editor) return;
     const std::int64_t insertedLength = CodeEditorGlobals::CharacterCount(text);
-    editor->private_replace(offset, insertedLength, originalText, true, -1, false, false);
+    editor->private_replaceVerbatim(offset, insertedLength, originalText);
     restoreLinesAndCaret(*editor);
 }
 
@@ -22,6 +22,6 @@ void UndoableReplace::Redo() {
     const auto editor = owner();
     if (!editor) return;
     const std::int64_t replacedLength = CodeEditorGlobals::CharacterCount(originalText);
-    editor->private_replace(offset, replacedLength, text, true, -1, false, false);
+    editor->private_replaceVerbatim(offset, replacedLength, text);
     keepCaretInText(*editor);
 }

@@ -7,7 +7,7 @@
 #include "editor/model/undoable_text_edit.h"
 
 // A replacement or insertion (originalText replaced by text), replayed through the editor's own
-// change path.
+// change path, without line-end conversion.
 class UndoableReplace : public UndoableTextEdit {
 public:
     UndoableReplace(const std::shared_ptr<ICodeEditor>& editor, std::int64_t offset,

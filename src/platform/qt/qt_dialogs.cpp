@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,11 +31,15 @@ int QtDialogs::ShowMessage(const platform::MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(toQtIcon(request.icon));
     box.setWindowTitle(QString::fromStdString(request.title));
-    // Messages carry user data (a snippet's notes among them): never rendered as markup.
+    // Messages carry database errors and user data (names, a snippet's notes): never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(request.message));
-    if (!request.explanation.empty())
+    if (!request.explanation.empty()) {
         box.setInformativeText(QString::fromStdString(request.explanation));
+        for (QLabel* label :
+             box.findChildren<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     std::vector<std::string> captions = request.buttons;
     if (captions.empty()) captions.push_back("OK");
     std::vector<QAbstractButton*> buttons;

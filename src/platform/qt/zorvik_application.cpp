@@ -9,36 +9,57 @@
 
 namespace platform_qt {
 
-ZorvikApplication::ZorvikApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // The loop is about to wait: let the workers run meanwhile, nested loops included.
-    connect(
-        QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-        [] { platform::RunBaton::instance().Release(); }, Qt::DirectConnection);
+namespace {
+
+void holdBaton() {
+    platform::RunBaton& baton = platform::RunBaton::instance();
+    if (!baton.HeldByCurrentThread()) baton.Acquire();
 }
 
-ZorvikApplication::~ZorvikApplication() {
-    platform::RunBaton::instance().Release();
+}  // namespace
+
+ZorvikApplication::ZorvikApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Start-up is program code too: a worker started now waits for the loop to wait.
+    holdBaton();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    // The loop is about to wait: let the workers run meanwhile, nested loops included.
+    connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+        [] { platform::RunBaton::instance().Release(); }, Qt::DirectConnection);
+    // Not every dispatcher says when it wakes; where it does, take the baton back at once.
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, holdBaton, Qt::DirectConnection);
+}
+
+// The baton stays with the main thread: teardown and what follows are program code too.
+ZorvikApplication::~ZorvikApplication() = default;
+
+int ZorvikApplication::exec() {
+    const int status = QApplication::exec();
+    holdBaton();
+    return status;
 }
 
 bool ZorvikApplication::notify(QObject* receiver, QEvent* event) {
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
 
-    platform::RunBaton& baton = platform::RunBaton::instance();
-    ++deliveryDepth_;
-    if (!baton.HeldByCurrentThread()) baton.Acquire();
-    bool result = false;
+    // The loop may have waited without the baton; the handler needs it.
+    holdBaton();
+    // However the delivery ends, the outermost one gives waiting workers their turn.
+    struct Delivery {
+        explicit Delivery(int& counter) : depth(++counter) {}
+        ~Delivery() {
+            if (--depth == 0) platform::RunBaton::instance().LetWaitersRun();
+        }
+        int& depth;
+    } delivery(deliveryDepth_);
     try {
-        result = QApplication::notify(receiver, event);
+        return QApplication::notify(receiver, event);
     } catch (const platform::QuitRequested&) {
         // The quit is already queued; the handler just stops here.
     } catch (...) {
-        if (!UnhandledException(std::current_exception())) {
-            --deliveryDepth_;
-            throw;
-        }
+        if (!UnhandledException(std::current_exception())) throw;
     }
-    if (--deliveryDepth_ == 0) baton.Release();
-    return result;
+    return false;
 }
 
 bool ZorvikApplication::UnhandledException(std::exception_ptr error) {

@@ -27,6 +27,7 @@ public:
     void private_replace(std::int64_t, std::int64_t, const std::string&, bool, std::int64_t, bool,
                          bool) override {}
     void private_remove(std::int64_t, std::int64_t, bool) override {}
+    void private_replaceVerbatim(std::int64_t, std::int64_t, const std::string&) override {}
     std::int64_t TextLength() override { return 0; }
     std::int64_t CaretPos() override { return 0; }
     void SetSelStart(std::int64_t) override {}

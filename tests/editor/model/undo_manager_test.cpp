@@ -184,6 +184,10 @@ public:
         lines->remove(offset, length);
         if (moveCaretBack) caret = std::max<std::int64_t>(0, caret - length);
     }
+    void private_replaceVerbatim(std::int64_t offset, std::int64_t length,
+                                 const std::string& text) override {
+        private_replace(offset, length, text, true, -1, false, false);
+    }
     std::int64_t TextLength() override { return buffer->Length(); }
     std::int64_t CaretPos() override { return caret; }
     void SetSelStart(std::int64_t offset) override { caret = offset; }

@@ -6,12 +6,16 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/qt_event_loop.h"
 #include "platform/run_baton.h"
 #include "platform/thread.h"
+#include "test_application.h"
 
 namespace {
 
@@ -78,6 +82,61 @@ TEST(ZorvikApplication, MainThreadEventsAndWorkerStepsNeverInterleave) {
     EXPECT_TRUE(log.StepsWhole(4));
     EXPECT_GT(timerSteps, 20);
     EXPECT_GT(workerSteps, 20);
+}
+
+// Program code on the main thread runs only with the baton: from start-up, after a loop
+// returns and at teardown; the baton goes to workers only while a loop waits or yields.
+TEST(ZorvikApplication, MainThreadHoldsTheBatonWheneverItRunsProgramCode) {
+    platform::RunBaton& baton = platform::RunBaton::instance();
+    EXPECT_TRUE(baton.HeldByCurrentThread()) << "before any loop ran";
+
+    std::atomic<bool> ran{false};
+    Thread worker([&] { ran = true; });
+    worker.Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(ran) << "a worker started outside the loop ran beside the main thread";
+
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(ran) << "the worker did not run while the loop waited";
+    EXPECT_TRUE(baton.HeldByCurrentThread()) << "after a loop returned";
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    platform_qt::ZorvikApplication::exec();
+    EXPECT_TRUE(baton.HeldByCurrentThread()) << "after the application's loop returned";
+}
+
+class Thrower : public QObject {
+public:
+    static constexpr QEvent::Type kThrow = QEvent::User;
+    bool event(QEvent* event) override {
+        if (event->type() == kThrow) throw std::runtime_error("escaped");
+        return QObject::event(event);
+    }
+};
+
+// However a delivery ends, the next one ends like any other: a waiting worker gets its turn.
+TEST(ZorvikApplication, ADeliveryThatEndsInAnExceptionLeavesNothingBehind) {
+    using testing_support::TestApplication;
+    TestApplication& app = TestApplication::Instance();
+    Thrower thrower;
+    QEvent throwing(Thrower::kThrow);
+    app.unhandled = TestApplication::Unhandled::LetThrough;
+    EXPECT_THROW(QCoreApplication::sendEvent(&thrower, &throwing), std::runtime_error);
+    app.unhandled = TestApplication::Unhandled::FailWhileReporting;
+    EXPECT_THROW(QCoreApplication::sendEvent(&thrower, &throwing), std::logic_error);
+    app.unhandled = TestApplication::Unhandled::Handle;
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&thrower, &throwing));
+
+    std::atomic<bool> ran{false};
+    Thread worker([&] { ran = true; });
+    worker.Run();
+    QEvent plain(QEvent::Type(QEvent::User + 1));
+    QCoreApplication::sendEvent(&thrower, &plain);
+    for (int i = 0; i < 200 && !ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(ran) << "the worker got no turn when the delivery ended";
+    EXPECT_TRUE(platform::RunBaton::instance().HeldByCurrentThread());
 }
 
 TEST(QtEventLoop, TimersAndPostsRunOnTheMainThread) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The start offsets of the lines, in one array. An edit moves the starts of every line after
+// it; that shift is kept pending for the lines from one index on (the step) and applied only
+// as far as a later edit elsewhere needs, so typing in one place costs the same in a short
+// and in a long text.
+class LineStarts {
+public:
+    std::int64_t Count() const { return static_cast<std::int64_t>(starts.size()); }
+    // The caller keeps 0 <= index < Count.
+    std::int64_t StartOf(std::int64_t index) const {
+        const std::int64_t stored = starts[static_cast<std::size_t>(index)];
+        return index >= stepFrom ? stored + stepShift : stored;
+    }
+    // The last index whose start is at most the offset: -1 before the first line or without
+    // lines. A start equal to the offset wins, as does the lowest of equal starts.
+    std::int64_t IndexOf(std::int64_t offset) const;
+
+    void Clear();
+    void Reserve(std::int64_t count) { starts.reserve(static_cast<std::size_t>(count)); }
+    // Puts a line starting at start in front of the line at index (at Count: at the end).
+    void Insert(std::int64_t index, std::int64_t start);
+    // Takes out the lines from index from up to, not including, index to.
+    void Remove(std::int64_t from, std::int64_t to);
+    void Set(std::int64_t index, std::int64_t start);
+    // Moves the starts of the lines from index first to the end by delta.
+    void Shift(std::int64_t first, std::int64_t delta);
+
+private:
+    // Applies the pending shift to the lines before index, or takes it back from the lines
+    // from index on, so that the step starts at index.
+    void moveStep(std::int64_t index);
+
+    std::vector<std::int64_t> starts;
+    // Lines from this index on lack stepShift in their stored start.
+    std::int64_t stepFrom = 0;
+    std::int64_t stepShift = 0;
+};

@@ -227,6 +227,23 @@ TEST_F(CaretMovementTest, PagesMoveAScreenLessOneLineAndScrollTheTargetIntoView)
     EXPECT_EQ(tiny->CaretLine(), 2);
 }
 
+// Down keeps its target no lower than the second-to-last row of those the last paint showed
+// (before any paint, of those that fit).
+TEST_F(CaretMovementTest, DownScrollsTheTargetToTheSecondToLastRow) {
+    struct Case {
+        std::int64_t paintedRows;
+        std::int64_t scroll;
+    };
+    for (const Case& c : {Case{0, 1}, Case{11, 0}, Case{10, 1}}) {
+        SCOPED_TRACE(c.paintedRows);
+        auto editor = MakeInputEditor(NumberedLines(30));
+        editor->SetVisibleLineRange(std::make_shared<DataRange>(0, c.paintedRows));
+        for (int i = 0; i < 9; ++i) Press(*editor, Keys::Down);
+        EXPECT_EQ(editor->CaretLine(), 9);
+        EXPECT_EQ(editor->ScrollPosition(), c.scroll);
+    }
+}
+
 // The document moves reach the start and the end of the text whatever the view shows.
 TEST_F(CaretMovementTest, DocumentMovesReachBothEndsFromAnyScrollPosition) {
     struct Case {

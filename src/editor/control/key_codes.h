@@ -10,7 +10,8 @@
 // The keys the editor understands, each as the code of a one-character key string. The view
 // that turns toolkit key events into editor keys and the autocomplete pop-up, which hands the
 // keys it does not use on to the editor, both speak this table, so a key means the same
-// wherever it comes from.
+// wherever it comes from. Any other key is the text it types. Modifiers travel apart (the
+// host's key state): Shift+Tab is Tab with Shift held, the keypad's Enter is Enter, not Return.
 namespace EditorKeys {
 
 inline constexpr char32_t Home = 1;

@@ -348,6 +348,15 @@ public:
     Int NextBlockChar(const std::string& bracket, Int offset, std::string& partner);
     Int PreviousBlockChar(const std::string& bracket, Int offset, std::string& partner);
 
+    // --- Keys ---
+
+    // The control's key event: the owner's KeyDown handler sees the key first. True when the
+    // key was consumed.
+    bool Event_KeyDown(const std::string& key);
+    // The key table (EditorKeys codes, or text to type); also the entry of keys that the
+    // autocomplete pop-up passes on. False leaves the key to the toolkit.
+    bool HandleKeyDown(const std::string& key);
+
     // --- Provided by the painting and input code; declared so that the class shows its
     // whole face, not defined yet. ---
 
@@ -502,9 +511,31 @@ protected:
     bool matchesRegex(const std::string& pattern, const std::string& text);
     Int previousCharInSet(Int position, const std::string& pattern);
     Int nextCharInSet(Int position, const std::string& pattern);
-    Int previousNonAlpha(Int offset);
+    // Word characters are letters, digits and "_"; each test takes a one-character string.
+    bool IsAlpha(const std::string& character);
+    bool IsWhitespace(const std::string& character);
+    // Forward scans look from offset + 1 and give the first position that passes, else the
+    // text length (nextNonWhitespace: the limit, a negative limit meaning the text length).
+    Int nextAlpha(Int offset);
     Int nextNonAlpha(Int offset);
+    Int nextNonWhitespace(Int offset, Int limit);
+    // Backward scans skip the character before offset and give the position just after the
+    // nearest earlier one that passes, else 0.
+    Int previousAlpha(Int offset);
+    Int previousNonAlpha(Int offset);
+    Int previousNonWhitespace(Int offset);
+    // The position just after the nearest whole line delimiter so found.
     Int previousLineDelimiter(Int offset);
+
+    // --- Caret movement ---
+
+    // Line mode goes to the line's start or end; Alt held makes a word step. Shift held moves
+    // the selection's far end and keeps the caret as the anchor.
+    void moveCaretLeft(bool lineMode);
+    void moveCaretRight(bool lineMode);
+    // page: a screen less one line; document: to the start or end of the text.
+    void moveCaretUp(bool page, bool document);
+    void moveCaretDown(bool page, bool document);
 
     // --- Selection, geometry and scrolling ---
 
@@ -612,6 +643,20 @@ private:
     void prepareGutter(PaintPass& pass);
     void paintGutterCell(PaintPass& pass, Int lineIndex, TextLine& line);
     void paintMouseOverBlock(PaintPass& pass);
+
+    // The scans of the character classes; see nextNonAlpha and previousNonAlpha.
+    Int nextMatching(Int offset, Int limit, bool (*passes)(char32_t));
+    Int previousMatching(Int offset, bool (*passes)(char32_t));
+    // Caret movement: the matching-bracket check of a one-step move, the row of a line as the
+    // view shows it, and the line a vertical move aims for, counted in rows.
+    void checkBracketAt(Int offset);
+    Int rowOfLine(Int lineIndex);
+    Int lineAtRowsFrom(Int lineIndex, Int rows);
+    // Types a key that the key table does not take: replaces the selection, indents it (Tab),
+    // or inserts the key, closing an opening bracket when asked to.
+    void typeKey(const std::string& key, char32_t code, bool shift);
+    // True for an offset between the CR and the LF of a CR LF delimiter.
+    bool splitsLineDelimiter(Int offset);
     // Shows the bracket at offset as the partner of a typed one, in the matching mode.
     void showMatchingBracket(Int offset);
     // Undo and Redo: one replay of the history in either direction.

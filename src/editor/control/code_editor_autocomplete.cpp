@@ -187,8 +187,12 @@ void CodeEditor::receiveSuggestionWindowMessage(const std::shared_ptr<Message>& 
         case SuggestionWindowMessage::OptionSelected:
             AutocompleteOptionSelected(message->Info(Message::FirstArgumentKey).ToText());
             break;
+        case SuggestionWindowMessage::KeyTyped:
+            // A key the pop-up does not use goes to the key table, without the owner's KeyDown
+            // event and without restarting the caret's blink.
+            HandleKeyDown(message->Info(Message::FirstArgumentKey).ToText());
+            break;
         default:
-            // Keys typed in the window wait for the editor's key handling.
             break;
     }
 }

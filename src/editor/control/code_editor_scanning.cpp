@@ -47,27 +47,6 @@ CodeEditor::Int CodeEditor::nextCharInSet(Int position, const std::string& patte
     return storage->Length();
 }
 
-CodeEditor::Int CodeEditor::previousNonAlpha(Int offset) {
-    return previousCharInSet(offset, "\\W");
-}
-
-CodeEditor::Int CodeEditor::nextNonAlpha(Int offset) {
-    return nextCharInSet(offset, "\\W");
-}
-
-CodeEditor::Int CodeEditor::previousLineDelimiter(Int offset) {
-    const auto storage = TextStorage();
-    // A two-character delimiter is found by its last character.
-    const std::string delimiter = LineDelimiter();
-    const std::string last =
-        delimiter.empty() ? std::string() : delimiter.substr(delimiter.size() - 1);
-    for (Int boundary = offset - 1; boundary >= 1; --boundary) {
-        if (storage->getCharAt(boundary - 1) == last) return boundary;
-        platform::Thread::Yield();
-    }
-    return 0;
-}
-
 // --- Brackets ---
 
 bool CodeEditor::IsBlockChar(const std::string& text) {

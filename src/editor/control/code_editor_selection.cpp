@@ -33,6 +33,14 @@ void CodeEditor::changeSelection(Int start, Int length, bool byDoubleClick) {
     start = std::clamp<Int>(start, 0, textLength);
     if (start + length > textLength) length = textLength - start;
 
+    // After each adjustment below the range is brought back inside the text: a jump over
+    // hidden lines, a start moved out of a CR LF or a placeholder widened by a long step must
+    // never leave a negative length or an end past the text.
+    const auto keepInsideText = [&start, &length, textLength] {
+        start = std::clamp<Int>(start, 0, textLength);
+        length = std::clamp<Int>(length, 0, textLength - start);
+    };
+
     const auto lineManager = lines();
     Int lineIndex = lineManager->getLineNumberForOffset(start, 0);
     auto startLine = lineManager->getLine(lineIndex);
@@ -58,6 +66,7 @@ void CodeEditor::changeSelection(Int start, Int length, bool byDoubleClick) {
             }
         }
     }
+    keepInsideText();
 
     if (startLine && start > startLine->EndOffset() - startLine->delimiterLength) {
         // Between the two characters of a CR LF: to one side of it.
@@ -65,6 +74,7 @@ void CodeEditor::changeSelection(Int start, Int length, bool byDoubleClick) {
                                   : startLine->EndOffset() - startLine->delimiterLength;
         lineIndex = lineManager->getLineNumberForOffset(start, 0);
         startLine = lineManager->getLine(lineIndex);
+        keepInsideText();
     }
 
     std::shared_ptr<TextPlaceholder> selectedPlaceholder;
@@ -94,9 +104,7 @@ void CodeEditor::changeSelection(Int start, Int length, bool byDoubleClick) {
         }
     }
 
-    // Keep the selection inside the text where the rules above would leave it.
-    start = std::clamp<Int>(start, 0, textLength);
-    length = std::clamp<Int>(length, 0, textLength - start);
+    keepInsideText();
     if (!startLine || !startLine->InRange(start)) {
         lineIndex = lineManager->getLineNumberForOffset(start, 0);
         startLine = lineManager->getLine(lineIndex);

@@ -345,6 +345,8 @@ void CodeEditor::DeleteChars(bool forward) {
         if (mCaretPos >= TextLength()) return;
         if (alt) n = nextNonAlpha(mCaretPos) - mCaretPos;
     }
+    // One key never takes half of a CR LF, which would leave a stray line end behind.
+    if (const Int edge = forward ? mCaretPos + n : mCaretPos - n; splitsLineDelimiter(edge)) ++n;
     if (mKeepEntireTextIndented && !IndentVisually()) {
         const std::u32string lineText = CodeEditorGlobals::ToUtf32(GetLine(mCaretline));
         const Int column = CaretColumn();
@@ -355,9 +357,12 @@ void CodeEditor::DeleteChars(bool forward) {
             const std::string delimiter = LineDelimiter();
             if (!forward) {
                 // The white space before the caret and the whole line end before it go
-                // together, joining the line to the previous one.
-                n = mCaretPos - previousLineDelimiter(mCaretPos) +
-                    static_cast<Int>(delimiter.size());
+                // together, joining the line to the previous one. At the line's start there
+                // is no white space to take, and the scan would find the line end before
+                // the previous line.
+                if (column > 0)
+                    n = mCaretPos - previousLineDelimiter(mCaretPos) +
+                        static_cast<Int>(delimiter.size());
             } else if (column >= 0 && column < static_cast<Int>(lineText.size())) {
                 const char32_t c = lineText[static_cast<std::size_t>(column)];
                 if (delimiter.find(static_cast<char>(c)) == std::string::npos &&

@@ -5,6 +5,7 @@
 
 #include "editor/control/code_editor.h"
 #include "editor/model/data_range.h"
+#include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
 #include "editor/model/text_line.h"
 #include "platform/thread.h"
@@ -112,6 +113,8 @@ CodeEditorPrinter::Int CodeEditorPrinter::DrawBlock(Int x, Int y, Int width, Int
                                                     const DataRange* range, bool wrap,
                                                     bool lineNumbers) {
     if (!g || !lines || !TextStorage) return -1;
+    // The line list keeps one empty line for an empty text: there is nothing to print.
+    if (!range && TextStorage->Length() == 0) return -1;
     const Int first = range ? range->Offset() : 0;
     const Int last = range ? range->Offset() + range->Length() : lines->Count() - 1;
 

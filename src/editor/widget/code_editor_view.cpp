@@ -33,8 +33,10 @@ void CodeEditorView::InvalidateControl(bool) {
     update();
 }
 
+// Without erasing, the view is not filled before it paints: what lies behind shows until the
+// editor's paint covers it.
 void CodeEditorView::SetEraseBackground(bool on) {
-    setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    setAutoFillBackground(on);
 }
 
 // Qt paints every widget through a back buffer already.

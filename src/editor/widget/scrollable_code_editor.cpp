@@ -23,6 +23,19 @@ namespace {
 
 constexpr int BarThickness = 16;
 
+// Holds the flag while a selection setter hands its value to the editor; a handler that
+// throws must not leave every later selection change raised at once.
+class SettingSelection {
+public:
+    explicit SettingSelection(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SettingSelection() { flag_ = false; }
+    SettingSelection(const SettingSelection&) = delete;
+    SettingSelection& operator=(const SettingSelection&) = delete;
+
+private:
+    bool& flag_;
+};
+
 bool onMainThreadNow() {
     return !platform::hasEventLoop() || platform::eventLoop().IsMainThread();
 }
@@ -686,17 +699,15 @@ ScrollableCodeEditor::Int ScrollableCodeEditor::SelLength() const {
     return mEditor->SelLength();
 }
 void ScrollableCodeEditor::SetSelLength(Int length) {
-    mSettingSelection = true;
+    const SettingSelection setting(mSettingSelection);
     mEditor->SetSelLength(length);
-    mSettingSelection = false;
 }
 ScrollableCodeEditor::Int ScrollableCodeEditor::SelStart() const {
     return mEditor->SelStart();
 }
 void ScrollableCodeEditor::SetSelStart(Int offset) {
-    mSettingSelection = true;
+    const SettingSelection setting(mSettingSelection);
     mEditor->SetSelStart(offset);
-    mSettingSelection = false;
 }
 std::string ScrollableCodeEditor::SelText() const {
     return mEditor->SelText();

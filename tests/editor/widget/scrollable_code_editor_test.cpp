@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,22 @@ TEST_F(ScrollableCodeEditorTest, TheContainersSelectionSettersRaiseSelChangedAtO
     EXPECT_EQ(changes, 4);
     widget_test::Pump();
     EXPECT_EQ(changes, 5);
+}
+
+TEST_F(ScrollableCodeEditorTest, AHandlerThatThrowsLeavesLaterChangesDeferred) {
+    OpenAt535x543();
+    container->SetText("abcdefghij");
+    widget_test::Pump();
+    int changes = 0;
+    container->events.SelChanged = [&] {
+        ++changes;
+        if (changes == 1) throw std::runtime_error("the host failed");
+    };
+    EXPECT_THROW(container->SetSelStart(2), std::runtime_error);
+    container->TheEditor().SetSelStart(5);
+    EXPECT_EQ(changes, 1);
+    widget_test::Pump();
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(ScrollableCodeEditorTest, PropertiesReachTheEditorWithItsConversions) {

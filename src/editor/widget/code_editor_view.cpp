@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -71,6 +72,14 @@ void CodeEditorView::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
+void CodeEditorView::AcceptTextDrop() {
+    setAcceptDrops(true);
+}
+
+void CodeEditorView::AcceptRawDataDrop(const std::string&) {
+    setAcceptDrops(true);
+}
+
 void CodeEditorView::Beep() {
     QApplication::beep();
 }
@@ -109,7 +118,13 @@ void CodeEditorView::resizeEvent(QResizeEvent* event) {
 
 void CodeEditorView::keyPressEvent(QKeyEvent* event) {
     const std::string key = KeyText(*event);
-    if (key.empty() || !keyDown(key)) QWidget::keyPressEvent(event);
+    const bool taken = !key.empty() && keyDown(key);
+    // A tab the editor accepts never travels on to the holder, which would move the focus.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (taken || (tab && mAcceptTabs))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void CodeEditorView::keyReleaseEvent(QKeyEvent* event) {
@@ -171,6 +186,14 @@ void CodeEditorView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
+void CodeEditorView::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragEnter(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CodeEditorView::dropEvent(QDropEvent* event) {
+    if (drop(*event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+}
+
 void CodeEditorView::dragLeaveEvent(QDragLeaveEvent* event) {
     if (onDragExit) onDragExit();
     QWidget::dragLeaveEvent(event);
@@ -213,6 +236,17 @@ void CodeEditorView::mouseUp(int, int) {
 bool CodeEditorView::mouseWheel(int, int, int, int) {
     // Mouse: the editor's wheel handling goes here and answers whether it scrolled; until
     // then the wheel is left to the widget's parent.
+    return false;
+}
+
+bool CodeEditorView::dragEnter(const QMimeData&) {
+    // Drops: the editor's drag-enter handling goes here and answers whether it takes the
+    // drag; until then every drag is refused.
+    return false;
+}
+
+bool CodeEditorView::drop(const QMimeData&, QPoint) {
+    // Drops: the editor's drop handling (text, or an object id) goes here.
     return false;
 }
 

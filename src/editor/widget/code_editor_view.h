@@ -9,6 +9,7 @@
 
 class CodeEditor;
 class QAction;
+class QMimeData;
 
 namespace platform {
 class Graphics;
@@ -41,6 +42,8 @@ public:
     void SetAcceptFocus(bool on) override;
     void SetAcceptTabs(bool on) override;
     void SetFocus() override;
+    void AcceptTextDrop() override;
+    void AcceptRawDataDrop(const std::string& kind) override;
     void Beep() override;
     KeyModifiers Modifiers() const override;
     void ScreenPosition(double& x, double& y) const override;
@@ -60,6 +63,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -74,6 +79,8 @@ private:
     void mouseUp(int x, int y);
     bool mouseWheel(int x, int y, int deltaX, int deltaY);
     void mouseExit();
+    bool dragEnter(const QMimeData& data);
+    bool drop(const QMimeData& data, QPoint at);
     void gotFocus();
     void lostFocus();
 

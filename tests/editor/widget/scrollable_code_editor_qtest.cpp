@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/control/code_editor.h"
 #include "editor/widget/code_editor_view.h"
@@ -111,6 +115,30 @@ TEST_F(ScrollableCodeEditorQTest, TheViewHostsTheEditor) {
     editor.getFieldXY(x, y);
     const QPoint origin = container->view()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(QPoint(static_cast<int>(x), static_cast<int>(y)), origin);
+}
+
+TEST_F(ScrollableCodeEditorQTest, TheViewsOwnEventsReachTheHost) {
+    std::vector<std::string> log;
+    container->events.KeyUp = [&](const std::string& key) { log.push_back("KeyUp " + key); };
+    container->events.MouseEnter = [&] { log.push_back("MouseEnter"); };
+    QWidget* view = container->view();
+    QTest::keyRelease(view, Qt::Key_A);
+    QTest::keyRelease(view, Qt::Key_Escape);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(log, (std::vector<std::string>{"KeyUp a", "KeyUp \x1B", "MouseEnter"}));
+    // The editor's opening lets the view take drops of text.
+    EXPECT_TRUE(view->acceptDrops());
+}
+
+// Tab is the editor's key once it accepts tabs, not a move to the next control.
+TEST_F(ScrollableCodeEditorQTest, TabStaysInTheEditor) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    container->SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), container->view());
+    QTest::keyClick(container->view(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), container->view());
 }
 
 }  // namespace

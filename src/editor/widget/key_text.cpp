@@ -34,6 +34,17 @@ std::string KeyText(const QKeyEvent& event) {
         case Qt::Key_Delete:
             return std::string(1, '\x7F');
         default:
-            return event.text().toStdString();
+            break;
     }
+    const QString text = event.text();
+    // With Control held a letter's text is a control character (Control+C gives 3, the code
+    // of Enter): the key is the letter, and the modifier travels apart.
+    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z &&
+        (text.isEmpty() || text.front().unicode() < 32)) {
+        const char letter = static_cast<char>('a' + (event.key() - Qt::Key_A));
+        const bool shifted = event.modifiers().testFlag(Qt::ShiftModifier);
+        return std::string(1, shifted ? static_cast<char>(letter - 'a' + 'A') : letter);
+    }
+    if (text.size() == 1 && text.front().unicode() < 32) return {};
+    return text.toStdString();
 }

@@ -1,0 +1,264 @@
+#include "editor/widget/code_editor_view.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "editor/control/code_editor.h"
+#include "editor/widget/key_text.h"
+#include "editor/widget/qt_suggestion_window.h"
+#include "platform/qt/qt_graphics.h"
+
+CodeEditorView::CodeEditorView(std::shared_ptr<CodeEditor> editor, QWidget* parent)
+    : QWidget(parent), mEditor(std::move(editor)) {
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    setPalette(colors);
+    setMouseTracking(true);
+    mEditor->SetHost(this);
+}
+
+CodeEditorView::~CodeEditorView() {
+    if (mEditor->Host() == this) mEditor->SetHost(nullptr);
+}
+
+// --- CodeEditorHost ---
+
+void CodeEditorView::InvalidateControl(bool) {
+    update();
+}
+
+// Without erasing, the view is not filled before it paints: what lies behind shows until the
+// editor's paint covers it.
+void CodeEditorView::SetEraseBackground(bool on) {
+    setAutoFillBackground(on);
+}
+
+// Qt paints every widget through a back buffer already.
+void CodeEditorView::SetDoubleBuffer(bool) {}
+
+void CodeEditorView::SetMouseCursor(MouseCursor cursor) {
+    switch (cursor) {
+        case MouseCursor::Arrow:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case MouseCursor::IBeam:
+            setCursor(Qt::IBeamCursor);
+            break;
+        case MouseCursor::PointingHand:
+            setCursor(Qt::PointingHandCursor);
+            break;
+        case MouseCursor::Wait:
+            setCursor(Qt::WaitCursor);
+            break;
+    }
+}
+
+void CodeEditorView::SetAcceptFocus(bool on) {
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void CodeEditorView::SetAcceptTabs(bool on) {
+    mAcceptTabs = on;
+}
+
+void CodeEditorView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CodeEditorView::AcceptTextDrop() {
+    setAcceptDrops(true);
+}
+
+void CodeEditorView::AcceptRawDataDrop(const std::string&) {
+    setAcceptDrops(true);
+}
+
+void CodeEditorView::Beep() {
+    QApplication::beep();
+}
+
+CodeEditorHost::KeyModifiers CodeEditorView::Modifiers() const {
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    KeyModifiers modifiers;
+    modifiers.shift = held.testFlag(Qt::ShiftModifier);
+    modifiers.control = held.testFlag(Qt::ControlModifier);
+    modifiers.alt = held.testFlag(Qt::AltModifier);
+    return modifiers;
+}
+
+void CodeEditorView::ScreenPosition(double& x, double& y) const {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    x = origin.x();
+    y = origin.y();
+}
+
+std::shared_ptr<SuggestionWindow> CodeEditorView::NewSuggestionWindow() {
+    return QtSuggestionWindow::Create(this);
+}
+
+// --- Widget events ---
+
+void CodeEditorView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    platform_qt::QtGraphics g(painter, width(), height());
+    paintEditor(g);
+}
+
+void CodeEditorView::resizeEvent(QResizeEvent* event) {
+    mEditor->Resize(width(), height());
+    QWidget::resizeEvent(event);
+}
+
+void CodeEditorView::keyPressEvent(QKeyEvent* event) {
+    const std::string key = KeyText(*event);
+    const bool taken = !key.empty() && keyDown(key);
+    // A tab the editor accepts never travels on to the holder, which would move the focus.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (taken || (tab && mAcceptTabs))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CodeEditorView::keyReleaseEvent(QKeyEvent* event) {
+    const std::string key = KeyText(*event);
+    if (!key.empty() && onKeyUp) onKeyUp(key);
+    QWidget::keyReleaseEvent(event);
+}
+
+void CodeEditorView::mousePressEvent(QMouseEvent* event) {
+    mMouseDown = true;
+    const QPoint at = event->position().toPoint();
+    mouseDown(at.x(), at.y(), 1);
+}
+
+void CodeEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mMouseDown = true;
+    const QPoint at = event->position().toPoint();
+    mouseDown(at.x(), at.y(), 2);
+}
+
+void CodeEditorView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (mMouseDown)
+        mouseDrag(at.x(), at.y());
+    else
+        mouseMove(at.x(), at.y());
+}
+
+void CodeEditorView::mouseReleaseEvent(QMouseEvent* event) {
+    mMouseDown = false;
+    const QPoint at = event->position().toPoint();
+    mouseUp(at.x(), at.y());
+}
+
+void CodeEditorView::wheelEvent(QWheelEvent* event) {
+    const QPoint at = event->position().toPoint();
+    // One notch of 120 eighths of a degree is one step.
+    const QPoint delta = event->angleDelta() / 120;
+    if (!mouseWheel(at.x(), at.y(), -delta.x(), -delta.y())) event->ignore();
+}
+
+void CodeEditorView::enterEvent(QEnterEvent* event) {
+    if (onMouseEnter) onMouseEnter();
+    QWidget::enterEvent(event);
+}
+
+void CodeEditorView::leaveEvent(QEvent* event) {
+    mouseExit();
+    QWidget::leaveEvent(event);
+}
+
+void CodeEditorView::focusInEvent(QFocusEvent* event) {
+    gotFocus();
+    QWidget::focusInEvent(event);
+}
+
+void CodeEditorView::focusOutEvent(QFocusEvent* event) {
+    lostFocus();
+    QWidget::focusOutEvent(event);
+}
+
+void CodeEditorView::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragEnter(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CodeEditorView::dropEvent(QDropEvent* event) {
+    if (drop(*event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+}
+
+void CodeEditorView::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (onDragExit) onDragExit();
+    QWidget::dragLeaveEvent(event);
+}
+
+// Tab is a key the editor types while it accepts tabs, not a move to the next control.
+bool CodeEditorView::focusNextPrevChild(bool next) {
+    if (mAcceptTabs) return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
+// --- Hand-over points to the editor's paint and input code ---
+
+void CodeEditorView::paintEditor(platform::Graphics&) {
+    // Paint: the editor's Event_Paint(g) goes here; until then the view shows its background.
+}
+
+bool CodeEditorView::keyDown(const std::string&) {
+    // Keys: the editor's key handling (its KeyDown, which asks the host, then HandleKeyDown)
+    // goes here and answers whether it took the key; until then no key is taken.
+    return false;
+}
+
+void CodeEditorView::mouseDown(int, int, int) {
+    // Mouse: the editor's press handling (with the click count) goes here.
+}
+
+void CodeEditorView::mouseDrag(int, int) {
+    // Mouse: the editor's drag handling goes here.
+}
+
+void CodeEditorView::mouseMove(int, int) {
+    // Mouse: the editor's move handling (which raises MouseMove) goes here.
+}
+
+void CodeEditorView::mouseUp(int, int) {
+    // Mouse: the editor's release handling (which raises MouseUp) goes here.
+}
+
+bool CodeEditorView::mouseWheel(int, int, int, int) {
+    // Mouse: the editor's wheel handling goes here and answers whether it scrolled; until
+    // then the wheel is left to the widget's parent.
+    return false;
+}
+
+bool CodeEditorView::dragEnter(const QMimeData&) {
+    // Drops: the editor's drag-enter handling goes here and answers whether it takes the
+    // drag; until then every drag is refused.
+    return false;
+}
+
+bool CodeEditorView::drop(const QMimeData&, QPoint) {
+    // Drops: the editor's drop handling (text, or an object id) goes here.
+    return false;
+}
+
+void CodeEditorView::mouseExit() {
+    // Mouse: the editor's exit handling (which raises MouseExit) goes here.
+}
+
+void CodeEditorView::gotFocus() {
+    // Focus: the editor's focus handling (which records it as CurrentFocusedField, starts the
+    // caret blinker and raises GotFocus) goes here.
+}
+
+void CodeEditorView::lostFocus() {
+    // Focus: the editor's focus-loss handling (which raises LostFocus) goes here.
+}

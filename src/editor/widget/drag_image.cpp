@@ -1,0 +1,7 @@
+#include "editor/widget/drag_image.h"
+
+namespace DragImage {
+
+void SetImage(QDrag&, const platform::Picture*) {}
+
+}  // namespace DragImage

@@ -207,14 +207,12 @@ bool CodeEditorView::focusNextPrevChild(bool next) {
 
 // --- Hand-over points to the editor's paint and input code ---
 
-void CodeEditorView::paintEditor(platform::Graphics&) {
-    // Paint: the editor's Event_Paint(g) goes here; until then the view shows its background.
+void CodeEditorView::paintEditor(platform::Graphics& g) {
+    mEditor->Event_Paint(g);
 }
 
-bool CodeEditorView::keyDown(const std::string&) {
-    // Keys: the editor's key handling (its KeyDown, which asks the host, then HandleKeyDown)
-    // goes here and answers whether it took the key; until then no key is taken.
-    return false;
+bool CodeEditorView::keyDown(const std::string& key) {
+    return mEditor->Event_KeyDown(key);
 }
 
 void CodeEditorView::mouseDown(int, int, int) {

@@ -2,37 +2,39 @@
 
 #include <QKeyEvent>
 
+#include "editor/control/key_codes.h"
+
 std::string KeyText(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Home:
-            return std::string(1, '\x01');
+            return EditorKeys::KeyString(EditorKeys::Home);
         case Qt::Key_Enter:
-            return std::string(1, '\x03');
+            return EditorKeys::KeyString(EditorKeys::Enter);
         case Qt::Key_End:
-            return std::string(1, '\x04');
+            return EditorKeys::KeyString(EditorKeys::End);
         case Qt::Key_Backspace:
-            return std::string(1, '\x08');
+            return EditorKeys::KeyString(EditorKeys::Backspace);
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            return std::string(1, '\t');
+            return EditorKeys::KeyString(EditorKeys::Tab);
         case Qt::Key_PageUp:
-            return std::string(1, '\x0B');
+            return EditorKeys::KeyString(EditorKeys::PageUp);
         case Qt::Key_PageDown:
-            return std::string(1, '\x0C');
+            return EditorKeys::KeyString(EditorKeys::PageDown);
         case Qt::Key_Return:
-            return std::string(1, '\r');
+            return EditorKeys::KeyString(EditorKeys::Return);
         case Qt::Key_Escape:
-            return std::string(1, '\x1B');
+            return EditorKeys::KeyString(EditorKeys::Escape);
         case Qt::Key_Left:
-            return std::string(1, '\x1C');
+            return EditorKeys::KeyString(EditorKeys::Left);
         case Qt::Key_Right:
-            return std::string(1, '\x1D');
+            return EditorKeys::KeyString(EditorKeys::Right);
         case Qt::Key_Up:
-            return std::string(1, '\x1E');
+            return EditorKeys::KeyString(EditorKeys::Up);
         case Qt::Key_Down:
-            return std::string(1, '\x1F');
+            return EditorKeys::KeyString(EditorKeys::Down);
         case Qt::Key_Delete:
-            return std::string(1, '\x7F');
+            return EditorKeys::KeyString(EditorKeys::Delete);
         default:
             break;
     }

@@ -83,7 +83,12 @@ private:
     RoundRectangle* frame_;
 };
 
-void applyListDesign(controls::ZListbox& list) {
+void applyListDesign(controls::ZListbox& list, platform::Color background) {
+    list.BGPlainColor = background;
+    // Below the last row the list shows its own plain colour too.
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(background)));
+    list.setPalette(palette);
     list.Theme = 20;
     list.TextMargin = 0;
     list.TextColor = 0x303030;
@@ -161,9 +166,8 @@ void winMain::CreateControls() {
     lstContinutFolder_->SetColumnCount(2);
     lstContinutFolder_->setColumnWidth(0, 0);
     lstContinutFolder_->setColumnHidden(0, true);
-    applyListDesign(*lstContinutFolder_);
+    applyListDesign(*lstContinutFolder_, 0xFFFFFF);
     lstContinutFolder_->SetRowHeight(32);
-    lstContinutFolder_->BGPlainColor = 0xFFFFFF;
     lstContinutFolder_->SelectedRowColor1 = 0xF0F0F0;
     lstContinutFolder_->SelectedRowColor2 = 0x3875D7;
     lstContinutFolder_->RowBorderTop = 0xEAEAEA;
@@ -180,12 +184,11 @@ void winMain::CreateControls() {
     lstCategorii_ = new controls::ZListbox(content);
     lstCategorii_->setObjectName("lstCategorii");
     lstCategorii_->SetColumnCount(1);
-    applyListDesign(*lstCategorii_);
+    applyListDesign(*lstCategorii_, 0xF0F0F0);
     lstCategorii_->SetRowHeight(48);
     QFont bold = lstCategorii_->font();
     bold.setBold(true);
     lstCategorii_->setFont(bold);
-    lstCategorii_->BGPlainColor = 0xF0F0F0;
     lstCategorii_->SelectedRowColor1 = 0xFFFFFF;
     lstCategorii_->SelectedRowColor2 = 0x0080C0;
     lstCategorii_->RowBorderTop = 0x2D2D2D;

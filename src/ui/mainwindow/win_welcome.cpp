@@ -75,6 +75,10 @@ winWelcome::winWelcome() {
     setWindowTitle("Database Location Setup");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
+    // The design's texts fit its boxes in a face of Arial's widths.
+    QFont face = font();
+    face.setFamilies({"Liberation Sans", "Arial"});
+    setFont(face);
     resize(kDesignWidth, kDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

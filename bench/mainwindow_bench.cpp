@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/debug_output.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
@@ -26,6 +28,10 @@ QApplication& application() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static platform_qt::ZorvikApplication app(argc, argv);
+    static platform_qt::QtGraphicsSystem graphics;
+    platform::setGraphicsSystem(&graphics);
+    // The database's log lines would drown the table.
+    platform::setDebugSink([](const std::string&) {});
     return app;
 }
 

@@ -346,6 +346,8 @@ void winMain::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         event->accept();
+        // Reaching the main window from now on builds a new one, even before this one is gone.
+        if (instance_ == this) instance_ = nullptr;
         Event_Close();
     }
     QMainWindow::closeEvent(event);

@@ -171,6 +171,7 @@ void winWelcome::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (closed_) return;
     closed_ = true;
+    if (instance_ == this) instance_ = nullptr;
     // Without a stored folder there would be no window and no database: closing quits.
     if (!stored_) platform::dialogs().Quit();
 }

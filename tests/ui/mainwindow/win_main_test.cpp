@@ -51,8 +51,9 @@ TEST_F(WinMain, IsOneWindowUntilClosed) {
     // The open event, with its update check, ran once.
     EXPECT_EQ(http.requests.size(), 1u);
     first->close();
-    QApplication::processEvents();
+    // Closed but not yet deleted: reaching the window builds a new one.
     EXPECT_EQ(winMain::Existing(), nullptr);
+    QApplication::processEvents();
     winMain* second = OpenMain();
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(second->windowTitle().toStdString(), "Zorvik");

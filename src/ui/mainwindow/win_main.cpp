@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
 
 #include "net/cls_auto_update.h"
@@ -154,6 +155,9 @@ void winMain::Layout() {
     setMinimumSize(kMinimumWidth, kMinimumHeight + bar);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight + bar);
+    // It has no parent window to open over: it opens centred until a place is stored.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 }
 
 void winMain::CreateControls() {

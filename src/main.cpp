@@ -1,26 +1,69 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/app.h"
+#include "net/cls_auto_update.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_http.h"
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_printer_setup.h"
+#include "platform/qt/qt_save_file_dialog.h"
+#include "platform/qt/qt_screen.h"
+#include "platform/qt/qt_url_opener.h"
+#include "platform/url_opener.h"
+
+namespace {
+
+bool hasValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display the toolkit would abort with a long message; say what is needed.
+    if (!hasValue("QT_QPA_PLATFORM") && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
+        std::fputs(
+            "Zorvik needs a graphical display; without one, run it under a virtual one: "
+            "xvfb-run -a scripts/run\n",
+            stderr);
+        return 1;
+    }
     App app(argc, argv, DebugTools::BuildVersion());
     platform_qt::QtEventLoop eventLoop;
     platform_qt::QtDialogs dialogs;
     platform_qt::QtClipboard clipboard;
     platform_qt::QtGraphicsSystem graphics;
     platform_qt::QtPrinterSetup printerSetup;
+    platform_qt::QtHttp http;
+    platform_qt::QtUrlOpener urlOpener;
+    platform_qt::QtSaveFileDialog saveFileDialog;
+    platform_qt::QtScreen screen;
+    platform_qt::QtLauncher launcher;
     platform::setEventLoop(&eventLoop);
     platform::setDialogs(&dialogs);
     platform::setClipboard(&clipboard);
     platform::setGraphicsSystem(&graphics);
     platform::setPrinterSetup(&printerSetup);
+    platform::setHttp(&http);
+    platform::setUrlOpener(&urlOpener);
+    platform::setSaveFileDialog(&saveFileDialog);
+    platform::setScreen(&screen);
+    platform::setLauncher(&launcher);
+    net::updateHooks().OpenUrl = [](const std::string& url) { platform::urlOpener().OpenURL(url); };
 
-    // The start-up sequence and the windows are not built yet: the program ends here.
-    const int status = 0;
+    const int status = app.Run();
 
+    net::updateHooks().OpenUrl = nullptr;
+    platform::setLauncher(nullptr);
+    platform::setScreen(nullptr);
+    platform::setSaveFileDialog(nullptr);
+    platform::setUrlOpener(nullptr);
+    platform::setHttp(nullptr);
     platform::setPrinterSetup(nullptr);
     platform::setGraphicsSystem(nullptr);
     platform::setClipboard(nullptr);

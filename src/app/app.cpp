@@ -1,9 +1,132 @@
 #include "app/app.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "net/app_analytics.h"
+#include "platform/debug_output.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "store/mod_baza_de_date.h"
+#include "store/mod_setari.h"
+#include "store/vell_easy_prefs.h"
+#include "ui/controls/cls_system_tray.h"
+#include "ui/controls/picture_constants.h"
+#include "ui/controls/picture_pixmap.h"
+#include "ui/controls/window_openers.h"
+#include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/win_main.h"
+#include "ui/mainwindow/win_welcome.h"
+
+namespace {
+
+constexpr int kSystemLogLevel = 1003;
+
+void showPlainMessage(const std::string& message) {
+    platform::MessageBoxRequest request;
+    request.message = message;
+    platform::dialogs().ShowMessage(request);
+}
+
+}  // namespace
+
 App::App(int& argc, char** argv, const DebugTools::AppVersionData& version)
     : platform_qt::ZorvikApplication(argc, argv) {
     DebugTools::SetCurrentAppVersion(version);
     setApplicationName("Zorvik");
     setOrganizationName("Zorvik");
     setApplicationVersion(QString::fromStdString(DebugTools::GetAppVersion()));
+    // The application's default bar exists from start-up on.
+    mainwindow::EditMenuBar();
+    shiftHeld = [] {
+        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    };
+    trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    controls::openers().winMain = [] { return mainwindow::winMain::Instance(); };
+}
+
+App::~App() {
+    controls::openers().winMain = nullptr;
+}
+
+int App::Run() {
+    // From the loop, so a quit during start-up unwinds like any other.
+    QTimer::singleShot(0, this, [this] { Event_Open(); });
+    const int status = exec();
+    // Windows close before the settings are written, so their places reach the file.
+    closeAllWindows();
+    Event_Close();
+    return status;
+}
+
+void App::Event_Open() {
+    AppAnalytics::Create();
+    setQuitOnLastWindowClosed(false);
+    // A second copy starts like the first: the outcome is not used.
+    zMutex_ = platform::system().CreateNamedMutex(platform::system().ExecutableName());
+    if (zMutex_) zMutex_->TryLock();
+
+    tray_ = std::make_unique<controls::clsSystemTray>();
+    const QPixmap logo = controls::ToPixmap(pictures::_x_zorvik_logo20px());
+    if (!logo.isNull()) tray_->setIcon(QIcon(logo));
+    tray_->setToolTip(QString::fromStdString("Zorvik " + DebugTools::GetAppVersion()));
+    if (trayAvailable && trayAvailable()) {
+        tray_->show();
+        mainwindow::trayIconShown = true;
+    } else {
+        mainwindow::trayIconShown = false;
+        showPlainMessage(
+            std::string("There was a small problem creating the system tray icon of Zorvik.") +
+            std::string(platform::EndOfLine) +
+            "Don't worry. This error will not break the main functionality of Zorvik.");
+    }
+
+    VellEasyPrefs::InitPrefFile();
+    modSetari::LoadSettings();
+
+    const std::string& location = modSetari::Setari.LocatieDB;
+    if ((shiftHeld && shiftHeld()) || location.empty()) {
+        mainwindow::winWelcome::Instance();
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(location), error)) {
+        modBazaDeDate::DBInit();
+        mainwindow::winMain::Instance();
+        return;
+    }
+    showPlainMessage(
+        "The database file couldn't be found at the previous set location. Press OK and select "
+        "a new location.");
+    mainwindow::winWelcome::Instance();
+}
+
+void App::Event_Close() {
+    if (tray_) {
+        tray_->hide();
+        tray_.reset();
+    }
+    mainwindow::trayIconShown = false;
+    modSetari::StoreSettings(DebugTools::CurrentAppVersion().stageCode == DebugTools::kStageFinal);
+    VellEasyPrefs::WritePrefFile();
+    modBazaDeDate::DBClose();
+    AppAnalytics::AppClose();
+}
+
+std::string App::UnhandledExceptionReport(const std::string& className) {
+    const std::string end(platform::EndOfLine);
+    // The C++ runtime gives no call stack for an exception: its line stays empty.
+    return "UnhandledException" + end + className + end + end;
+}
+
+bool App::UnhandledException(std::exception_ptr error) {
+    if (!error) return false;
+    const std::string className = AppAnalytics::ExceptionClassName(error);
+    const std::string report = UnhandledExceptionReport(className);
+    platform::DebugOutput(report);
+    platform::SystemLog(kSystemLogLevel, report);
+    AppAnalytics::UnhandledException(className);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "platform/qt/qt_graphics.h"
 
 int main(int argc, char** argv) {
     // Test listing at build time runs without a display too.
@@ -9,5 +10,10 @@ int main(int argc, char** argv) {
     DebugTools::AppVersionData beta = DebugTools::BuildVersion();
     beta.stageCode = DebugTools::kStageBeta;
     App app(argc, argv, beta);
-    return RUN_ALL_TESTS();
+    // The windows draw their pictures through the toolkit.
+    platform_qt::QtGraphicsSystem graphics;
+    platform::setGraphicsSystem(&graphics);
+    const int status = RUN_ALL_TESTS();
+    platform::setGraphicsSystem(nullptr);
+    return status;
 }

@@ -1,0 +1,49 @@
+#include "ui/mainwindow/popup_menu_box.h"
+
+namespace mainwindow {
+
+PopupMenuBox::PopupMenuBox(QWidget* parent) : QComboBox(parent) {}
+
+void PopupMenuBox::DeleteAllRows() {
+    clear();
+    tags_.clear();
+}
+
+void PopupMenuBox::AddRow(const std::string& text) {
+    addItem(QString::fromStdString(text));
+    tags_.emplace_back();
+}
+
+void PopupMenuBox::RemoveRow(int index) {
+    if (index < 0 || index >= count()) return;
+    removeItem(index);
+    tags_.erase(tags_.begin() + index);
+}
+
+int PopupMenuBox::RowCount() const {
+    return count();
+}
+
+std::string PopupMenuBox::RowText(int index) const {
+    return itemText(index).toStdString();
+}
+
+platform::PopupTag PopupMenuBox::RowTag(int index) const {
+    if (index < 0 || index >= static_cast<int>(tags_.size())) return {};
+    return tags_[static_cast<std::size_t>(index)];
+}
+
+void PopupMenuBox::SetRowTag(int index, platform::PopupTag tag) {
+    if (index < 0 || index >= static_cast<int>(tags_.size())) return;
+    tags_[static_cast<std::size_t>(index)] = std::move(tag);
+}
+
+int PopupMenuBox::ListIndex() const {
+    return currentIndex();
+}
+
+void PopupMenuBox::SetListIndex(int index) {
+    setCurrentIndex(index < count() ? index : -1);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,531 @@
+#include "ui/mainwindow/win_main.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QUrl>
+
+#include "net/cls_auto_update.h"
+#include "net/m_snipplr.h"
+#include "net/service_addresses.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/url_opener.h"
+#include "store/debug_tools.h"
+#include "store/m_snippet.h"
+#include "store/mod_baza_de_date.h"
+#include "store/mod_setari.h"
+#include "store/vell_easy_prefs.h"
+#include "ui/controls/dropped_files.h"
+#include "ui/controls/picture_constants.h"
+#include "ui/controls/picture_pixmap.h"
+#include "ui/controls/window_helpers.h"
+#include "ui/controls/window_openers.h"
+#include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/window_bounds.h"
+
+namespace mainwindow {
+
+namespace {
+
+using controls::LockedLayout;
+
+// The content area: keeps the locked controls at their places when the window changes size.
+class ContentArea : public QWidget {
+public:
+    explicit ContentArea(QWidget* parent) : QWidget(parent) {}
+    controls::LockedLayout* layout = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        if (layout) layout->Apply(event->size());
+    }
+};
+
+// The magnifier of the search field: its picture drawn at its top left.
+class PictureCanvas : public QWidget {
+public:
+    explicit PictureCanvas(QWidget* parent) : QWidget(parent) {}
+    platform::Picture* Backdrop = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QPixmap pixmap = controls::ToPixmap(Backdrop);
+        if (pixmap.isNull()) return;
+        QPainter(this).drawPixmap(0, 0, pixmap);
+    }
+};
+
+// A pointer over the search field darkens its frame's border.
+class SearchField : public QLineEdit {
+public:
+    SearchField(QWidget* parent, RoundRectangle* frame) : QLineEdit(parent), frame_(frame) {}
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        frame_->BorderColor = QColor(0xA0, 0xA0, 0xA0);
+        frame_->update();
+        QLineEdit::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        frame_->BorderColor = QColor(0xD9, 0xD9, 0xD9);
+        frame_->update();
+        QLineEdit::leaveEvent(event);
+    }
+
+private:
+    RoundRectangle* frame_;
+};
+
+void applyListDesign(controls::ZListbox& list, platform::Color background) {
+    list.BGPlainColor = background;
+    // Below the last row the list shows its own plain colour too.
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(background)));
+    list.setPalette(palette);
+    list.Theme = 20;
+    list.TextMargin = 0;
+    list.TextColor = 0x303030;
+    list.TextColorSelected = 0x303030;
+    list.ColorText = true;
+    list.OverrideSelectedColors = true;
+    list.SelectedGradient = false;
+    list.setHeaderHidden(true);
+    list.setFrameShape(QFrame::NoFrame);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setDragEnabled(true);
+}
+
+int menuBarHeight(const QMainWindow& window) {
+    const QMenuBar* bar = window.menuBar();
+    // Before the window shows, the bar is not visible yet but will take its place.
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
+}  // namespace
+
+winMain* winMain::Instance() {
+    if (instance_) return instance_;
+    auto* window = new winMain();
+    instance_ = window;
+    window->Event_Open();
+    window->show();
+    return window;
+}
+
+winMain* winMain::Existing() {
+    return instance_;
+}
+
+winMain::winMain() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    // The controls' open events, then the window's own (run by Instance).
+    lstCategorii_->Open();
+    topBar_->Open();
+    txtSearchField_Open();
+    snippetDetails_->Open();
+    cZ_Open();
+}
+
+winMain::~winMain() {
+    // The store's online requests went through this window's client.
+    mSnippet::SnipplrRequests = nullptr;
+}
+
+void winMain::Layout() {
+    setMenuBar(mainMenuBar().MakeWidget(this));
+    setWindowTitle("Zorvik");
+    auto* content = new ContentArea(this);
+    setCentralWidget(content);
+    layout_ = std::make_unique<LockedLayout>(QSize(kDesignWidth, kDesignHeight));
+    content->layout = layout_.get();
+    const int bar = menuBar()->sizeHint().height();
+    setMinimumSize(kMinimumWidth, kMinimumHeight + bar);
+    setMaximumSize(32000, 32000);
+    resize(kDesignWidth, kDesignHeight + bar);
+    // It has no parent window to open over: it opens centred until a place is stored.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void winMain::CreateControls() {
+    QWidget* content = centralWidget();
+    const int Left = LockedLayout::Left, Top = LockedLayout::Top, Right = LockedLayout::Right,
+              Bottom = LockedLayout::Bottom;
+
+    lstContinutFolder_ = new controls::ZListbox(content);
+    lstContinutFolder_->setObjectName("lstContinutFolder");
+    lstContinutFolder_->SetColumnCount(2);
+    lstContinutFolder_->setColumnWidth(0, 0);
+    lstContinutFolder_->setColumnHidden(0, true);
+    applyListDesign(*lstContinutFolder_, 0xFFFFFF);
+    lstContinutFolder_->SetRowHeight(32);
+    lstContinutFolder_->SelectedRowColor1 = 0xF0F0F0;
+    lstContinutFolder_->SelectedRowColor2 = 0x3875D7;
+    lstContinutFolder_->RowBorderTop = 0xEAEAEA;
+    lstContinutFolder_->RowBorderBottom = 0xEAEAEA;
+    lstContinutFolder_->RowBorderSelected = true;
+    lstContinutFolder_->RowBorderAllways = true;
+    lstContinutFolder_->TopBorderRowVisible = false;
+    lstContinutFolder_->BotBorderRowVisible = true;
+    // No design row: the list starts empty rather than with a row that is no snippet.
+    layout_->Add(lstContinutFolder_, {159, 0, 307, 613}, Left | Top | Bottom);
+    lstContinutFolder_->events.Change = [this] { lstContinutFolder_Change(); };
+    lstContinutFolder_->events.DoubleClick = [this] { lstContinutFolder_DoubleClick(); };
+
+    lstCategorii_ = new controls::ZListbox(content);
+    lstCategorii_->setObjectName("lstCategorii");
+    lstCategorii_->SetColumnCount(1);
+    applyListDesign(*lstCategorii_, 0xF0F0F0);
+    lstCategorii_->SetRowHeight(48);
+    QFont bold = lstCategorii_->font();
+    bold.setBold(true);
+    lstCategorii_->setFont(bold);
+    lstCategorii_->SelectedRowColor1 = 0xFFFFFF;
+    lstCategorii_->SelectedRowColor2 = 0x0080C0;
+    lstCategorii_->RowBorderTop = 0x2D2D2D;
+    lstCategorii_->RowBorderBottom = 0x2D2D2D;
+    layout_->Add(lstCategorii_, {0, 0, 159, 613}, Left | Top | Bottom);
+    lstCategorii_->events.Change = [this] { lstCategorii_Change(); };
+    lstCategorii_->events.Open = [this] { lstCategorii_Open(); };
+    lstCategorii_->events.ExpandRow = [this](int row) { lstCategorii_ExpandRow(row); };
+    lstCategorii_->events.DoubleClick = [this] { lstCategorii_DoubleClick(); };
+
+    cmbSyntaxHighlight_ = new PopupMenuBox(content);
+    cmbSyntaxHighlight_->setObjectName("cmbSyntaxHighlight");
+    layout_->Add(cmbSyntaxHighlight_, {229, -57, 83, 20}, Left | Top | Right);
+    cmbSyntaxHighlight_->setVisible(false);
+    connect(cmbSyntaxHighlight_, &QComboBox::currentIndexChanged, this,
+            [this] { cmbSyntaxHighlight_Change(); });
+    cmbSyntaxHighlight_Open();
+
+    snipplr_ = std::make_unique<XMLRPC::Client>();
+    snipplr_->events.Error = [this](std::int64_t code, const std::string& message) {
+        return Snipplr_Error(code, message);
+    };
+    snipplr_->events.ResponseReceived = [this](const std::string& method,
+                                               const XMLRPC::Variant& value) {
+        Snipplr_ResponseReceived(method, value);
+    };
+    mSnippet::ConnectSnipplrRequests(*snipplr_);
+
+    topBar_ = new controls::IntelliCanvas(content);
+    topBar_->setObjectName("topBar");
+    topBar_->Theme = 10;
+    topBar_->Gradient = true;
+    topBar_->BackColor1 = 0xFFFFFF;
+    topBar_->BackColor2 = 0xF3F3F3;
+    topBar_->BorderColor = 0xF0F0F0;
+    layout_->Add(topBar_, {0, 613, 466, 45}, Left | Bottom);
+
+    // The search frame and what it holds move with the bar, which keeps its size.
+    frameSearch_ = new RoundRectangle(topBar_);
+    frameSearch_->setObjectName("frameSearch");
+    frameSearch_->setGeometry(16, 623 - 613, 440, 24);
+
+    txtSearchField_ = new SearchField(frameSearch_, frameSearch_);
+    txtSearchField_->setObjectName("txtSearchField");
+    txtSearchField_->setGeometry(33 - 16, 627 - 623, 423 - 17, 19);
+    txtSearchField_->setPlaceholderText("Search");
+    txtSearchField_->setToolTip("Quickly find a snippet");
+    txtSearchField_->setFrame(false);
+    QFont searchFont = txtSearchField_->font();
+    searchFont.setPointSize(11);
+    txtSearchField_->setFont(searchFont);
+
+    auto* icon = new PictureCanvas(frameSearch_);
+    icon->Backdrop = pictures::_x_search();
+    canvasSearchIcon_ = icon;
+    canvasSearchIcon_->setObjectName("canvasSearchIcon");
+    canvasSearchIcon_->setGeometry(17 - 16, 626 - 623, 16, 19);
+    canvasSearchIcon_->setFocusPolicy(Qt::NoFocus);
+
+    snippetDetails_ = new controls::ccSnipDetails(content);
+    snippetDetails_->setObjectName("SnippetDetails");
+    snippetDetails_->Border = true;
+    snippetDetails_->BorderColor = 0xB5B5B5;
+    snippetDetails_->SeparatorColor = 0xB8B8B8;
+    layout_->Add(snippetDetails_, {466, 0, 515, 103}, Left | Top | Right);
+
+    cZ_ = new ViewerPane(content);
+    cZ_->setObjectName("cZ");
+    layout_->Add(cZ_, {466, 115, 535, 543}, Left | Top | Right | Bottom);
+
+    // Keyboard order: tree, snippet list, search field, viewer.
+    setTabOrder(lstCategorii_, lstContinutFolder_);
+    setTabOrder(lstContinutFolder_, txtSearchField_);
+    setTabOrder(txtSearchField_, cZ_);
+}
+
+void winMain::txtSearchField_Open() {
+    // The frame's fill and a longer cue than the design's hint.
+    QPalette palette = txtSearchField_->palette();
+    palette.setColor(QPalette::Base, frameSearch_->FillColor);
+    palette.setColor(QPalette::Text, QColor(0x33, 0x34, 0x30));
+    txtSearchField_->setPalette(palette);
+    txtSearchField_->setPlaceholderText("Search (CTRL + F)");
+}
+
+void winMain::cZ_Open() {
+    cZ_->setReadOnly(true);
+    QFont font(QString::fromStdString(modSetari::Setari.EditorFont));
+    if (modSetari::Setari.editorFontSize > 0)
+        font.setPointSize(static_cast<int>(modSetari::Setari.editorFontSize));
+    cZ_->setFont(font);
+}
+
+void winMain::AddMenuHandlers() {
+    const std::pair<const char*, bool (winMain::*)()> table[] = {
+        {"EditCopy", &winMain::_EditCopy_Action},
+        {"EditSelectAll", &winMain::_EditSelectAll_Action},
+        {"FileNewCategory", &winMain::_FileNewCategory_Action},
+        {"FileNewSnippet", &winMain::_FileNewSnippet_Action},
+        {"HelpAboutZorvik", &winMain::_HelpAboutZorvik_Action},
+        {"InvisibleMenuFindSnippets", &winMain::_InvisibleMenuFindSnippets_Action},
+        {"mnuCheckForUpdate", &winMain::_mnuCheckForUpdate_Action},
+        {"mnuHelpOnline", &winMain::_mnuHelpOnline_Action},
+        {"mnuPreferences", &winMain::_mnuPreferences_Action},
+        {"ToolsCleanOptimizeDB", &winMain::_ToolsCleanOptimizeDB_Action},
+        {"ToolsZMonitor", &winMain::_ToolsZMonitor_Action},
+        {"ToolsZSearch", &winMain::_ToolsZSearch_Action},
+    };
+    // The connections end with this window; a later window binds its own.
+    for (const auto& [name, handler] : table) {
+        QAction* item = mainMenuBar().Item(name);
+        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+    QAction* quit = mainMenuBar().Item("FileQuit");
+    connect(quit, &QAction::triggered, this, [] { platform::dialogs().Quit(); });
+}
+
+QAction* winMain::MenuItem(const QString& name) const {
+    return mainMenuBar().Item(name);
+}
+
+QSize winMain::ContentSize() const {
+    return {width(), height() - menuBarHeight(*this)};
+}
+
+void winMain::SetContentSize(QSize size) {
+    resize(size.width(), size.height() + menuBarHeight(*this));
+}
+
+void winMain::Event_Open() {
+    WindowBounds bounds(*this, {kMinimumWidth, kMinimumHeight}, menuBarHeight(*this));
+    VellEasyPrefs::GetPrefWindow("mainPos", bounds);
+
+    const DebugTools::AppVersionData& version = DebugTools::CurrentAppVersion();
+    if (version.stageCode == DebugTools::kStageBeta)
+        setWindowTitle(windowTitle() + QString(" Beta %1.%2.%3")
+                                           .arg(version.major)
+                                           .arg(version.minor)
+                                           .arg(version.nonRelease));
+    // Text files and text.
+    setAcceptDrops(true);
+
+    RefreshCategorii();
+    if (lstCategorii_->RowCount() > 0) lstCategorii_->SetListIndex(0);
+
+    // Starts the check and returns at once; the check never reaches back into this window.
+    modExtra::CheckForUpdates();
+}
+
+void winMain::RefreshCategorii() {
+    // The category tree is filled by the category area, which is not built yet.
+}
+
+void winMain::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        event->accept();
+        // Reaching the main window from now on builds a new one, even before this one is gone.
+        if (instance_ == this) instance_ = nullptr;
+        Event_Close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void winMain::Event_Close() {
+    WindowBounds bounds(*this, {kMinimumWidth, kMinimumHeight}, menuBarHeight(*this));
+    VellEasyPrefs::SetPrefWindow("mainPos", &bounds);
+    // Without a tray icon nothing could bring a window back: closing quits.
+    if (!modSetari::Setari.closeToTray || !trayIconShown) platform::dialogs().Quit();
+}
+
+namespace {
+
+// The drop's own text and its local files. The toolkit also offers a file list as text; only a
+// real text part counts as dropped text.
+DropPlan planOf(const QMimeData* data) {
+    std::vector<std::string> files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    std::optional<std::string> text;
+    for (const QString& format : data->formats())
+        if (format == "text/plain" || format.startsWith("text/plain;")) {
+            text = data->text().toStdString();
+            break;
+        }
+    return PlanDrop(text, files);
+}
+
+}  // namespace
+
+void winMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (planOf(event->mimeData()).Accepted())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void winMain::dragMoveEvent(QDragMoveEvent* event) {
+    event->acceptProposedAction();
+}
+
+void winMain::dropEvent(QDropEvent* event) {
+    const DropPlan plan = planOf(event->mimeData());
+    if (!plan.Accepted()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Event_DropObject(plan);
+}
+
+void winMain::Event_DropObject(const DropPlan& plan) {
+    modExtra::arDroppedFiles.clear();
+    const controls::WindowOpeners& open = controls::openers();
+    if (plan.text) {
+        // The snippet editor takes the text once it can be handed one.
+        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
+        open.winNewEditSnippet();
+        modExtra::pWinNewEditVisible = true;
+        return;
+    }
+    modExtra::arDroppedFiles = plan.files;
+    if (plan.files.size() == 1) {
+        // A file that cannot be read opens nothing.
+        const std::optional<std::string> content = platform::ReadWholeFile(plan.files.front());
+        if (!content) return;
+        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
+        open.winNewEditSnippet();
+        modExtra::pWinNewEditVisible = true;
+    }
+    // Several files go to the dropped-files window once it exists.
+}
+
+bool winMain::_EditCopy_Action() {
+    cZ_->Copy();
+    return true;
+}
+
+bool winMain::_EditSelectAll_Action() {
+    cZ_->SelectAll();
+    cZ_->Redraw(false);
+    return true;
+}
+
+bool winMain::_FileNewCategory_Action() {
+    // The new-category dialog belongs to the category area, not built yet.
+    return true;
+}
+
+bool winMain::_FileNewSnippet_Action() {
+    const controls::WindowOpeners& open = controls::openers();
+    if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return true;
+    open.winNewEditSnippet();
+    modExtra::pWinNewEditVisible = true;
+    return true;
+}
+
+bool winMain::_HelpAboutZorvik_Action() {
+    const controls::WindowOpeners& open = controls::openers();
+    if (!open.winAbout) return true;
+    if (QWidget* about = open.winAbout()) {
+        about->setWindowModality(Qt::WindowModal);
+        about->show();
+        about->raise();
+    }
+    return true;
+}
+
+bool winMain::_InvisibleMenuFindSnippets_Action() {
+    txtSearchField_->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+bool winMain::_mnuCheckForUpdate_Action() {
+    // Reports in every case without touching the user's silentUpdate.
+    net::StartUpdateCheck(true);
+    return true;
+}
+
+std::string winMain::HelpUrl() {
+    return net::SiteUrl() + "/help/?utm_source=Software&utm_medium=Help%2BMenu&utm_campaign=Zorvik";
+}
+
+bool winMain::_mnuHelpOnline_Action() {
+    platform::urlOpener().OpenURL(HelpUrl());
+    return true;
+}
+
+bool winMain::_mnuPreferences_Action() {
+    // The preferences window belongs to the tool windows, not built yet.
+    return true;
+}
+
+bool winMain::_ToolsCleanOptimizeDB_Action() {
+    platform::MessageBoxRequest ask;
+    ask.icon = platform::MessageIcon::Question;
+    ask.message = "This action will clean and optimize the Zorvik database.";
+    ask.explanation = "It is recommanded to run this command once a week.";
+    ask.buttons = {"Yes", "Cancel"};
+    if (platform::dialogs().ShowMessage(ask) != 0) return true;
+
+    bool cleaned = false;
+    {
+        // Rebuilding the file blocks the window; say so with the cursor.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor {
+            ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        cleaned = modBazaDeDate::Vacuum();
+    }
+    platform::MessageBoxRequest told;
+    told.message = cleaned ? "Database cleaned and optimized succefully!"
+                           : "There was a problem. Please contact us and tell us about this "
+                             "problem.";
+    platform::dialogs().ShowMessage(told);
+    return true;
+}
+
+bool winMain::_ToolsZMonitor_Action() {
+    const controls::WindowOpeners& open = controls::openers();
+    if (!open.winZMonitor) return true;
+    if (QWidget* monitor = open.winZMonitor()) modExtra::WindowToBottomRight(*monitor);
+    return true;
+}
+
+bool winMain::_ToolsZSearch_Action() {
+    const controls::WindowOpeners& open = controls::openers();
+    if (!open.winZSearch) return true;
+    if (QWidget* search = open.winZSearch()) {
+        search->show();
+        search->raise();
+    }
+    return true;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "net/xmlrpc_client.h"
+#include "ui/controls/cc_snip_details.h"
+#include "ui/controls/intelli_canvas.h"
+#include "ui/controls/locked_layout.h"
+#include "ui/controls/zlistbox.h"
+#include "ui/mainwindow/drop_plan.h"
+#include "ui/mainwindow/popup_menu_box.h"
+#include "ui/mainwindow/round_rectangle.h"
+#include "ui/mainwindow/viewer_pane.h"
+
+class QDragEnterEvent;
+class QDropEvent;
+
+namespace mainwindow {
+
+// True while the application shows its tray icon; without one, closing the main window quits,
+// since nothing could bring a window back.
+inline bool trayIconShown = false;
+
+// The program's main window: category tree, snippet list, details panel, viewer, search bar.
+class winMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kDesignWidth = 1001;
+    static constexpr int kDesignHeight = 658;
+    static constexpr int kMinimumWidth = 750;
+    static constexpr int kMinimumHeight = 400;
+
+    // The open main window, or a new one that has built, opened and shown itself.
+    static winMain* Instance();
+    // The open main window without creating one; nullptr when none is open.
+    static winMain* Existing();
+
+    ~winMain() override;
+
+    controls::ZListbox* lstContinutFolder() const { return lstContinutFolder_; }
+    controls::ZListbox* lstCategorii() const { return lstCategorii_; }
+    PopupMenuBox* cmbSyntaxHighlight() const { return cmbSyntaxHighlight_; }
+    XMLRPC::Client& Snipplr() { return *snipplr_; }
+    controls::IntelliCanvas* topBar() const { return topBar_; }
+    RoundRectangle* frameSearch() const { return frameSearch_; }
+    QLineEdit* txtSearchField() const { return txtSearchField_; }
+    QWidget* canvasSearchIcon() const { return canvasSearchIcon_; }
+    controls::ccSnipDetails* SnippetDetails() const { return snippetDetails_; }
+    // Stand-in for the scrollable code editor.
+    ViewerPane* cZ() const { return cZ_; }
+
+    // The content area's size (the window without its menu bar).
+    QSize ContentSize() const;
+    void SetContentSize(QSize size);
+    // The item of the window's menu bar with that name.
+    QAction* MenuItem(const QString& name) const;
+
+    // The menu commands, by item name; each returns true once it has done its work.
+    bool _EditCopy_Action();
+    bool _EditSelectAll_Action();
+    bool _FileNewCategory_Action();
+    bool _FileNewSnippet_Action();
+    bool _HelpAboutZorvik_Action();
+    bool _InvisibleMenuFindSnippets_Action();
+    bool _mnuCheckForUpdate_Action();
+    bool _mnuHelpOnline_Action();
+    bool _mnuPreferences_Action();
+    bool _ToolsCleanOptimizeDB_Action();
+    bool _ToolsZMonitor_Action();
+    bool _ToolsZSearch_Action();
+
+    // Acts on a drop; the drop handler's own work, tested without drag events.
+    void Event_DropObject(const DropPlan& plan);
+
+    // The maker's help page.
+    static std::string HelpUrl();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    winMain();
+
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+    void Event_Open();
+    void Event_Close();
+    void RefreshCategorii();
+
+    // Handlers of the snippet browsing and category areas that are not built yet.
+    void lstContinutFolder_Change() {}
+    void lstContinutFolder_DoubleClick() {}
+    void lstCategorii_Change() {}
+    void lstCategorii_Open() {}
+    void lstCategorii_ExpandRow(int) {}
+    void lstCategorii_DoubleClick() {}
+    void cmbSyntaxHighlight_Change() {}
+    void cmbSyntaxHighlight_Open() {}
+    bool Snipplr_Error(std::int64_t, const std::string&) { return false; }
+    void Snipplr_ResponseReceived(const std::string&, const XMLRPC::Variant&) {}
+    void txtSearchField_Open();
+    void cZ_Open();
+
+    controls::ZListbox* lstContinutFolder_ = nullptr;
+    controls::ZListbox* lstCategorii_ = nullptr;
+    PopupMenuBox* cmbSyntaxHighlight_ = nullptr;
+    std::unique_ptr<XMLRPC::Client> snipplr_;
+    controls::IntelliCanvas* topBar_ = nullptr;
+    RoundRectangle* frameSearch_ = nullptr;
+    QLineEdit* txtSearchField_ = nullptr;
+    QWidget* canvasSearchIcon_ = nullptr;
+    controls::ccSnipDetails* snippetDetails_ = nullptr;
+    ViewerPane* cZ_ = nullptr;
+    std::unique_ptr<controls::LockedLayout> layout_;
+    bool closed_ = false;
+
+    static inline QPointer<winMain> instance_;
+};
+
+}  // namespace mainwindow

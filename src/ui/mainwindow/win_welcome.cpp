@@ -1,0 +1,179 @@
+#include "ui/mainwindow/win_welcome.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/special_folders.h"
+#include "store/mod_setari.h"
+#include "store/msg_box_extra.h"
+#include "store/vell_easy_prefs.h"
+#include "ui/controls/label_sizes.h"
+#include "ui/controls/picture_constants.h"
+#include "ui/controls/picture_pixmap.h"
+
+namespace mainwindow {
+
+namespace {
+
+class LogoCanvas : public QWidget {
+public:
+    explicit LogoCanvas(QWidget* parent) : QWidget(parent) {}
+    platform::Picture* Backdrop = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QPixmap pixmap = controls::ToPixmap(Backdrop);
+        if (!pixmap.isNull()) QPainter(this).drawPixmap(0, 0, pixmap);
+    }
+};
+
+std::optional<std::filesystem::path> toolkitFolderChooser(const FolderRequest& request) {
+    QFileDialog dialog(nullptr, QString::fromStdString(request.title),
+                       QString::fromStdString(request.initialFolder.string()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(request.actionCaption));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(request.prompt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, QRect place, bool multiline, bool bold) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(multiline);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+winWelcome* winWelcome::Instance() {
+    if (instance_) return instance_;
+    auto* window = new winWelcome();
+    instance_ = window;
+    window->Event_Open();
+    window->show();
+    return window;
+}
+
+winWelcome* winWelcome::Existing() {
+    return instance_;
+}
+
+winWelcome::winWelcome() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Database Location Setup");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(64, 64);
+    // The design's texts fit its boxes in a face of Arial's widths.
+    QFont face = font();
+    face.setFamilies({"Liberation Sans", "Arial"});
+    setFont(face);
+    resize(kDesignWidth, kDesignHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
+    }
+    CreateControls();
+}
+
+void winWelcome::CreateControls() {
+    // Children take places relative to their holder; the design gives window places.
+    groupBox1_ = new QGroupBox("Database Location", this);
+    groupBox1_->setObjectName("GroupBox1");
+    groupBox1_->setGeometry(19, 122, 413, 100);
+
+    lblDBLocation_ =
+        makeLabel(groupBox1_, kNoFolderText, {27 - 19, 165 - 122, 305, 20}, true, false);
+    lblDBLocation_->setObjectName("lblDBLocation");
+
+    btnSelectFolder_ = new QPushButton("&Browse", groupBox1_);
+    btnSelectFolder_->setObjectName("btnSelectFolder");
+    btnSelectFolder_->setGeometry(344 - 19, 164 - 122, 80, 22);
+    connect(btnSelectFolder_, &QPushButton::clicked, this, [this] { btnSelectFolder_Action(); });
+
+    btnOK_ = new QPushButton("Continue", this);
+    btnOK_->setObjectName("btnOK");
+    btnOK_->setGeometry(352, 239, 80, 22);
+    btnOK_->setDefault(true);
+    btnOK_->setAutoDefault(true);
+    connect(btnOK_, &QPushButton::clicked, this, [this] { btnOK_Action(); });
+
+    auto* logo = new LogoCanvas(this);
+    logo->Backdrop = pictures::_x_zorvik_logo64px();
+    logo->setGeometry(20, 14, 64, 64);
+    zorvikLogoCanvas_ = logo;
+    zorvikLogoCanvas_->setObjectName("ZorvikLogoCanvas");
+
+    label2_ = makeLabel(this, "Database Location Setup", {96, 14, 336, 20}, false, true);
+    label2_->setObjectName("Label2");
+    label3_ = makeLabel(this,
+                        "It looks that this is the first time you started Zorvik or you simply "
+                        "wish to change the location of the database where all your snippets "
+                        "will be stored.",
+                        {96, 46, 335, 64}, true, false);
+    label3_->setObjectName("Label3");
+}
+
+void winWelcome::Event_Open() {
+    modExtra::StandardizeLabelsTextSize(*this);
+    const std::string& stored = modSetari::Setari.LocatieDB;
+    f_ = stored.empty() ? platform::SpecialFolders::Documents() : std::filesystem::path(stored);
+    // The preselected folder is what "Continue" stores: show it.
+    lblDBLocation_->setText(QString::fromStdString(f_->string()));
+}
+
+void winWelcome::btnSelectFolder_Action() {
+    FolderRequest request;
+    request.actionCaption = "Select";
+    request.title = "Select a folder for Zorvik database";
+    request.prompt = "Select a folder where you want Zorvik to store your snipepts database.";
+    request.initialFolder =
+        modSetari::Setari.LocatieDB.empty() || !f_ ? platform::SpecialFolders::Documents() : *f_;
+    const auto chooser = chooseFolder ? chooseFolder : toolkitFolderChooser;
+    const std::optional<std::filesystem::path> chosen = chooser(request);
+    // A cancelled chooser keeps the folder chosen before.
+    if (!chosen) return;
+    f_ = chosen;
+    lblDBLocation_->setText(QString::fromStdString(f_->string()));
+}
+
+void winWelcome::btnOK_Action() {
+    if (!f_ || !platform::IsFolderWritable(*f_)) {
+        modExtra::MsgBoxExtra(
+            "The specified path is not writable and Zorvik won't be able to create/save the "
+            "database in that folder.",
+            "Please select a new folder.", 0, "Folder not writable");
+        return;
+    }
+    modSetari::Setari.LocatieDB = f_->string();
+    VellEasyPrefs::SetPrefString("dbLocation", modSetari::Setari.LocatieDB);
+    platform::MessageBoxRequest saved;
+    saved.message =
+        "Database location saved. Please re-open the Zorvik app for the change to take effect.";
+    platform::dialogs().ShowMessage(saved);
+    stored_ = true;
+    platform::dialogs().Quit();
+}
+
+void winWelcome::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QWidget::closeEvent(event);
+    if (closed_) return;
+    closed_ = true;
+    if (instance_ == this) instance_ = nullptr;
+    // Without a stored folder there would be no window and no database: closing quits.
+    if (!stored_) platform::dialogs().Quit();
+}
+
+}  // namespace mainwindow

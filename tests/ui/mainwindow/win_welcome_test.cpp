@@ -1,0 +1,124 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/special_folders.h"
+#include "window_fixture.h"
+
+namespace {
+
+using mainwindow::winWelcome;
+using testing_support::WindowFixture;
+
+class WinWelcome : public WindowFixture {
+protected:
+    winWelcome* Open() {
+        std::filesystem::create_directories(platform::SpecialFolders::Documents());
+        return winWelcome::Instance();
+    }
+    std::filesystem::path makeFolder(const std::string& name) {
+        const std::filesystem::path folder = folders.root() / name;
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+};
+
+TEST_F(WinWelcome, HasItsDesignAndShowsThePreselectedFolder) {
+    winWelcome* window = Open();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Database Location Setup");
+    EXPECT_EQ(window->size(), QSize(452, 281));
+    EXPECT_EQ(window->lblDBLocation()->text().toStdString(),
+              platform::SpecialFolders::Documents().string());
+    // Multi-line labels 11, the bold heading 13.
+    EXPECT_EQ(window->lblDBLocation()->font().pointSize(), 11);
+    EXPECT_EQ(window->Label3()->font().pointSize(), 11);
+    EXPECT_EQ(window->Label2()->font().pointSize(), 13);
+    EXPECT_TRUE(window->btnOK()->isDefault());
+    EXPECT_EQ(winWelcome::Instance(), window);
+}
+
+TEST_F(WinWelcome, ContinueStoresTheDocumentsFolderSaysSoAndQuits) {
+    winWelcome* window = Open();
+    EXPECT_THROW(window->btnOK_Action(), platform::QuitRequested);
+    const std::string documents = platform::SpecialFolders::Documents().string();
+    EXPECT_EQ(modSetari::Setari.LocatieDB, documents);
+    EXPECT_EQ(VellEasyPrefs::GetPrefString("dbLocation", ""), documents);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Database location saved. Please re-open the Zorvik app for the change to take "
+              "effect.");
+    EXPECT_EQ(dialogs.quitRequests, 1);
+    // Closing on the way out asks for no second quit.
+    window->close();
+    EXPECT_EQ(dialogs.quitRequests, 1);
+}
+
+TEST_F(WinWelcome, AFolderThatCannotBeWrittenIsNotStored) {
+    // A folder deleted after it was chosen always counts; a read-only one unless we are root.
+    const std::filesystem::path gone = makeFolder("gone");
+    const std::filesystem::path locked = makeFolder("locked");
+    chmod(locked.c_str(), 0500);
+    std::vector<std::filesystem::path> folders = {gone};
+    if (geteuid() != 0) folders.push_back(locked);
+    for (const std::filesystem::path& folder : folders) {
+        SCOPED_TRACE(folder.string());
+        dialogs.shown.clear();
+        winWelcome::chooseFolder = [&](const mainwindow::FolderRequest&) { return folder; };
+        winWelcome* window = Open();
+        window->btnSelectFolder_Action();
+        std::filesystem::remove(gone);
+        window->btnOK_Action();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].title, "Folder not writable");
+        EXPECT_EQ(dialogs.shown[0].message,
+                  "The specified path is not writable and Zorvik won't be able to create/save the "
+                  "database in that folder.");
+        EXPECT_EQ(dialogs.shown[0].explanation, "Please select a new folder.");
+        EXPECT_TRUE(modSetari::Setari.LocatieDB.empty());
+        EXPECT_EQ(VellEasyPrefs::GetPrefString("dbLocation", "none"), "none");
+        EXPECT_EQ(dialogs.quitRequests, 0);
+    }
+    chmod(locked.c_str(), 0700);
+}
+
+TEST_F(WinWelcome, ACancelledBrowseKeepsTheFolderChosenBefore) {
+    const std::filesystem::path first = makeFolder("first");
+    std::vector<mainwindow::FolderRequest> asked;
+    std::vector<std::optional<std::filesystem::path>> answers = {first, std::nullopt};
+    winWelcome::chooseFolder = [&](const mainwindow::FolderRequest& request) {
+        asked.push_back(request);
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    };
+    winWelcome* window = Open();
+    window->btnSelectFolder_Action();
+    EXPECT_EQ(window->lblDBLocation()->text().toStdString(), first.string());
+    window->btnSelectFolder_Action();
+    EXPECT_EQ(window->lblDBLocation()->text().toStdString(), first.string());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "Select a folder for Zorvik database");
+    EXPECT_EQ(asked[0].prompt,
+              "Select a folder where you want Zorvik to store your snipepts database.");
+    EXPECT_EQ(asked[0].actionCaption, "Select");
+    EXPECT_EQ(asked[0].initialFolder, platform::SpecialFolders::Documents());
+
+    EXPECT_THROW(window->btnOK_Action(), platform::QuitRequested);
+    EXPECT_EQ(modSetari::Setari.LocatieDB, first.string());
+}
+
+TEST_F(WinWelcome, ClosingQuitsAlsoAfterBrowsing) {
+    const std::filesystem::path chosen = makeFolder("chosen");
+    winWelcome::chooseFolder = [&](const mainwindow::FolderRequest&) { return chosen; };
+    for (bool browse : {false, true}) {
+        dialogs.quitRequests = 0;
+        winWelcome* window = Open();
+        if (browse) window->btnSelectFolder_Action();
+        window->close();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.quitRequests, 1);
+        EXPECT_TRUE(modSetari::Setari.LocatieDB.empty());
+        EXPECT_EQ(winWelcome::Existing(), nullptr);
+    }
+}
+
+}  // namespace

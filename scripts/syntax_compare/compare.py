@@ -39,23 +39,38 @@ def neutral(kinds, at, kind):
     return bool(left) and bool(right) and left[-1] == kind and right[0] == kind
 
 
+def delimiter(text, mine, theirs, at):
+    """A quote or bracket that one side counts to its string and the other does not."""
+    if at >= len(text) or text[at].isalnum():
+        return False
+    kind = mine[at] if mine[at] != "x" else theirs[at]
+    return any(0 <= k < len(mine) and mine[k] == theirs[k] == kind for k in (at - 1, at + 1))
+
+
 def compare_file(stem, path, totals, runs):
     ours = run([OURS, os.path.join(ROOT, "resources", "syntaxes", stem + ".lst"), path])
     reference = run([REFERENCE, REFERENCE_NAME[stem], path])
     if ours is None or reference is None:
         return
+    with open(path, encoding="utf-8", errors="replace") as source:
+        texts = source.read().split("\n")
     wrong_lines = []
     previous_reference = ""
     for number, ((carried, mine), (_, theirs)) in enumerate(zip(ours, reference), 1):
         if len(mine) != len(theirs):
             continue
+        text = texts[number - 1] if number <= len(texts) else ""
         for at, (a, b) in enumerate(zip(mine, theirs)):
             if a == " ":
                 continue
             totals["chars"] += 1
+            if a == "w":
+                continue
             if (a == "x") == (b == "x"):
                 continue
             if a == "x" and neutral(mine, at, "s") or b == "x" and neutral(theirs, at, a):
+                continue
+            if delimiter(text, mine, theirs, at):
                 continue
             totals["swapped"] += 1
         first = len(mine) - len(mine.lstrip(" "))
@@ -63,7 +78,7 @@ def compare_file(stem, path, totals, runs):
             continue
         a, b = mine[first], theirs[first]
         continues = b in "cs" and previous_reference.endswith(b)
-        if (carried in "cs" or continues) and (a == "x") != (b == "x"):
+        if a != "w" and (carried in "cs" or continues) and (a == "x") != (b == "x"):
             wrong_lines.append(number)
         previous_reference = theirs.rstrip(" ")
     start = None

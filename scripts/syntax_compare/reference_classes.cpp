@@ -31,6 +31,12 @@ public:
         default:
             break;
         }
+        // Regular expressions count as strings, whatever style a language gives them.
+        const QString name = format.name().toLower();
+        if (kind == 'x' && (name.contains(QLatin1String("pattern")) ||
+                            name.contains(QLatin1String("regex")) ||
+                            name.contains(QLatin1String("regular expression"))))
+            kind = 's';
         for (int i = offset; i < offset + length && i < kinds.size(); ++i) kinds[i] = kind;
     }
 };

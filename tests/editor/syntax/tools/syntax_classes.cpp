@@ -22,6 +22,8 @@ char kindOfName(const std::string& name) {
         "Template|Doubled quote",
         std::regex::icase);
     if (std::regex_search(name, comment)) return 'c';
+    // Quoted word lists: strings by the language's rules, plain words to some highlighters.
+    if (name.rfind("Word list", 0) == 0) return 'w';
     if (std::regex_search(name, string)) return 's';
     return 'x';
 }

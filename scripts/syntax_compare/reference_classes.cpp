@@ -25,7 +25,7 @@ public:
             kind = 'c';
             break;
         case Theme::String: case Theme::VerbatimString: case Theme::SpecialString:
-        case Theme::Char: case Theme::SpecialChar: case Theme::Import:
+        case Theme::Char: case Theme::SpecialChar: 
             kind = 's';
             break;
         default:

@@ -36,8 +36,8 @@ void collect(const HighlightContext& context, std::map<std::uint32_t, char>& kin
     byContext[&context] = kind;
     if (context.Name() != "fieldwhitespace" && !context.Name().empty()) {
         auto [entry, added] = kinds.emplace(context.HighlightColor(), kind);
-        // A colour shared by code and a string reads as code: variables inside strings.
-        if (!added && kind == 'x') entry->second = kind;
+        // A colour shared by code and a string or comment reads as the latter.
+        if (!added && entry->second == 'x') entry->second = kind;
     }
     for (const auto& sub : context.SubContexts()) collect(*sub, kinds, byContext, kind);
 }

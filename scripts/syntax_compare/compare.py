@@ -5,7 +5,16 @@ For each language: the share of non-blank characters that swap between code and
 string/comment, and the runs of more than 3 lines that start inside a string or comment
 where the reference does not (or the reverse). Not part of the test run.
 
-usage: compare.py [--files-from DIR] LANGUAGE...   (DIR/<stem>.list holds one path a line)
+Needs the syntax_classes tool of the build and the reference tool, built with
+  g++ -std=c++17 -O1 -fPIC reference_classes.cpp -o /tmp/reference_classes \
+      $(pkg-config --cflags --libs Qt5Core Qt5Gui) \
+      -I/usr/include/KF5/KSyntaxHighlighting -lKF5SyntaxHighlighting
+(Debian packages libkf5syntaxhighlighting-dev and qtbase5-dev). The files to compare are
+local files of the system, listed one a line in DIR/<stem>.list; never commit them.
+SYNTAX_DIR compares another folder of definitions (an older version, say); SHOW_RUNS=N
+lists the first N runs.
+
+usage: compare.py [--files-from DIR] LANGUAGE...
 """
 import os
 import subprocess
@@ -48,7 +57,8 @@ def delimiter(text, mine, theirs, at):
 
 
 def compare_file(stem, path, totals, runs):
-    ours = run([OURS, os.path.join(ROOT, "resources", "syntaxes", stem + ".lst"), path])
+    folder = os.environ.get("SYNTAX_DIR", os.path.join(ROOT, "resources", "syntaxes"))
+    ours = run([OURS, os.path.join(folder, stem + ".lst"), path])
     reference = run([REFERENCE, REFERENCE_NAME[stem], path])
     if ours is None or reference is None:
         return

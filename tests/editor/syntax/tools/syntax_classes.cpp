@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
     HighlightContextPtr carried;
     std::string out;
     for (const HighlightedLine& line : lines) {
-        out += carried ? byContext[carried.get()] : '-';
+        // A context made for a start word is not in the tree: its name tells its kind.
+        out += !carried                         ? '-'
+               : byContext.count(carried.get()) ? byContext[carried.get()]
+                                                : kindOfName(carried->Name());
         out += '\t';
         std::string classes(line.text.size(), 'x');
         for (const auto& segment : line.segments) {

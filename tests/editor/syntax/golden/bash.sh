@@ -28,6 +28,8 @@ usage() {
     cat <<EOF
 Usage: ${0##*/} [-k COUNT] [-v] [LIBRARY]
 Copies the library to $BACKUPS and keeps the newest COUNT copies.
+OPTIONS
+  -k COUNT   copies to keep
 It's safe to run while Zorvik is closed; don't run it while it's open.
 EOF
 }

@@ -16,7 +16,9 @@ using namespace KSyntaxHighlighting;
 class Classifier : public AbstractHighlighter {
 public:
     QString kinds;
-    State run(const QString& line, const State& state) { return highlightLine(QStringView(line), state); }
+    State run(const QString& line, const State& state) {
+        return highlightLine(QStringView(line), state);
+    }
     void applyFormat(int offset, int length, const Format& format) override {
         char kind = 'x';
         switch (format.textStyle()) {

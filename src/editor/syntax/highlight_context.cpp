@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "editor/syntax/capturing_groups.h"
+#include "editor/syntax/start_word.h"
 #include "editor/syntax/syntax_xml.h"
 #include "platform/thread.h"
 
@@ -71,8 +72,11 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         return;
     }
     mEndPattern = pattern;
-    mEndRegex = std::make_unique<RegularExpression>(pattern, false, true);
-    mEndRegexCaseSensitive = std::make_unique<RegularExpression>(pattern, true, true);
+    mEndRefersToStart = pattern.find(StartWordToken) != std::string::npos;
+    const std::string compiled =
+        mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
+    mEndRegex = std::make_unique<RegularExpression>(compiled, false, true);
+    mEndRegexCaseSensitive = std::make_unique<RegularExpression>(compiled, true, true);
 }
 
 void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,15 @@ public:
     std::string EndRegEx() const;
     // An empty pattern drops the end expression.
     void SetEndRegEx(const std::string& pattern);
+
+    // An end expression may name the word that the start expression's first capturing group
+    // took, so that a here-document ends at its own word and not at any word like it. Until
+    // the word is known the token matches nothing.
+    static constexpr std::string_view StartWordToken = "\\k<start>";
+    bool EndRefersToStart() const { return mEndRefersToStart; }
+    // The same context with the token of its end expression replaced by the word. One object
+    // per word, kept, so that a line can carry it over as its open context.
+    HighlightContextPtr WithStartWord(std::u32string_view word) const;
     const HighlightContextPtr& PlaceholderContextDef() const { return mPlaceholderContextDef; }
     // Only the first value sticks; it is added as the last sub-context and handed down to
     // every sub-context, so the whole tree recognises placeholders.
@@ -134,6 +145,9 @@ private:
     bool mBold = false;
     bool mEnabled = true;
     std::string mEndPattern;
+    bool mEndRefersToStart = false;
+    mutable std::mutex mStartWordLock;
+    mutable std::map<std::u32string, HighlightContextPtr> mStartWordContexts;
     // The end expression is searched with the caller's options; one per case setting.
     std::unique_ptr<RegularExpression> mEndRegex;
     std::unique_ptr<RegularExpression> mEndRegexCaseSensitive;

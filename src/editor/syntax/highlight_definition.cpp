@@ -162,6 +162,18 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
                         : -1;
                 if (index < 0) break;
                 context = enabledContexts[static_cast<std::size_t>(index)];
+                // A here-document ends at its own word: the first group of the start that
+                // took part names it, and the line carries the context made for that word.
+                if (context->EndRefersToStart()) {
+                    std::u32string_view word;
+                    for (int inner = group + 1; inner < match.Count(); ++inner) {
+                        if (match.TookPart(inner) && match.Length(inner) > 0) {
+                            word = text.substr(match.Start(inner), match.Length(inner));
+                            break;
+                        }
+                    }
+                    if (!word.empty()) context = context->WithStartWord(word);
+                }
             }
             if (start > covered) {
                 segments.Append(static_cast<std::int64_t>(covered),

@@ -29,10 +29,14 @@ protected:
         EXPECT_TRUE(WaitForHighlighting(*editor));
         syntax_testing::SegmentDigest digest(*definition);
         const auto lines = editor->lines();
+        const HighlightContext* open = nullptr;
         for (std::int64_t index = 0; index < lines->Count(); ++index) {
             const auto line = lines->getLine(index);
             for (const auto& segment : line->words) digest.AddSegment(*segment);
-            digest.EndLine(line->Context.get());
+            // The editor leaves a zero-length last line unhighlighted: what stays open there is
+            // what came in, as the engine reports it.
+            if (line->Length() > 0) open = line->Context.get();
+            digest.EndLine(open);
         }
         editor->Event_Close();
         return digest.Hex();

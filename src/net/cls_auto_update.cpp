@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
+#include "store/parse_key.h"
 
 namespace net {
 
@@ -96,7 +97,7 @@ void clsAutoUpdate::versionFileArrived(const std::string& body) {
         }
     } finish{std::move(finished_)};
 
-    UpdateVersion = net::ParseKey("version", body);
+    UpdateVersion = modExtra::ParseKey("version", body);
     if (!net::IsNewerVersion(AppVersion, UpdateVersion)) {
         if (reportUpToDate_) {
             platform::MessageBoxRequest box;
@@ -105,7 +106,7 @@ void clsAutoUpdate::versionFileArrived(const std::string& body) {
         }
         return;
     }
-    UpdateURL = net::ParseKey("urldownload", body);
+    UpdateURL = modExtra::ParseKey("urldownload", body);
     platform::MessageBoxRequest box;
     box.icon = platform::MessageIcon::Question;
     box.title = "Update Available";

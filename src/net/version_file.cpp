@@ -35,16 +35,6 @@ std::optional<std::array<std::uint64_t, 3>> versionFields(std::string_view text)
 
 }  // namespace
 
-std::string ParseKey(const std::string& tag, const std::string& text) {
-    const std::string open = "<" + tag + ">";
-    const std::string close = "</" + tag + ">";
-    const auto start = text.find(open);
-    if (start == std::string::npos) return {};
-    const auto end = text.find(close, start + open.size());
-    if (end == std::string::npos) return {};
-    return text.substr(start + open.size(), end - start - open.size());
-}
-
 bool IsNewerVersion(const std::string& running, const std::string& offered) {
     const auto mine = versionFields(running);
     const auto theirs = versionFields(offered);

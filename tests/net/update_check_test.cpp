@@ -7,6 +7,7 @@
 
 #include "net/cls_auto_update.h"
 #include "net/version_file.h"
+#include "store/parse_key.h"
 #include "net_fixture.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
@@ -66,9 +67,9 @@ TEST(VersionCompare, FieldByFieldAsNumbers) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(net::IsNewerVersion("2021.5.433", c.offered), c.newer) << c.offered;
-    EXPECT_EQ(net::ParseKey("version", "a<version>1.2.3</version>b"), "1.2.3");
-    EXPECT_EQ(net::ParseKey("version", "<version>1.2.3"), "");
-    EXPECT_EQ(net::ParseKey("version", "1.2.3</version>"), "");
+    EXPECT_EQ(modExtra::ParseKey("version", "a<version>1.2.3</version>b"), "1.2.3");
+    EXPECT_EQ(modExtra::ParseKey("version", "<version>1.2.3"), "");
+    EXPECT_EQ(modExtra::ParseKey("version", "1.2.3</version>"), "");
 }
 
 TEST_F(UpdateCheckTest, NewerVersionOffersUpdate) {

@@ -12,7 +12,7 @@ Thread::Thread(std::function<void()> body) : body_(std::move(body)) {}
 
 Thread::~Thread() {
     Kill();
-    Join();
+    stopWorker();
 }
 
 void Thread::RunBody() {
@@ -20,42 +20,58 @@ void Thread::RunBody() {
 }
 
 void Thread::Run() {
-    std::unique_lock lock(stateMutex_);
+    std::lock_guard lock(stateMutex_);
     if (running_) return;
-    if (worker_.joinable()) {
-        // The previous run has ended; reap its OS thread before starting anew.
-        lock.unlock();
-        Join();
-        lock.lock();
+    RunBaton& baton = RunBaton::instance();
+    const std::uint64_t ticket = baton.TakeTicket();
+    if (!worker_.joinable()) {
+        // Kept for every later run: a new system thread per run costs its start, a fresh
+        // malloc arena and the page faults of a new stack.
+        try {
+            worker_ = StartNativeThread([this] { serveRuns(); });
+        } catch (...) {
+            // Nobody will use the ticket: every thread behind it would wait forever.
+            baton.ReturnTicket(ticket);
+            throw;
+        }
     }
     running_ = true;
     killRequested_ = false;
-    RunBaton& baton = RunBaton::instance();
-    const std::uint64_t ticket = baton.TakeTicket();
-    try {
-        worker_ = StartNativeThread([this, ticket] {
-            currentThread = this;
-            RunBaton::instance().AcquireTicket(ticket);
-            try {
-                if (killRequested_) throw ThreadEndException{};
-                RunBody();
-            } catch (const ThreadEndException&) {
-                // A killed thread ends quietly.
-            }
-            RunBaton::instance().Release();
-            currentThread = nullptr;
-            {
-                std::lock_guard guard(stateMutex_);
-                running_ = false;
-            }
-            ended_.notify_all();
-        });
-    } catch (...) {
-        // Nobody will use the ticket: every thread behind it would wait forever.
-        baton.ReturnTicket(ticket);
-        running_ = false;
-        throw;
+    runPending_ = true;
+    pendingTicket_ = ticket;
+    wake_.notify_one();
+}
+
+void Thread::serveRuns() {
+    while (true) {
+        std::uint64_t ticket = 0;
+        {
+            std::unique_lock lock(stateMutex_);
+            wake_.wait(lock, [this] { return runPending_ || quit_; });
+            if (!runPending_) return;
+            runPending_ = false;
+            ticket = pendingTicket_;
+        }
+        runOnce(ticket);
     }
+}
+
+void Thread::runOnce(std::uint64_t ticket) {
+    currentThread = this;
+    RunBaton::instance().AcquireTicket(ticket);
+    try {
+        if (killRequested_) throw ThreadEndException{};
+        RunBody();
+    } catch (const ThreadEndException&) {
+        // A killed thread ends quietly.
+    }
+    RunBaton::instance().Release();
+    currentThread = nullptr;
+    {
+        std::lock_guard guard(stateMutex_);
+        running_ = false;
+    }
+    ended_.notify_all();
 }
 
 std::thread Thread::StartNativeThread(std::function<void()> entry) {
@@ -75,7 +91,12 @@ void Thread::Kill() {
     ended_.wait(lock, [this] { return !running_; });
 }
 
-void Thread::Join() {
+void Thread::stopWorker() {
+    {
+        std::lock_guard lock(stateMutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) {
         BatonRelease release;
         worker_.join();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -29,8 +30,9 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // Starts the body on a new thread; it runs when the caller next gives up the baton.
-    // A thread that is running already is left alone.
+    // Starts the body on the thread's worker (made by the first run and kept for the next
+    // ones); it runs when the caller next gives up the baton. A thread that is running
+    // already is left alone.
     void Run();
     // Asks the thread to end at its next yield and returns once it has ended. A thread that
     // kills itself ends at once.
@@ -54,7 +56,10 @@ protected:
     virtual std::thread StartNativeThread(std::function<void()> entry);
 
 private:
-    void Join();
+    // The worker's life: wait for a run, run it under the baton, wait again until told to quit.
+    void serveRuns();
+    void runOnce(std::uint64_t ticket);
+    void stopWorker();
 
     std::function<void()> body_;
     std::thread worker_;
@@ -62,7 +67,12 @@ private:
     std::atomic<bool> killRequested_{false};
     mutable std::mutex stateMutex_;
     std::condition_variable ended_;
+    std::condition_variable wake_;
     bool running_ = false;
+    // A run handed to the worker and not yet taken, with its place in the baton's queue.
+    bool runPending_ = false;
+    std::uint64_t pendingTicket_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace platform

@@ -163,6 +163,49 @@ TEST(CooperativeThread, TakingTheBatonTwiceIsAnErrorNotADeadlock) {
     RunBaton::instance().Release();
 }
 
+// Counts the system threads it starts.
+class CountingThread : public Thread {
+public:
+    using Thread::Thread;
+    int started = 0;
+
+protected:
+    std::thread StartNativeThread(std::function<void()> entry) override {
+        ++started;
+        return Thread::StartNativeThread(std::move(entry));
+    }
+};
+
+TEST(CooperativeThread, RunsAfterTheFirstReuseItsSystemThreadAlsoAfterAKill) {
+    std::atomic<int> runs{0};
+    std::atomic<bool> loop{false};
+    std::vector<std::thread::id> ids;
+    CountingThread worker([&] {
+        ids.push_back(std::this_thread::get_id());
+        ++runs;
+        while (loop) Thread::Yield();
+    });
+    for (int i = 0; i < 3; ++i) {
+        worker.Run();
+        while (worker.IsRunning()) std::this_thread::yield();
+    }
+    RunBaton::instance().Acquire();
+    loop = true;
+    worker.Run();
+    Thread::Yield();
+    worker.Kill();
+    loop = false;
+    worker.Run();
+    RunBaton::instance().Release();
+    while (worker.IsRunning()) std::this_thread::yield();
+
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(worker.started, 1);
+    ASSERT_EQ(ids.size(), 5u);
+    for (const auto& id : ids) EXPECT_EQ(id, ids.front());
+    EXPECT_NE(ids.front(), std::this_thread::get_id());
+}
+
 TEST(CooperativeThread, CurrentNamesTheWorkerAndIsNullOnTheMainThread) {
     Thread* seen = reinterpret_cast<Thread*>(1);
     Thread worker([&] { seen = Thread::Current(); });

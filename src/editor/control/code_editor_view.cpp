@@ -64,7 +64,8 @@ void CodeEditor::InvalidateLine(Int lineIndex) {
     std::lock_guard lock(mInvalidLinesMutex);
     if (lineIndex < 0) fullRefresh = true;
     if (!mInvalidlines) mInvalidlines = std::make_unique<std::map<Int, bool>>();
-    (*mInvalidlines)[lineIndex] = true;
+    // Highlighting marks lines in ascending order: the end is the place to look first.
+    mInvalidlines->insert_or_assign(mInvalidlines->end(), lineIndex, true);
 }
 
 std::map<CodeEditor::Int, bool>& CodeEditor::invalidLines() {

@@ -129,11 +129,13 @@ void LineHighlighter::ProcessVisibleLines() {
         {
             const auto lock = lockLines();
             if (!lock) return;
+            const auto lineManager = mLines.lock();
+            if (!lineManager) return;
             const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
             int done = 0;
             do {
                 if (changedLines->RemoveLine(i)) {
-                    HighlightLine(i);
+                    highlightLocked(*lineManager, i);
                     highlightedAny = true;
                 }
                 ++i;
@@ -152,6 +154,8 @@ void LineHighlighter::ProcessDirtyLines() {
         {
             const auto lock = lockLines();
             if (!lock) return;
+            const auto lineManager = mLines.lock();
+            if (!lineManager) return;
             const auto sliceEnd = std::chrono::steady_clock::now() + TimeSlice;
             bool emptied = false;
             int done = 0;
@@ -161,7 +165,7 @@ void LineHighlighter::ProcessDirtyLines() {
                     emptied = true;
                     break;
                 }
-                HighlightLine(line);
+                highlightLocked(*lineManager, line);
             } while (++done < SliceLines && std::chrono::steady_clock::now() < sliceEnd);
             flushHighlighted();
             if (emptied) return;
@@ -196,10 +200,14 @@ void LineHighlighter::HighlightLine(Int lineIndex) {
     if (!lock) return;
     const auto lineManager = mLines.lock();
     if (!lineManager) return;
-    const auto line = lineManager->getLine(lineIndex);
+    highlightLocked(*lineManager, lineIndex);
+}
+
+void LineHighlighter::highlightLocked(LineManager& lineManager, Int lineIndex) {
+    const auto line = lineManager.getLine(lineIndex);
     if (!line) return;
     try {
-        highlightLine(*lineManager, *line, lineIndex);
+        highlightLine(lineManager, *line, lineIndex);
     } catch (const platform::ThreadEndException&) {
         // Stopped part-way: the line goes back into the set, so the next run finishes it.
         changedLines->AddRange(lineIndex, 1);

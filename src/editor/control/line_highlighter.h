@@ -91,6 +91,9 @@ private:
     // The line's start is unknown: never highlighted since it was made, or under another
     // definition.
     bool startUnknown(const TextLine& line) const;
+    // HighlightLine for a caller that holds the line lock already: a slice takes it once for
+    // all its lines.
+    void highlightLocked(LineManager& lineManager, Int lineIndex);
     // HighlightLine's work on a line the caller has found under the line lock.
     void highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex);
     // Collects highlighted lines into a range reported by one message; a line that does not

@@ -49,6 +49,17 @@ std::u32string GapBuffer::getCharacters(std::int64_t offset, std::int64_t length
     return joined->CharactersValue(0, length);
 }
 
+void GapBuffer::appendCharacters(std::int64_t offset, std::int64_t length,
+                                 std::u32string& target) const {
+    if (length <= 0 || Length() == 0) return;
+    checkBounds(offset);
+    length = std::min(length, Length() - offset);
+    if (offset + length < gapStart) return buffer->AppendCharacters(offset, length, target);
+    if (offset > gapStart) return buffer->AppendCharacters(offset + GapLength(), length, target);
+    buffer->AppendCharacters(offset, gapStart - offset, target);
+    buffer->AppendCharacters(mgapEnd, offset + length - gapStart, target);
+}
+
 std::string GapBuffer::getText(std::int64_t offset, std::int64_t length) const {
     return CodeEditorGlobals::FromUtf32(getCharacters(offset, length));
 }

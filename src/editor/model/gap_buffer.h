@@ -36,6 +36,9 @@ public:
     std::string getText(std::int64_t offset, std::int64_t length) const;
     // getText without the conversion to UTF-8.
     std::u32string getCharacters(std::int64_t offset, std::int64_t length) const;
+    // getCharacters added to the end of target: a caller that reuses target copies the
+    // characters once and allocates nothing.
+    void appendCharacters(std::int64_t offset, std::int64_t length, std::u32string& target) const;
     void insert(std::int64_t offset, std::string_view text);
     // False, changing nothing, for an offset outside [0, Length] or an empty buffer.
     bool remove(std::int64_t offset, std::int64_t length);

@@ -23,4 +23,9 @@ public:
     virtual std::u32string CharactersValue(std::int64_t offset, std::int64_t count) const = 0;
     virtual void SetCharactersValue(std::int64_t offset, std::int64_t count,
                                     std::u32string_view characters) = 0;
+    // CharactersValue added to the end of target, so that a reused target needs no new room.
+    virtual void AppendCharacters(std::int64_t offset, std::int64_t count,
+                                  std::u32string& target) const {
+        target += CharactersValue(offset, count);
+    }
 };

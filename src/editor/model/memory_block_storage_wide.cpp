@@ -56,6 +56,13 @@ std::u32string MemoryBlockStorageWide::CharactersValue(std::int64_t offset,
     return std::u32string(Storage.get() + offset, static_cast<std::size_t>(n));
 }
 
+void MemoryBlockStorageWide::AppendCharacters(std::int64_t offset, std::int64_t count,
+                                              std::u32string& target) const {
+    if (count <= 0 || offset < 0 || offset >= Size()) return;
+    const std::int64_t n = std::min(count, Size() - offset);
+    target.append(Storage.get() + offset, static_cast<std::size_t>(n));
+}
+
 std::string MemoryBlockStorageWide::StringValue(std::int64_t offset, std::int64_t count) const {
     return CodeEditorGlobals::FromUtf32(CharactersValue(offset, count));
 }

@@ -24,6 +24,8 @@ public:
     std::u32string CharactersValue(std::int64_t offset, std::int64_t count) const override;
     void SetCharactersValue(std::int64_t offset, std::int64_t count,
                             std::u32string_view characters) override;
+    void AppendCharacters(std::int64_t offset, std::int64_t count,
+                          std::u32string& target) const override;
 
 private:
     // The block itself, 4 bytes per cell, with room to grow so that repeated small growths

@@ -73,7 +73,8 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     thread_local SegmentStore found;
     // The appended CR closes the text for the definition as every other line is closed; its
     // own segment is dropped again below. Copied into the kept buffer, which has room for it.
-    text.assign(storage.getCharacters(Offset(), Length()));
+    text.clear();
+    storage.appendCharacters(Offset(), Length(), text);
     text += U'\r';
     found.clear();
     Context = definition->Highlight(text, found, placeholders, start);

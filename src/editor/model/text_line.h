@@ -120,6 +120,8 @@ public:
     bool NeedsIndentation = false;
     // The show-invisible setting of the last paint or print: part of the width cache's key.
     bool showInvisible = false;
+    // False while the line is hidden inside a folded block.
+    bool visible = true;
     // First line of the statement this line continues, -1 for none.
     std::int64_t isContinuedFromLine = -1;
     // Symbols found on the line, or nullptr when it has none.
@@ -128,8 +130,6 @@ public:
     std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
     // As many spaces as the tab width.
     std::string TABCHAR;
-    // False while the line is hidden inside a folded block.
-    bool visible = true;
     // The segments in text order, offsets relative to the line, held inline as packed values.
     SegmentStore words;
 
@@ -150,6 +150,10 @@ private:
 
     // The font name and size the stored segment widths were measured with.
     std::uint32_t mSegmentFontKey = 0;
+    // Beside the key, in what would otherwise be padding.
+    bool mChangedIndentState = true;
+    // Until the first request the line has its own, not yet made, attributes object.
+    mutable bool mAttributesPending = true;
     // The block and indentation state, kept apart because most lines have none: a line
     // without it reads as the empty state.
     struct BlockState {
@@ -169,7 +173,4 @@ private:
     std::unique_ptr<BlockState> mBlock;
     std::int64_t mIndent = 0;
     mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
-    bool mChangedIndentState = true;
-    // Until the first request the line has its own, not yet made, attributes object.
-    mutable bool mAttributesPending = true;
 };

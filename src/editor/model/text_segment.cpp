@@ -16,14 +16,14 @@ TextSegment::TextSegment(std::int64_t offset, std::int64_t length, std::int64_t 
                          std::uint32_t textColor, std::uint32_t backgroundColor, bool bold,
                          bool italic, bool underline)
     : DataRange(offset, length),
+      Type(type),
+      Width(-1.0),
       BackgroundColor(backgroundColor),
+      TextColor(textColor),
       Bold(bold),
       HasBackgroundColor(backgroundColor != 0),
       Italic(italic),
-      TextColor(textColor),
-      Type(type),
-      Underline(underline),
-      Width(-1.0) {}
+      Underline(underline) {}
 
 void TextSegment::copyStyleTo(TextSegment& target) const {
     target.BackgroundColor = BackgroundColor;

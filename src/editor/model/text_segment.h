@@ -36,20 +36,22 @@ public:
     // Cuts the segment at n characters and returns the second part; both lose their width.
     std::shared_ptr<TextSegment> SplitAtLength(std::int64_t n);
 
-    std::uint32_t BackgroundColor = 0;
-    bool Bold = false;
-    // A background colour of 0 (black) means none.
-    bool HasBackgroundColor = false;
+    // Widest members first and the flags together: every line is a segment, so padding here
+    // is paid once per line.
     std::string ID;
-    bool Italic = false;
+    std::int64_t Type = TypeText;
+    // Pixel width of the run; -1.0 means not measured.
+    double Width = -1.0;
+    std::uint32_t BackgroundColor = 0;
     // The font (name and size, as a key of FontKeys) with which Width was measured: the key of
     // the width cache; 0 for none. Public because a line measures and paints its segments.
     std::uint32_t lastFontKey = 0;
     std::uint32_t TextColor = 0;
-    std::int64_t Type = TypeText;
+    bool Bold = false;
+    // A background colour of 0 (black) means none.
+    bool HasBackgroundColor = false;
+    bool Italic = false;
     bool Underline = false;
-    // Pixel width of the run; -1.0 means not measured.
-    double Width = -1.0;
 
 protected:
     void copyStyleTo(TextSegment& target) const;

@@ -258,7 +258,8 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ru
 
 std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32string_view text) {
     if (symbolPattern.empty()) return nullptr;
-    auto found = std::make_shared<SymbolDictionary>();
+    // Made on the first symbol: most lines have none, and the scan runs on every line.
+    std::shared_ptr<SymbolDictionary> found;
     try {
         RegexMatch match;
         bool more = mSymbolRegex.Search(text, 0, match);
@@ -272,6 +273,7 @@ std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32strin
             if (index < 0 || static_cast<std::size_t>(index) >= symbols.size()) break;
             std::string name = trimmedUtf8(text.substr(start, end - start));
             if (!name.empty()) {
+                if (!found) found = std::make_shared<SymbolDictionary>();
                 found->Set(name, std::make_shared<DocumentSymbol>(
                                      name, static_cast<std::int64_t>(start),
                                      symbols[static_cast<std::size_t>(index)]->Type()));
@@ -282,7 +284,7 @@ std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32strin
     } catch (const RegexLimitError&) {
         // Keep the symbols found before the limit.
     }
-    if (found->Empty()) return nullptr;
+    if (found && found->Empty()) return nullptr;
     return found;
 }
 

@@ -139,6 +139,10 @@ TEST(GapBufferTest, TextReadsRightAcrossTheGapAfterRandomEdits) {
         const std::int64_t from = pick(model.size());
         const std::int64_t count = pick(model.size() - from);
         ASSERT_EQ(buffer.getCharacters(from, count), model.substr(from, count)) << step;
+        // The appending read adds the same characters after what the target holds.
+        std::u32string appended = U"<";
+        buffer.appendCharacters(from, count, appended);
+        ASSERT_EQ(appended, U"<" + model.substr(from, count)) << step;
         if (!model.empty()) {
             const std::int64_t at = pick(model.size() - 1);
             ASSERT_EQ(buffer.getCharacterAt(at), model[at]);

@@ -657,7 +657,7 @@ protected:
     Int CurrentEventID = 0;
     bool typing = false;
     bool hasFocus = false;
-    bool cursorIsIbeam = false;
+    bool cursorIsIbeam = true;
     double blockBeginPosX = 0;
     double blockBeginPosY = 0;
     std::shared_ptr<CharSelection> MatchingBlockHighlight;

@@ -211,4 +211,17 @@ TEST_F(DragTest, DragPictureShowsAtMost200CharactersWrappedInTheControl) {
     }
 }
 
+TEST_F(DragTest, AReleaseOverTheGutterAlsoEndsTheDrag) {
+    auto editor = MakeInputEditor(Digits);
+    editor->SetDisplayLineNumbers(true);
+    editor->SetLineNumOffset(0);
+    editor->changeSelection(10, 5, false);
+    editor->DragSource = editor;
+    editor->DragTextSelection = std::make_shared<DataRange>(10, 5);
+    editor->Event_MouseUp(editor->LineNumOffset(), YOf(0));
+    EXPECT_EQ(editor->DragSource.lock(), nullptr);
+    EXPECT_EQ(editor->DragTextSelection, nullptr);
+    EXPECT_EQ(Selection(*editor), "10+5 caret 10");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_http.h"
 #include "platform/qt/qt_launcher.h"
+#include "platform/qt/qt_mouse_settings.h"
 #include "platform/qt/qt_printer_setup.h"
 #include "platform/qt/qt_save_file_dialog.h"
 #include "platform/qt/qt_screen.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     platform_qt::QtDialogs dialogs;
     platform_qt::QtClipboard clipboard;
     platform_qt::QtGraphicsSystem graphics;
+    platform_qt::QtMouseSettings mouseSettings;
     platform_qt::QtPrinterSetup printerSetup;
     platform_qt::QtHttp http;
     platform_qt::QtUrlOpener urlOpener;
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     platform::setDialogs(&dialogs);
     platform::setClipboard(&clipboard);
     platform::setGraphicsSystem(&graphics);
+    platform::setMouseSettings(&mouseSettings);
     platform::setPrinterSetup(&printerSetup);
     platform::setHttp(&http);
     platform::setUrlOpener(&urlOpener);
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     platform::setUrlOpener(nullptr);
     platform::setHttp(nullptr);
     platform::setPrinterSetup(nullptr);
+    platform::setMouseSettings(nullptr);
     platform::setGraphicsSystem(nullptr);
     platform::setClipboard(nullptr);
     platform::setDialogs(nullptr);

@@ -360,12 +360,52 @@ public:
     // --- Provided by the painting and input code; declared so that the class shows its
     // whole face, not defined yet. ---
 
-    void Copy();
     void CreateMouseOverBlockHighlight(Int line);
     std::shared_ptr<CodeEditorPrinter> MakePrinter(platform::Graphics& g);
     void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
-    void loseFocus();
+
+    // --- Clipboard, Edit menu, context menu and focus ---
+
+    // Copy puts the selection on the clipboard with CR LF line ends; Paste replaces the
+    // selection with the clipboard's text. Chr(0) on the clipboard stands for Chr(1) here.
+    void Copy();
     void Paste();
+    // The menu update while the editor has the focus: enables the items of EditMenuBar.
+    void Event_EnableMenuItems();
+    // Appends the Edit items unless the owner's handler builds the menu; true: show it.
+    bool Event_ConstructContextualMenu(platform::ContextMenu& base, Int x, Int y);
+    // The handler of a chosen Edit item (of the menu bar or a context menu's copy) by its
+    // name; false for a name the editor does not handle.
+    bool HandleEditMenuItem(const std::string& name);
+    bool EditCut();
+    bool EditCopy();
+    bool EditPaste();
+    bool EditClear();
+    bool EditSelectAll();
+    void Event_GotFocus();
+    void Event_LostFocus();
+    void loseFocus();
+
+    // --- Mouse ---
+
+    // Points are pixels of the control, the gutter from x = 0. True: the editor takes the
+    // press and wants its drags and release. A contextual click is left to the context menu.
+    bool Event_MouseDown(Int x, Int y, bool contextualClick = false);
+    void Event_MouseUp(Int x, Int y);
+    // A move with the button held after a press the editor took.
+    void Event_MouseDrag(Int x, Int y);
+    void Event_MouseMove(Int x, Int y);
+    void Event_MouseExit();
+    // deltaY in lines, deltaX in steps of 5 pixels. Always false.
+    bool Event_MouseWheel(Int x, Int y, Int deltaX, Int deltaY);
+
+    // --- Text drag and drop ---
+
+    // Neither refuses the drag.
+    bool Event_DragEnter();
+    bool Event_DragOver(Int x, Int y);
+    // text: the dropped item's text; nullopt when it carries none.
+    void Event_DropObject(const std::optional<std::string>& text);
 
     // --- Painting ---
 
@@ -565,6 +605,37 @@ protected:
     void redrawThreadSafe();
     void redrawNow();
 
+    // --- Mouse clicks, drags and text drag and drop ---
+
+    // Each tests a release against the last one; true when it made its selection.
+    bool checkTripleClick(Int x, Int y);
+    bool checkDoubleClick(Int x, Int y);
+    // Select around the caret, and the caret's line.
+    virtual void handleDoubleClick();
+    virtual void handleTripleClick();
+    // The toolkit's double-click time in ticks; 20 when it gives less than one.
+    Int getDoubleClickTimeTicks();
+    virtual void HandleDragOnGutter(Int x, Int y);
+    virtual void HandleVerticalMouseDrag(Int x, Int y);
+    virtual void HandleHorizontalMouseDrag(Int x, Int y);
+    // Hands the selected text to the host's drag; returns when the drag has ended.
+    virtual void HandleTextDrag(Int x, Int y);
+    // The selected text (200 characters at most) wrapped at the control's width.
+    virtual std::unique_ptr<platform::Picture> SelectedTextDragImage();
+    Int lastMouseDownX = 0;
+    Int lastMouseDownY = 0;
+    Int lastMouseUpX = 0;
+    Int lastMouseUpY = 0;
+    Int lastClickTicks = 0;
+    Int lastTripleClickTicks = 0;
+    bool isDoubleClick = false;
+    // The line last pressed in the gutter, the fixed end of a line drag; -1 after a press
+    // in the text.
+    Int selectedLine = 0;
+    Int lastDragTicks = 0;
+    // The last press fell inside the selection: a drag moves the text.
+    bool DragTextOnDrag = false;
+
     // --- Paint state ---
 
     // The whole control as last painted; the gutter as last painted.
@@ -586,7 +657,7 @@ protected:
     Int CurrentEventID = 0;
     bool typing = false;
     bool hasFocus = false;
-    bool cursorIsIbeam = false;
+    bool cursorIsIbeam = true;
     double blockBeginPosX = 0;
     double blockBeginPosY = 0;
     std::shared_ptr<CharSelection> MatchingBlockHighlight;
@@ -636,6 +707,8 @@ private:
     };
 
     void raiseSelChanged(Int lineIndex, Int column, Int length);
+    // Ends a text drag of this editor: no editor paints a drop caret for it any longer.
+    void endTextDrag();
 
     // One paint's values, shared by the line, gutter and overlay steps.
     struct PaintPass;

@@ -33,6 +33,15 @@ public:
     virtual void AcceptTextDrop() {}
     // Dropped raw data of a named kind.
     virtual void AcceptRawDataDrop(const std::string& kind) { static_cast<void>(kind); }
+    // Runs the toolkit's drag of a text from the rectangle (control coordinates) and returns
+    // when the drag has ended, with a drop or without one.
+    virtual void RunTextDrag(const std::string& text, int x, int y, int width, int height) {
+        static_cast<void>(text);
+        static_cast<void>(x);
+        static_cast<void>(y);
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
     // The system beep.
     virtual void Beep() {}
     // The modifier keys held now.

@@ -91,10 +91,23 @@ public:
     void InvalidateControl(bool) override { ++invalidations; }
     void Beep() override { ++beeps; }
     KeyModifiers Modifiers() const override { return modifiers; }
+    void SetFocus() override { ++focusRequests; }
+    void SetMouseCursor(MouseCursor shown) override {
+        cursor = shown;
+        ++cursorChanges;
+    }
+    void RunTextDrag(const std::string& text, int x, int y, int width, int height) override {
+        if (onTextDrag) onTextDrag(text, x, y, width, height);
+    }
 
     int invalidations = 0;
     int beeps = 0;
     KeyModifiers modifiers;
+    int focusRequests = 0;
+    MouseCursor cursor = MouseCursor::Arrow;
+    int cursorChanges = 0;
+    // Runs in place of the toolkit's drag; the drop handlers are called from here.
+    std::function<void(const std::string&, int, int, int, int)> onTextDrag;
 };
 
 // Reaches the parts of the editor that its own input, painting and indentation code use.

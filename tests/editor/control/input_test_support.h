@@ -33,6 +33,16 @@ public:
     using CodeEditor::receiveMessage;
     using CodeEditor::typing;
     using CodeEditor::updateDesiredColumn;
+    // Clipboard, focus, mouse and drag and drop.
+    using CodeEditor::CaretState;
+    using CodeEditor::DragSource;
+    using CodeEditor::DragTextOnDrag;
+    using CodeEditor::DragTextPos;
+    using CodeEditor::DragTextSelection;
+    using CodeEditor::getDoubleClickTimeTicks;
+    using CodeEditor::hasFocus;
+    using CodeEditor::selectedLine;
+    using CodeEditor::SelectedTextDragImage;
 };
 
 struct Modifiers {

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/control/edit_menu_bar.h"
+#include "editor/control/input_test_support.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_context_menu.h"
+
+namespace {
+
+using input_test::InputTest;
+
+class ClipboardTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        EditMenuBar::Shared().EnableAll();
+    }
+    void TearDown() override {
+        EditMenuBar::Shared().EnableAll();
+        InputTest::TearDown();
+    }
+
+    static bool Enabled(const std::string& name) {
+        return EditMenuBar::Shared().Item(name)->enabled;
+    }
+
+    testing_support::FakeClipboard clipboard;
+};
+
+TEST_F(ClipboardTest, CopyGivesCrLfAndCutKeepsTheDocumentsLineEnds) {
+    auto editor = MakeInputEditor("ab\rcd\ref");
+    ASSERT_EQ(editor->LineDelimiter(), "\r");
+    editor->changeSelection(1, 6, false);
+    editor->Copy();
+    EXPECT_EQ(clipboard.Text(), "b\r\ncd\r\ne");
+
+    EXPECT_TRUE(editor->HandleEditMenuItem("EditCut"));
+    EXPECT_EQ(clipboard.Text(), "b\rcd\re");
+    EXPECT_EQ(editor->Text(), "af");
+}
+
+TEST_F(ClipboardTest, ChrOneLeavesAsChrZeroWithoutCuttingTheTextShort) {
+    auto editor =
+        MakeInputEditor(std::string("a\x01"
+                                    "b\x01"
+                                    "c"));
+    editor->changeSelection(0, 5, false);
+    editor->Copy();
+    EXPECT_EQ(clipboard.Text(), std::string("a\0b\0c", 5));
+
+    EXPECT_TRUE(editor->EditCut());
+    EXPECT_EQ(clipboard.Text(), std::string("a\0b\0c", 5));
+    EXPECT_EQ(editor->Text(), "");
+}
+
+TEST_F(ClipboardTest, PasteTurnsChrZeroIntoChrOneAsOneUndoStep) {
+    auto editor = MakeInputEditor("xy");
+    editor->changeSelection(1, 0, false);
+    clipboard.SetText(
+        std::string("1\0"
+                    "2",
+                    3));
+    editor->Paste();
+    EXPECT_EQ(editor->Text(), std::string("x1\x01"
+                                          "2y"));
+    EXPECT_EQ(Selection(*editor), "4+0 caret 4");
+    editor->Undo();
+    EXPECT_EQ(editor->Text(), "xy");
+}
+
+TEST_F(ClipboardTest, PasteWithAnEmptyClipboardChangesNothing) {
+    auto editor = MakeInputEditor("xy");
+    editor->changeSelection(0, 1, false);
+    const int invalidations = host.invalidations;
+    loop.RunPending();
+    editor->Paste();
+    loop.RunPending();
+    EXPECT_EQ(host.invalidations, invalidations);
+    clipboard.SetText("");
+    editor->Paste();
+    EXPECT_EQ(editor->Text(), "xy");
+    EXPECT_EQ(Selection(*editor), "0+1 caret 0");
+    EXPECT_FALSE(editor->CanUndo());
+}
+
+TEST_F(ClipboardTest, PasteWithVisualIndentationDropsLeadingWhiteSpace) {
+    auto editor = MakeInputEditor("");
+    editor->SetIndentVisually(true);
+    clipboard.SetText("\ta\n  b");
+    editor->Paste();
+    EXPECT_EQ(editor->Text(), "a" + editor->LineDelimiter() + "b");
+}
+
+TEST_F(ClipboardTest, CutInAReadOnlyEditorStillCopies) {
+    auto editor = MakeInputEditor("hello");
+    editor->SetReadOnly(true);
+    editor->changeSelection(1, 3, false);
+    const int beeps = host.beeps;
+    EXPECT_TRUE(editor->EditCut());
+    EXPECT_EQ(clipboard.Text(), "ell");
+    EXPECT_EQ(editor->Text(), "hello");
+    EXPECT_GT(host.beeps, beeps);
+}
+
+TEST_F(ClipboardTest, ClearSelectAllAndUnknownItems) {
+    auto editor = MakeInputEditor("hello");
+    clipboard.SetText("kept");
+    editor->changeSelection(1, 2, false);
+    EXPECT_TRUE(editor->HandleEditMenuItem("EditClear"));
+    EXPECT_EQ(editor->Text(), "hlo");
+    EXPECT_EQ(clipboard.Text(), "kept");
+    EXPECT_TRUE(editor->HandleEditMenuItem("EditSelectAll"));
+    EXPECT_EQ(Selection(*editor), "0+3 caret 1");
+    EXPECT_TRUE(editor->HandleEditMenuItem("EditPaste"));
+    EXPECT_EQ(editor->Text(), "kept");
+    EXPECT_FALSE(editor->HandleEditMenuItem("EditUndo"));
+}
+
+TEST_F(ClipboardTest, CutWithoutASelectionLeavesTheClipboard) {
+    auto editor = MakeInputEditor("hello");
+    clipboard.SetText("kept");
+    EXPECT_TRUE(editor->EditCut());
+    EXPECT_EQ(clipboard.Text(), "kept");
+    EXPECT_EQ(editor->Text(), "hello");
+}
+
+TEST_F(ClipboardTest, MenuUpdateFollowsSelectionTextAndClipboard) {
+    struct Case {
+        const char* text;
+        bool readOnly;
+        int selLength;
+        bool clipboardHasText;
+        bool cut, copy, clear, paste;
+    };
+    const std::vector<Case> cases = {
+        {"abc", false, 0, false, false, false, false, false},
+        {"abc", false, 2, true, true, true, true, true},
+        {"abc", true, 2, true, true, true, true, true},
+        {"abc", true, 0, true, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        testing_support::FakeClipboard local;
+        if (c.clipboardHasText) local.SetText("x");
+        auto editor = MakeInputEditor(c.text);
+        editor->SetReadOnly(c.readOnly);
+        editor->changeSelection(0, c.selLength, false);
+        int raised = 0;
+        editor->events.EnableMenuItems = [&] {
+            ++raised;
+            EXPECT_EQ(Enabled("EditCopy"), c.copy);
+        };
+        editor->Event_EnableMenuItems();
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(Enabled("EditCut"), c.cut) << c.selLength;
+        EXPECT_EQ(Enabled("EditCopy"), c.copy);
+        EXPECT_EQ(Enabled("EditClear"), c.clear);
+        EXPECT_EQ(Enabled("EditPaste"), c.paste);
+        EXPECT_TRUE(Enabled("EditSelectAll"));
+    }
+}
+
+TEST_F(ClipboardTest, ContextMenuCopiesTheEditItems) {
+    auto editor = MakeInputEditor("abc");
+    testing_support::FakeContextMenu empty;
+    EXPECT_TRUE(editor->Event_ConstructContextualMenu(empty, 5, 5));
+    const std::vector<std::string> items = {"Cu&t",    "&Copy", "&Paste",
+                                            "&Delete", "-",     "Select &All"};
+    EXPECT_EQ(empty.Texts(), items);
+    EXPECT_EQ(empty.items.front().name, "EditCut");
+    EXPECT_EQ(empty.items.back().name, "EditSelectAll");
+
+    testing_support::FakeContextMenu owned;
+    owned.Append({"Mine", "Mine", "", true});
+    EXPECT_TRUE(editor->Event_ConstructContextualMenu(owned, 5, 5));
+    std::vector<std::string> withOwner = {"Mine", "-"};
+    withOwner.insert(withOwner.end(), items.begin(), items.end());
+    EXPECT_EQ(owned.Texts(), withOwner);
+
+    testing_support::FakeContextMenu built;
+    editor->events.ConstructContextualMenu = [](platform::ContextMenu&, auto, auto) {
+        return true;
+    };
+    EXPECT_TRUE(editor->Event_ConstructContextualMenu(built, 5, 5));
+    EXPECT_EQ(built.ItemCount(), 0);
+}
+
+TEST_F(ClipboardTest, FocusStartsAndStopsTheCaretAndEndsTheUndoGroup) {
+    auto first = MakeInputEditor("abc");
+    auto second = MakeInputEditor("xyz");
+    std::vector<std::string> seen;
+    first->events.GotFocus = [&] { seen.push_back("got"); };
+    first->events.LostFocus = [&] { seen.push_back("lost"); };
+
+    first->Event_GotFocus();
+    EXPECT_TRUE(first->hasFocus);
+    EXPECT_TRUE(first->CaretState);
+    EXPECT_EQ(CodeEditor::CurrentFocusedField(), first);
+
+    TypeKeys(*first, "q");
+    EXPECT_NE(first->CurrentEventID, 0);
+    first->Event_LostFocus();
+    EXPECT_FALSE(first->hasFocus);
+    EXPECT_FALSE(first->CaretState);
+    EXPECT_EQ(first->CurrentEventID, 0);
+    EXPECT_EQ(CodeEditor::CurrentFocusedField(), first);
+    EXPECT_EQ((std::vector<std::string>{"got", "lost"}), seen);
+
+    first->Event_GotFocus();
+    TypeKeys(*first, "r");
+    EXPECT_EQ(UndoSteps(*first), 2);
+
+    second->changeSelection(0, 2, false);
+    second->Event_GotFocus();
+    EXPECT_FALSE(second->CaretState);
+    EXPECT_EQ(CodeEditor::CurrentFocusedField(), second);
+}
+
+}  // namespace

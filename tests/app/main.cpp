@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 
 int main(int argc, char** argv) {
@@ -10,10 +11,14 @@ int main(int argc, char** argv) {
     DebugTools::AppVersionData beta = DebugTools::BuildVersion();
     beta.stageCode = DebugTools::kStageBeta;
     App app(argc, argv, beta);
+    // The viewer's editor runs its timers and deferred work on the toolkit's loop.
+    platform_qt::QtEventLoop eventLoop;
+    platform::setEventLoop(&eventLoop);
     // The windows draw their pictures through the toolkit.
     platform_qt::QtGraphicsSystem graphics;
     platform::setGraphicsSystem(&graphics);
     const int status = RUN_ALL_TESTS();
     platform::setGraphicsSystem(nullptr);
+    platform::setEventLoop(nullptr);
     return status;
 }

@@ -12,9 +12,13 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "editor/control/code_editor.h"
+#include "editor/control/container_defaults.h"
+#include "editor/widget/code_editor_view.h"
 #include "net/cls_auto_update.h"
 #include "net/m_snipplr.h"
 #include "net/service_addresses.h"
+#include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/url_opener.h"
@@ -105,6 +109,22 @@ void applyListDesign(controls::ZListbox& list, platform::Color background) {
     list.setDragEnabled(true);
 }
 
+// The program's copy commands put CR LF line ends on the clipboard, whatever the text holds.
+std::string withCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            result += "\r\n";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 int menuBarHeight(const QMainWindow& window) {
     const QMenuBar* bar = window.menuBar();
     // Before the window shows, the bar is not visible yet but will take its place.
@@ -136,7 +156,8 @@ winMain::winMain() {
     topBar_->Open();
     txtSearchField_Open();
     snippetDetails_->Open();
-    cZ_Open();
+    // The viewer's opening raises its Open event, handled by cZ_Open.
+    cZ_->Open();
 }
 
 winMain::~winMain() {
@@ -259,14 +280,17 @@ void winMain::CreateControls() {
     snippetDetails_->SeparatorColor = 0xB8B8B8;
     layout_->Add(snippetDetails_, {466, 0, 515, 103}, Left | Top | Right);
 
-    cZ_ = new ViewerPane(content);
+    cZ_ = new ScrollableCodeEditor(content);
     cZ_->setObjectName("cZ");
     layout_->Add(cZ_, {466, 115, 535, 543}, Left | Top | Right | Bottom);
+    cZ_->SetAllowFocusRing(false);
+    ContainerDefaults::ApplyWindowDesignValues(cZ_->TheEditor());
+    cZ_->events.Open = [this] { cZ_Open(); };
 
     // Keyboard order: tree, snippet list, search field, viewer.
     setTabOrder(lstCategorii_, lstContinutFolder_);
     setTabOrder(lstContinutFolder_, txtSearchField_);
-    setTabOrder(txtSearchField_, cZ_);
+    setTabOrder(txtSearchField_, cZ_->view());
 }
 
 void winMain::txtSearchField_Open() {
@@ -279,11 +303,11 @@ void winMain::txtSearchField_Open() {
 }
 
 void winMain::cZ_Open() {
-    cZ_->setReadOnly(true);
-    QFont font(QString::fromStdString(modSetari::Setari.EditorFont));
-    if (modSetari::Setari.editorFontSize > 0)
-        font.setPointSize(static_cast<int>(modSetari::Setari.editorFontSize));
-    cZ_->setFont(font);
+    // An empty name or a size of 0 becomes the editor's own default when its opening ends.
+    CodeEditor& editor = cZ_->TheEditor();
+    editor.SetReadOnly(true);
+    editor.SetTextFont(modSetari::Setari.EditorFont);
+    editor.SetTextSize(modSetari::Setari.editorFontSize);
 }
 
 void winMain::AddMenuHandlers() {
@@ -427,13 +451,16 @@ void winMain::Event_DropObject(const DropPlan& plan) {
 }
 
 bool winMain::_EditCopy_Action() {
-    cZ_->Copy();
+    // Without a selection the clipboard keeps its text.
+    const std::string selection = cZ_->TheEditor().SelText();
+    if (!selection.empty()) platform::clipboard().SetText(withCrLf(selection));
     return true;
 }
 
 bool winMain::_EditSelectAll_Action() {
-    cZ_->SelectAll();
-    cZ_->Redraw(false);
+    CodeEditor& editor = cZ_->TheEditor();
+    editor.SelectAll();
+    editor.Redraw(false);
     return true;
 }
 

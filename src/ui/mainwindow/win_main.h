@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "editor/widget/scrollable_code_editor.h"
 #include "net/xmlrpc_client.h"
 #include "ui/controls/cc_snip_details.h"
 #include "ui/controls/intelli_canvas.h"
@@ -15,7 +16,6 @@
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/popup_menu_box.h"
 #include "ui/mainwindow/round_rectangle.h"
-#include "ui/mainwindow/viewer_pane.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -53,7 +53,7 @@ public:
     QWidget* canvasSearchIcon() const { return canvasSearchIcon_; }
     controls::ccSnipDetails* SnippetDetails() const { return snippetDetails_; }
     // Stand-in for the scrollable code editor.
-    ViewerPane* cZ() const { return cZ_; }
+    ScrollableCodeEditor* cZ() const { return cZ_; }
 
     // The content area's size (the window without its menu bar).
     QSize ContentSize() const;
@@ -120,7 +120,7 @@ private:
     QLineEdit* txtSearchField_ = nullptr;
     QWidget* canvasSearchIcon_ = nullptr;
     controls::ccSnipDetails* snippetDetails_ = nullptr;
-    ViewerPane* cZ_ = nullptr;
+    ScrollableCodeEditor* cZ_ = nullptr;
     std::unique_ptr<controls::LockedLayout> layout_;
     bool closed_ = false;
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "editor/control/code_editor.h"
 #include "net/service_addresses.h"
 #include "ui/mainwindow/menu_bar.h"
 #include "window_fixture.h"
@@ -38,10 +39,31 @@ TEST_F(WinMain, OpensWithItsDesignAndTitlesABetaBuild) {
         EXPECT_EQ(window->lstCategorii()->RowCount(), 0);
         EXPECT_FALSE(window->cmbSyntaxHighlight()->isVisible());
         EXPECT_EQ(window->txtSearchField()->placeholderText().toStdString(), "Search (CTRL + F)");
-        EXPECT_TRUE(window->cZ()->isReadOnly());
+        EXPECT_TRUE(window->cZ()->TheEditor().ReadOnly());
         delete window;
     }
     DebugTools::SetCurrentAppVersion(DebugTools::BuildVersion());
+}
+
+TEST_F(WinMain, ViewerTakesTheEditorFontOfTheSettings) {
+    struct Case {
+        const char* font;
+        std::int64_t size;
+        const char* expectedFont;
+        std::int64_t expectedSize;
+    };
+    // An empty name or a size of 0 falls back to the editor's own default.
+    for (const Case& c :
+         {Case{"DejaVu Sans Mono", 13, "DejaVu Sans Mono", 13}, Case{"", 0, "System", 12}}) {
+        modSetari::Setari.EditorFont = c.font;
+        modSetari::Setari.editorFontSize = c.size;
+        winMain* window = OpenMain();
+        CodeEditor& editor = window->cZ()->TheEditor();
+        EXPECT_EQ(editor.TextFont(), c.expectedFont);
+        EXPECT_EQ(editor.TextSize(), c.expectedSize);
+        EXPECT_TRUE(editor.ReadOnly());
+        delete window;
+    }
 }
 
 TEST_F(WinMain, IsOneWindowUntilClosed) {
@@ -128,7 +150,7 @@ TEST_F(WinMain, TheEditBarKeepsUndoAndRedoDisabledAndResolvesItsOwnItems) {
 
 TEST_F(WinMain, ShortcutsWithTheListFocusedActOnTheViewer) {
     winMain* window = OpenMain();
-    window->cZ()->SetText("first line\nsecond line");
+    window->cZ()->TheEditor().SetText("first line\nsecond line");
     window->lstContinutFolder()->setFocus();
     QApplication::processEvents();
 
@@ -138,7 +160,7 @@ TEST_F(WinMain, ShortcutsWithTheListFocusedActOnTheViewer) {
     EXPECT_EQ(clipboard.Text(), "kept");
 
     sendKey(window->lstContinutFolder(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(window->cZ()->SelText(), "first line\nsecond line");
+    EXPECT_EQ(window->cZ()->TheEditor().SelText(), "first line\nsecond line");
     sendKey(window->lstContinutFolder(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard.Text(), "first line\r\nsecond line");
 

@@ -215,48 +215,46 @@ bool CodeEditorView::keyDown(const std::string& key) {
     return mEditor->Event_KeyDown(key);
 }
 
-void CodeEditorView::mouseDown(int, int, int) {
-    // Mouse: the editor's press handling (with the click count) goes here.
+void CodeEditorView::mouseDown(int x, int y, int) {
+    // The editor counts double and triple clicks itself from the presses' times and places.
+    mEditor->Event_MouseDown(x, y);
 }
 
-void CodeEditorView::mouseDrag(int, int) {
-    // Mouse: the editor's drag handling goes here.
+void CodeEditorView::mouseDrag(int x, int y) {
+    mEditor->Event_MouseDrag(x, y);
 }
 
-void CodeEditorView::mouseMove(int, int) {
-    // Mouse: the editor's move handling (which raises MouseMove) goes here.
+void CodeEditorView::mouseMove(int x, int y) {
+    mEditor->Event_MouseMove(x, y);
 }
 
-void CodeEditorView::mouseUp(int, int) {
-    // Mouse: the editor's release handling (which raises MouseUp) goes here.
+void CodeEditorView::mouseUp(int x, int y) {
+    mEditor->Event_MouseUp(x, y);
 }
 
-bool CodeEditorView::mouseWheel(int, int, int, int) {
-    // Mouse: the editor's wheel handling goes here and answers whether it scrolled; until
-    // then the wheel is left to the widget's parent.
-    return false;
+bool CodeEditorView::mouseWheel(int x, int y, int deltaX, int deltaY) {
+    return mEditor->Event_MouseWheel(x, y, deltaX, deltaY);
 }
 
-bool CodeEditorView::dragEnter(const QMimeData&) {
-    // Drops: the editor's drag-enter handling goes here and answers whether it takes the
-    // drag; until then every drag is refused.
-    return false;
+bool CodeEditorView::dragEnter(const QMimeData& data) {
+    return data.hasText() && mEditor->Event_DragEnter();
 }
 
-bool CodeEditorView::drop(const QMimeData&, QPoint) {
-    // Drops: the editor's drop handling (text, or an object id) goes here.
-    return false;
+bool CodeEditorView::drop(const QMimeData& data, QPoint at) {
+    if (!data.hasText()) return false;
+    mEditor->Event_DragOver(at.x(), at.y());
+    mEditor->Event_DropObject(data.text().toStdString());
+    return true;
 }
 
 void CodeEditorView::mouseExit() {
-    // Mouse: the editor's exit handling (which raises MouseExit) goes here.
+    mEditor->Event_MouseExit();
 }
 
 void CodeEditorView::gotFocus() {
-    // Focus: the editor's focus handling (which records it as CurrentFocusedField, starts the
-    // caret blinker and raises GotFocus) goes here.
+    mEditor->Event_GotFocus();
 }
 
 void CodeEditorView::lostFocus() {
-    // Focus: the editor's focus-loss handling (which raises LostFocus) goes here.
+    mEditor->Event_LostFocus();
 }

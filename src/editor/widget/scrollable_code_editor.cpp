@@ -478,6 +478,16 @@ bool ScrollableCodeEditor::Save(const std::string& file, const std::string& enco
 void ScrollableCodeEditor::SelectAll() {
     mEditor->SelectAll();
 }
+void ScrollableCodeEditor::Copy() {
+    mEditor->Copy();
+}
+void ScrollableCodeEditor::Paste() {
+    mEditor->Paste();
+}
+void ScrollableCodeEditor::HighlightCharacterRange(Int offset, Int length, platform::Color color,
+                                                   bool rounded) {
+    mEditor->HighlightCharacterRange(offset, length, color, rounded);
+}
 void ScrollableCodeEditor::SelectLine(Int line, bool redraw) {
     mEditor->SelectLine(line, redraw);
 }

@@ -108,6 +108,9 @@ public:
     bool Save(const std::string& file, const std::string& encoding);
     void SelectAll();
     void SelectLine(Int line, bool redraw);
+    void Copy();
+    void Paste();
+    void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
     void SetDefaults();
     std::shared_ptr<DocumentSymbol> SymbolAtLine(Int line);
     Int SymbolCount();

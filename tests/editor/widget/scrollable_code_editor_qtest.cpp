@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QClipboard>
+#include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -139,6 +141,58 @@ TEST_F(ScrollableCodeEditorQTest, TabStaysInTheEditor) {
     ASSERT_EQ(QApplication::focusWidget(), container->view());
     QTest::keyClick(container->view(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), container->view());
+}
+
+}  // namespace
+
+namespace {
+
+// A user at the real widget: keys typed, a mouse selection, the wheel, and the real clipboard.
+TEST_F(ScrollableCodeEditorQTest, TypingSelectingScrollingAndTheClipboardWorkAsAUserExpects) {
+    CodeEditor& editor = container->TheEditor();
+    CodeEditorView* view = container->view();
+    view->setFocus();
+    widget_test::Pump();
+
+    QTest::keyClicks(view, "int x;");
+    widget_test::Pump();
+    EXPECT_EQ(editor.Text(), "int x;");
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(editor.Text(), "int x");
+
+    // Press at the text's start and drag along the first line: a selection from offset 0.
+    editor.SetCaretPos(0);
+    double x0 = 0;
+    double y0 = 0;
+    editor.XYAtCharPos(0, x0, y0);
+    double x3 = 0;
+    double y3 = 0;
+    editor.XYAtCharPos(3, x3, y3);
+    const int y = static_cast<int>(y0) - editor.TextHeight() / 2;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(static_cast<int>(x0) + 1, y));
+    QTest::mouseMove(view, QPoint(static_cast<int>(x3), y));
+    QTest::mouseMove(view, QPoint(static_cast<int>(x3) + 1, y));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(static_cast<int>(x3) + 1, y));
+    widget_test::Pump();
+    EXPECT_EQ(editor.SelStart(), 0);
+    EXPECT_EQ(editor.SelText(), "int");
+
+    // Copy and paste go through the system clipboard.
+    container->Copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "int");
+    editor.SetCaretPos(static_cast<std::int64_t>(editor.Text().size()));
+    container->Paste();
+    EXPECT_EQ(editor.Text(), "int xint");
+
+    // The wheel scrolls a long text down.
+    container->SetText(widget_test::NumberedLines(400));
+    widget_test::Pump();
+    ASSERT_EQ(editor.ScrollPosition(), 0);
+    QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    widget_test::Pump();
+    EXPECT_GT(editor.ScrollPosition(), 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ inline constexpr RecordedDigest GoldenDigests[] = {
     {"perl.pl", "perl", "9bddf59f0f5e50cc"},
     {"php.php", "php", "ba5dc48ca700db97"},
     {"python.py", "python", "3128b5fb2899dd01"},
-    {"ruby.rb", "ruby", "a02fed49e1ab9818"},
+    {"ruby.rb", "ruby", "63652cbacdeedc27"},
     {"sql.sql", "sql", "dc0fc414058c989b"},
     {"visual_basic.vb", "visual_basic", "493b99570e3fe1a3"},
     {"xml.xml", "xml", "4f794529ffc4daeb"},

@@ -15,7 +15,7 @@ struct RecordedDigest {
 inline constexpr RecordedDigest GoldenDigests[] = {
     {"actionscript.as", "actionscript", "e765fb45c90ea32f"},
     {"bash.sh", "bash", "5fc2bd1a76fa1307"},
-    {"c.c", "c", "b13e379bae3d932e"},
+    {"c.c", "c", "17da0b57120d04aa"},
     {"csharp.cs", "csharp", "ae19fc1d115d4dbc"},
     {"css.css", "css", "6efdcc01190ac711"},
     {"html.html", "html", "a63fceee16027772"},

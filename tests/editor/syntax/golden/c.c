@@ -11,6 +11,8 @@ typedef struct snippet {
 static int count_tabs(const char *text)
 {
     int count = 0; // tabs seen
+    // TODO: count spaces too; a backslash at the end \
+       carries this comment on
     for (size_t i = 0; text[i] != '\0'; ++i) {
         if (text[i] == '\t') count++;
     }

@@ -45,6 +45,8 @@ my @twice = grep { $seen{$_} > 1 } @order;
 my $text = q{Titles seen twice or more: {count}
 one per line};
 $text =~ s/\{count\}/scalar @twice/e;
+(my $flat = $text) =~ s,/+,__,g;
+my $host = `hostname -s 2>/dev/null` || 'unknown';
 print $text, "\n";
 printf "%-40s %3d\n", $_, $seen{$_} for @twice;
 

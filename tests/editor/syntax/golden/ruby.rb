@@ -31,6 +31,11 @@ module Zorvik
     SAFE_NAME = %r{[^\w.-]+}
     LANGUAGES = %w[bash ruby perl python
                    sql css html].freeze
+    DATED = / \A(?: \d{4}-\d{2}-\d{2} |
+                    \d{2}\.\d{2}\.\d{4} )\z /x
+    STAMP =
+      / \A \d{2}:\d{2}
+        (?: :\d{2} )? \z /x
 
     attr_accessor :folder, :count
 

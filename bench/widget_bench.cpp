@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +156,30 @@ void BM_EditInTheMiddleThroughContainer(benchmark::State& state) {
     MessageCenter::reset();
 }
 BENCHMARK(BM_EditInTheMiddleThroughContainer)->Unit(benchmark::kMicrosecond);
+
+// What a user's keystroke costs: a key event into the view in the middle of the text, the
+// editor's key handling, and the repaint the view gets for it.
+void BM_KeystrokeToRepaintThroughView(benchmark::State& state) {
+    ensureApplication();
+    if (!haveCorpus(state)) return;
+    ShownContainer shown;
+    ScrollableCodeEditor& container = *shown.container;
+    container.SetText(corpusText());
+    pump();
+    container.SetSelStart(container.CharPosAtLineNum(container.LineCount() / 2) + 4);
+    container.view()->setFocus();
+    pump();
+    bool typing = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        typing ? QStringLiteral("x") : QString());
+        QCoreApplication::sendEvent(container.view(), &press);
+        typing = !typing;
+        pump();
+    }
+    MessageCenter::reset();
+}
+BENCHMARK(BM_KeystrokeToRepaintThroughView)->Unit(benchmark::kMicrosecond);
 
 // The floor: one pass of the Qt event loop with a repaint of the view and nothing else.
 void BM_ViewRepaintFloor(benchmark::State& state) {

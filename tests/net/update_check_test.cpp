@@ -7,10 +7,10 @@
 
 #include "net/cls_auto_update.h"
 #include "net/version_file.h"
-#include "store/parse_key.h"
 #include "net_fixture.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
+#include "store/parse_key.h"
 #include "support/temp_folders.h"
 
 namespace {

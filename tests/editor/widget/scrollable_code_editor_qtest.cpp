@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEnterEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QClipboard>
 #include <QWheelEvent>
 #include <QWidget>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -101,6 +102,15 @@ void CodeEditorView::ScreenPosition(double& x, double& y) const {
 
 std::shared_ptr<SuggestionWindow> CodeEditorView::NewSuggestionWindow() {
     return QtSuggestionWindow::Create(this);
+}
+
+void CodeEditorView::RunTextDrag(const std::string& text, int, int, int, int) {
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(text));
+    QDrag drag(this);
+    drag.setMimeData(data);
+    // Blocks until the drag ends; the editor clears its drag state afterwards.
+    drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
 // --- Widget events ---

@@ -48,6 +48,7 @@ public:
     KeyModifiers Modifiers() const override;
     void ScreenPosition(double& x, double& y) const override;
     std::shared_ptr<SuggestionWindow> NewSuggestionWindow() override;
+    void RunTextDrag(const std::string& text, int x, int y, int width, int height) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,8 +5,7 @@
 // resident bytes per line after loading and after highlighting, one keystroke in the middle
 // until highlighting is complete, and '"""' typed at line 10 of the Python file.
 //
-// The corpus sits in the shared folder beside the checkout (../shared/bench-corpus, or set
-// ZORVIK_CORPUS_DIR); it is unpacked with xz.
+// The corpus sits in the shared folder beside the checkout (see bench_corpus.h).
 
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <benchmark/benchmark.h>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "editor/control/code_editor.h"
 #include "editor/model/message_center.h"
 #include "editor/syntax/highlight_definition.h"
@@ -43,29 +43,8 @@ fs::path sourceRoot() {
     return source && *source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
 }
 
-// The unpacked corpus file, read once per program; empty when it cannot be found.
 const std::string& corpusText(const std::string& name) {
-    static std::vector<std::pair<std::string, std::string>> cache;
-    for (const auto& [cached, text] : cache)
-        if (cached == name) return text;
-    std::vector<fs::path> folders;
-    if (const char* dir = std::getenv("ZORVIK_CORPUS_DIR"); dir && *dir) folders.emplace_back(dir);
-    folders.push_back(sourceRoot().parent_path() / "shared" / "bench-corpus");
-    folders.push_back(sourceRoot().parent_path().parent_path() / "shared" / "bench-corpus");
-    std::string text;
-    for (const auto& folder : folders) {
-        const fs::path packed = folder / (name + ".xz");
-        if (!fs::exists(packed)) continue;
-        FILE* pipe = popen(("xz -dc '" + packed.string() + "'").c_str(), "r");
-        if (!pipe) break;
-        char buffer[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-        if (pclose(pipe) != 0) text.clear();
-        break;
-    }
-    cache.emplace_back(name, std::move(text));
-    return cache.back().second;
+    return bench::CorpusText(name);
 }
 
 struct Language {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
 #include "editor/model/text_line.h"
@@ -60,29 +61,9 @@ BENCHMARK(BM_TypeOneCharacterInTheMiddle)->Unit(benchmark::kMicrosecond);
 
 // --- The real texts of the benchmark corpus ---
 
-// The unpacked corpus file, or "" when the corpus is not found. The folder comes from
-// ZORVIK_BENCH_CORPUS, else the shared folder next to or above the checkout.
-std::string corpusText(const std::string& name) {
-    std::vector<std::string> folders = {ZORVIK_SOURCE_DIR "/../shared/bench-corpus",
-                                        ZORVIK_SOURCE_DIR "/../../shared/bench-corpus"};
-    if (const char* configured = std::getenv("ZORVIK_BENCH_CORPUS")) folders = {configured};
-    for (const std::string& folder : folders) {
-        const std::string command = "xz -dc '" + folder + "/" + name + ".xz' 2>/dev/null";
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char chunk[65536];
-            std::size_t got = 0;
-            while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
-            pclose(pipe);
-        }
-        if (!text.empty()) return text;
-    }
-    return {};
-}
-
 const std::string& corpus(int which) {
-    static const std::string c = corpusText("c100k.c");
-    static const std::string python = corpusText("py100k.py");
+    static const std::string c = bench::CorpusText("c100k.c");
+    static const std::string python = bench::CorpusText("py100k.py");
     return which == 0 ? c : python;
 }
 

@@ -5,8 +5,8 @@
 // paint with nothing running). Paints go to graphics that draw nothing: the figures are the
 // editor's own work, not the toolkit's rasterising.
 //
-// The 100,000-line text is the corpus file named by ZORVIK_C100K when set (unpacked
-// c100k.c), else a generated C text of the same length.
+// The 100,000-line text is the corpus's c100k.c when it is at hand (see bench_corpus.h),
+// else a generated C text of the same length.
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "editor/control/code_editor.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
@@ -81,20 +80,18 @@ std::string generatedCText(int lines) {
     return text;
 }
 
-// The first `lines` lines of the corpus when one is named, else generated ones.
+// The first `lines` lines of the corpus when it is at hand, else generated ones.
 std::string cText(int lines) {
-    if (const char* corpus = std::getenv("ZORVIK_C100K")) {
-        std::ifstream file(corpus, std::ios::binary);
-        std::string text;
-        std::string line;
-        int count = 0;
-        while (count < lines && std::getline(file, line)) {
-            text += line;
-            text += '\n';
-            ++count;
-        }
-        if (count == lines) return text;
+    const std::string& corpus = bench::CorpusText("c100k.c");
+    std::size_t end = 0;
+    int count = 0;
+    while (count < lines && end < corpus.size()) {
+        const std::size_t next = corpus.find('\n', end);
+        if (next == std::string::npos) break;
+        end = next + 1;
+        ++count;
     }
+    if (count == lines) return corpus.substr(0, end);
     return generatedCText(lines);
 }
 

@@ -2,8 +2,7 @@
 // 100,000-line C text of the corpus and one edit in its middle. The container's figures add
 // the Qt side: the bars' ranges, the forwarded events and the view's repaint.
 //
-// Unpack the corpus into the build folder first (see the corpus README) and run from there,
-// or name the file in ZORVIK_BENCH_C.
+// The text is the corpus's c100k.c (see bench_corpus.h).
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +10,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "bench_corpus.h"
 #include "editor/control/code_editor.h"
 #include "editor/control/container_defaults.h"
 #include "editor/model/message_center.h"
@@ -46,14 +44,7 @@ void ensureApplication() {
 }
 
 const std::string& corpusText() {
-    static const std::string text = [] {
-        const char* named = std::getenv("ZORVIK_BENCH_C");
-        std::ifstream file(named ? named : "c100k.c", std::ios::binary);
-        std::stringstream content;
-        content << file.rdbuf();
-        return content.str();
-    }();
-    return text;
+    return bench::CorpusText("c100k.c");
 }
 
 void pump() {
@@ -86,7 +77,7 @@ struct ShownContainer {
 
 bool haveCorpus(benchmark::State& state) {
     if (!corpusText().empty()) return true;
-    state.SkipWithError("c100k.c not found: unpack the corpus or set ZORVIK_BENCH_C");
+    state.SkipWithError("c100k.c not found: set ZORVIK_BENCH_CORPUS to the corpus folder");
     return false;
 }
 

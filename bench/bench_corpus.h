@@ -1,7 +1,8 @@
 #pragma once
 
-// The real texts of the benchmark corpus (the shared folder's bench-corpus, kept packed with
-// xz), read once per program. ZORVIK_BENCH_CORPUS names another folder.
+// Texts for the benchmarks: the real files of the benchmark corpus (the shared folder's
+// bench-corpus, kept packed with xz), read once per program, where ZORVIK_BENCH_CORPUS names
+// another folder; and a generated C text for benchmarks that need no corpus.
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,49 @@ inline const std::string& CorpusText(const std::string& name) {
         break;
     }
     return cache.emplace(name, std::move(text)).first->second;
+}
+
+// A C text of the given number of lines, ten kinds of line in turn: comments, functions,
+// blocks, statements with numbers and strings, and defines.
+inline std::string GeneratedCText(int lines) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(lines) * 40);
+    for (int i = 0; i < lines; ++i) {
+        switch (i % 10) {
+            case 0:
+                text += "/* Computes the value of step " + std::to_string(i) + " */";
+                break;
+            case 1:
+                text += "static int step_" + std::to_string(i) + "(int value, char *name)";
+                break;
+            case 2:
+                text += "{";
+                break;
+            case 3:
+                text += "    int total = value * " + std::to_string(i % 97) + "; // scale";
+                break;
+            case 4:
+                text += "    if (name != NULL && total > 10) {";
+                break;
+            case 5:
+                text += "        printf(\"%s: %d\\n\", name, total);";
+                break;
+            case 6:
+                text += "    }";
+                break;
+            case 7:
+                text += "    return total + 0x" + std::to_string(i % 255) + ";";
+                break;
+            case 8:
+                text += "}";
+                break;
+            default:
+                text += "#define LIMIT_" + std::to_string(i) + " 42";
+                break;
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace bench

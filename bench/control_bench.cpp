@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_corpus.h"
 #include "editor/control/code_editor.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/message_center.h"
@@ -63,44 +64,7 @@ namespace {
 constexpr int LineCount = 100000;
 
 std::string largeCText() {
-    std::string text;
-    text.reserve(4'200'000);
-    for (int i = 0; i < LineCount; ++i) {
-        switch (i % 10) {
-            case 0:
-                text += "/* Computes the value of step " + std::to_string(i) + " */";
-                break;
-            case 1:
-                text += "static int step_" + std::to_string(i) + "(int value, char *name)";
-                break;
-            case 2:
-                text += "{";
-                break;
-            case 3:
-                text += "    int total = value * " + std::to_string(i % 97) + "; // scale";
-                break;
-            case 4:
-                text += "    if (name != NULL && total > 10) {";
-                break;
-            case 5:
-                text += "        printf(\"%s: %d\\n\", name, total);";
-                break;
-            case 6:
-                text += "    }";
-                break;
-            case 7:
-                text += "    return total + 0x" + std::to_string(i % 255) + ";";
-                break;
-            case 8:
-                text += "}";
-                break;
-            default:
-                text += "#define LIMIT_" + std::to_string(i) + " 42";
-                break;
-        }
-        text += '\n';
-    }
-    return text;
+    return bench::GeneratedCText(LineCount);
 }
 
 // Statements without block comments or declarations: a comment opened at the top carries to

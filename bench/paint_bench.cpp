@@ -39,47 +39,6 @@ constexpr int RowHeight = 16;  // the text height 15, plus the editor's pixel
 constexpr int ViewWidth = 800;
 constexpr int ViewHeight = ViewLines * RowHeight;
 
-std::string generatedCText(int lines) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(lines) * 40);
-    for (int i = 0; i < lines; ++i) {
-        switch (i % 10) {
-            case 0:
-                text += "/* Computes the value of step " + std::to_string(i) + " */";
-                break;
-            case 1:
-                text += "static int step_" + std::to_string(i) + "(int value, char *name)";
-                break;
-            case 2:
-                text += "{";
-                break;
-            case 3:
-                text += "    int total = value * " + std::to_string(i % 97) + "; // scale";
-                break;
-            case 4:
-                text += "    if (name != NULL && total > 10) {";
-                break;
-            case 5:
-                text += "        printf(\"%s: %d\\n\", name, total);";
-                break;
-            case 6:
-                text += "    }";
-                break;
-            case 7:
-                text += "    return total + 0x" + std::to_string(i % 255) + ";";
-                break;
-            case 8:
-                text += "}";
-                break;
-            default:
-                text += "#define LIMIT_" + std::to_string(i) + " 42";
-                break;
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 // The first `lines` lines of the corpus when it is at hand, else generated ones.
 std::string cText(int lines) {
     const std::string& corpus = bench::CorpusText("c100k.c");
@@ -92,7 +51,7 @@ std::string cText(int lines) {
         ++count;
     }
     if (count == lines) return corpus.substr(0, end);
-    return generatedCText(lines);
+    return bench::GeneratedCText(lines);
 }
 
 std::shared_ptr<HighlightDefinition> cDefinition() {

@@ -71,6 +71,32 @@ std::uint32_t compileOptions(bool caseSensitive, bool dotMatchesAll) {
     return options;
 }
 
+// What a thread's search context was last given, for either code-unit width: the limits are
+// set and the JIT stack grown only where a subject's length asks for a change.
+struct LimitState {
+    std::uint32_t match = 0;
+    std::uint32_t depth = 0;
+    std::size_t jitStack = 0;
+    bool atFloor = false;
+
+    // setLimits(match, depth) sets the context's limits; growStack(size) gives it a larger
+    // stack and answers whether it could. The stack only ever grows.
+    template <class SetLimits, class GrowStack>
+    void fitTo(std::size_t units, SetLimits setLimits, GrowStack growStack) {
+        // Most lines are short; the floor limits serve them all.
+        if (units <= ShortLine && atFloor) return;
+        const Limits limits = limitsFor(units);
+        if (limits.match != match || limits.depth != depth) {
+            match = limits.match;
+            depth = limits.depth;
+            setLimits(limits.match, limits.depth);
+        }
+        atFloor = units <= ShortLine;
+        // A stack that cannot grow keeps the old one; the search may meet its limit.
+        if (limits.jitStack > jitStack && growStack(limits.jitStack)) jitStack = limits.jitStack;
+    }
+};
+
 // Per-thread search state: match data (grown to the largest pattern seen) and a match
 // context carrying the limits and a JIT stack.
 struct Scratch32 {
@@ -78,35 +104,27 @@ struct Scratch32 {
     std::uint32_t pairs = 0;
     pcre2_match_context_32* context = nullptr;
     pcre2_jit_stack_32* jitStack = nullptr;
-    std::size_t jitStackSize = 0;
-    std::uint32_t matchLimit = 0;
-    std::uint32_t depthLimit = 0;
-    bool atFloor = false;
+    LimitState limits;
 
     Scratch32() {
         context = pcre2_match_context_create_32(nullptr);
         fitTo(0);
     }
-    // Sets the limits for a subject of the given length; the stack only ever grows.
     void fitTo(std::size_t units) {
-        // Most lines are short; the floor limits serve them all.
-        if (units <= ShortLine && atFloor) return;
-        const Limits limits = limitsFor(units);
-        if (limits.match != matchLimit || limits.depth != depthLimit) {
-            matchLimit = limits.match;
-            depthLimit = limits.depth;
-            pcre2_set_match_limit_32(context, limits.match);
-            pcre2_set_depth_limit_32(context, limits.depth);
-        }
-        atFloor = units <= ShortLine;
-        if (limits.jitStack <= jitStackSize) return;
-        pcre2_jit_stack_32* grown =
-            pcre2_jit_stack_create_32(JitStackStart, limits.jitStack, nullptr);
-        if (!grown) return;  // the old stack stays; the search may meet its limit
-        pcre2_jit_stack_assign_32(context, nullptr, grown);
-        pcre2_jit_stack_free_32(jitStack);
-        jitStack = grown;
-        jitStackSize = limits.jitStack;
+        limits.fitTo(
+            units,
+            [this](std::uint32_t match, std::uint32_t depth) {
+                pcre2_set_match_limit_32(context, match);
+                pcre2_set_depth_limit_32(context, depth);
+            },
+            [this](std::size_t size) {
+                pcre2_jit_stack_32* grown = pcre2_jit_stack_create_32(JitStackStart, size, nullptr);
+                if (!grown) return false;
+                pcre2_jit_stack_assign_32(context, nullptr, grown);
+                pcre2_jit_stack_free_32(jitStack);
+                jitStack = grown;
+                return true;
+            });
     }
     ~Scratch32() {
         pcre2_match_data_free_32(data);
@@ -131,10 +149,7 @@ struct Scratch8 {
     pcre2_match_data_8* data = nullptr;
     pcre2_match_context_8* context = nullptr;
     pcre2_jit_stack_8* jitStack = nullptr;
-    std::size_t jitStackSize = 0;
-    std::uint32_t matchLimit = 0;
-    std::uint32_t depthLimit = 0;
-    bool atFloor = false;
+    LimitState limits;
 
     Scratch8() {
         context = pcre2_match_context_create_8(nullptr);
@@ -143,24 +158,20 @@ struct Scratch8 {
         data = pcre2_match_data_create_8(1, nullptr);
     }
     void fitTo(std::size_t units) {
-        // Most lines are short; the floor limits serve them all.
-        if (units <= ShortLine && atFloor) return;
-        const Limits limits = limitsFor(units);
-        if (limits.match != matchLimit || limits.depth != depthLimit) {
-            matchLimit = limits.match;
-            depthLimit = limits.depth;
-            pcre2_set_match_limit_8(context, limits.match);
-            pcre2_set_depth_limit_8(context, limits.depth);
-        }
-        atFloor = units <= ShortLine;
-        if (limits.jitStack <= jitStackSize) return;
-        pcre2_jit_stack_8* grown =
-            pcre2_jit_stack_create_8(JitStackStart, limits.jitStack, nullptr);
-        if (!grown) return;
-        pcre2_jit_stack_assign_8(context, nullptr, grown);
-        pcre2_jit_stack_free_8(jitStack);
-        jitStack = grown;
-        jitStackSize = limits.jitStack;
+        limits.fitTo(
+            units,
+            [this](std::uint32_t match, std::uint32_t depth) {
+                pcre2_set_match_limit_8(context, match);
+                pcre2_set_depth_limit_8(context, depth);
+            },
+            [this](std::size_t size) {
+                pcre2_jit_stack_8* grown = pcre2_jit_stack_create_8(JitStackStart, size, nullptr);
+                if (!grown) return false;
+                pcre2_jit_stack_assign_8(context, nullptr, grown);
+                pcre2_jit_stack_free_8(jitStack);
+                jitStack = grown;
+                return true;
+            });
     }
     ~Scratch8() {
         pcre2_match_data_free_8(data);

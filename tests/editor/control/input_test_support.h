@@ -61,22 +61,7 @@ protected:
     // An open editor of 10 rows (by default) holding the text.
     std::shared_ptr<InputEditor> MakeInputEditor(const std::string& text, int width = 600,
                                                  int height = 10 * render_test::RowHeight) {
-        auto editor = std::make_shared<InputEditor>();
-        editor->SetHost(&host);
-        editor->SetTickSource([this] { return ticks; });
-        editors.push_back(editor);
-        ContainerDefaults::ApplyDesignValues(*editor);
-        ContainerDefaults::ApplyWindowDesignValues(*editor);
-        editor->events.Open = [raw = editor.get()] { ContainerDefaults::SetDefaults(*raw); };
-        editor->Event_Open();
-        editor->events.Open = nullptr;
-        auto& measuring =
-            static_cast<testing_support::FakeGraphics&>(editor->tmpPicture()->graphics());
-        measuring.charWidth = render_test::CharWidth;
-        measuring.textHeight = render_test::RowHeight - 1;
-        editor->SetTextHeight(0);
-        editor->SetLineNumOffset(0);
-        editor->Resize(width, height);
+        auto editor = MakeEditor<InputEditor>(width, height);
         editor->SetText(text);
         return editor;
     }

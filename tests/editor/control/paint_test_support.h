@@ -67,21 +67,7 @@ protected:
     // An open editor of the text, with line numbers as the container sets them.
     std::shared_ptr<PaintEditor> MakePaintEditor(const std::string& text, int width = 400,
                                                  int height = 10 * render_test::RowHeight) {
-        auto editor = std::make_shared<PaintEditor>();
-        editor->SetHost(&host);
-        editor->SetTickSource([this] { return ticks; });
-        editors.push_back(editor);
-        ContainerDefaults::ApplyDesignValues(*editor);
-        ContainerDefaults::ApplyWindowDesignValues(*editor);
-        editor->events.Open = [raw = editor.get()] { ContainerDefaults::SetDefaults(*raw); };
-        editor->Event_Open();
-        editor->events.Open = nullptr;
-        auto& measuring = static_cast<FakeGraphics&>(editor->tmpPicture()->graphics());
-        measuring.charWidth = render_test::CharWidth;
-        measuring.textHeight = render_test::RowHeight - 1;
-        editor->SetTextHeight(0);
-        editor->SetLineNumOffset(0);
-        editor->Resize(width, height);
+        auto editor = MakeEditor<PaintEditor>(width, height);
         editor->SetText(text);
         editor->events.PaintBelowLine = [this](std::int64_t line, platform::Graphics&, std::int64_t,
                                                std::int64_t, std::int64_t,

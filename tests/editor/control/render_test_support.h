@@ -91,8 +91,9 @@ protected:
     }
 
     // An open editor of the given size in pixels, measuring with 8-pixel characters.
-    std::shared_ptr<RenderEditor> MakeEditor(int width = 600, int height = 10 * RowHeight) {
-        auto editor = std::make_shared<RenderEditor>();
+    template <class Editor = RenderEditor>
+    std::shared_ptr<Editor> MakeEditor(int width = 600, int height = 10 * RowHeight) {
+        auto editor = std::make_shared<Editor>();
         editor->SetHost(&host);
         editor->SetTickSource([this] { return ticks; });
         editors.push_back(editor);

@@ -9,29 +9,15 @@
 #include <vector>
 
 #include "editor/control/control_test_support.h"
+#include "support/fresh_split.h"
 
 namespace {
 
 using control_test::ControlTest;
 using control_test::TestEditor;
-using LineShape = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+using testing_support::LineShape;
 
-// The lines of an ASCII text, split from scratch: CR LF, lone CR and lone LF end a line.
-std::vector<LineShape> freshSplit(const std::string& text) {
-    std::vector<LineShape> result;
-    std::int64_t start = 0;
-    const auto size = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < size; ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        const std::int64_t delimiter =
-            text[i] == '\r' && i + 1 < size && text[i + 1] == '\n' ? 2 : 1;
-        i += delimiter - 1;
-        result.emplace_back(start, i + 1 - start, delimiter);
-        start = i + 1;
-    }
-    result.emplace_back(start, size - start, 0);
-    return result;
-}
+using testing_support::FreshSplit;
 
 std::vector<LineShape> shapes(TestEditor& editor) {
     std::vector<LineShape> result;
@@ -79,10 +65,10 @@ TEST_F(ExactUndoTest, UndoPutsBackTheLineEndsTheChangeTook) {
         const std::string changed = editor->Text();
         ASSERT_NO_THROW(editor->Undo());
         EXPECT_EQ(editor->Text(), c.text);
-        EXPECT_EQ(shapes(*editor), freshSplit(c.text));
+        EXPECT_EQ(shapes(*editor), FreshSplit(c.text));
         ASSERT_NO_THROW(editor->Redo());
         EXPECT_EQ(editor->Text(), changed);
-        EXPECT_EQ(shapes(*editor), freshSplit(changed));
+        EXPECT_EQ(shapes(*editor), FreshSplit(changed));
     }
 }
 
@@ -145,7 +131,7 @@ TEST_F(ExactUndoTest, RandomChangesUndoAndRedoExactly) {
                     break;
             }
             ASSERT_EQ(editor->Text(), reference) << "step " << step;
-            ASSERT_EQ(shapes(*editor), freshSplit(reference)) << "step " << step;
+            ASSERT_EQ(shapes(*editor), FreshSplit(reference)) << "step " << step;
             // Every path above recorded a step, even one that left the text as it was.
             history.push_back(reference);
         }
@@ -153,13 +139,13 @@ TEST_F(ExactUndoTest, RandomChangesUndoAndRedoExactly) {
             ASSERT_TRUE(editor->CanUndo());
             ASSERT_NO_THROW(editor->Undo());
             ASSERT_EQ(editor->Text(), history[k - 1]) << "undo to " << k - 1;
-            ASSERT_EQ(shapes(*editor), freshSplit(history[k - 1]));
+            ASSERT_EQ(shapes(*editor), FreshSplit(history[k - 1]));
         }
         EXPECT_FALSE(editor->CanUndo());
         for (std::size_t k = 1; k < history.size(); ++k) {
             ASSERT_NO_THROW(editor->Redo());
             ASSERT_EQ(editor->Text(), history[k]) << "redo to " << k;
-            ASSERT_EQ(shapes(*editor), freshSplit(history[k]));
+            ASSERT_EQ(shapes(*editor), FreshSplit(history[k]));
         }
         EXPECT_FALSE(editor->CanRedo());
     }

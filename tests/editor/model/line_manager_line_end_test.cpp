@@ -11,28 +11,14 @@
 #include "editor/model/line_manager.h"
 #include "editor/model/text_line.h"
 #include "model_test_doubles.h"
+#include "support/fresh_split.h"
 
 namespace {
 
 using model_test::LineManagerFixture;
 using model_test::LineShape;
 
-// The lines of an ASCII text, split from scratch: CR LF, lone CR and lone LF end a line.
-std::vector<LineShape> freshSplit(const std::string& text) {
-    std::vector<LineShape> result;
-    std::int64_t start = 0;
-    const auto size = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < size; ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        const std::int64_t delimiter =
-            text[i] == '\r' && i + 1 < size && text[i + 1] == '\n' ? 2 : 1;
-        i += delimiter - 1;
-        result.emplace_back(start, i + 1 - start, delimiter);
-        start = i + 1;
-    }
-    result.emplace_back(start, size - start, 0);
-    return result;
-}
+using testing_support::FreshSplit;
 
 enum class Path { Replace, Insert, Remove };
 
@@ -91,7 +77,7 @@ TEST_F(LineEndTest, EditsThatPairOrUnpairCrAndLfSplitAsTheNewText) {
         SCOPED_TRACE(c.what);
         load(c.text);
         edit(c.path, c.offset, c.length, c.inserted);
-        EXPECT_EQ(shapes(), freshSplit(text()));
+        EXPECT_EQ(shapes(), FreshSplit(text()));
         EXPECT_EQ(lines->getLongestLine()->Length(), longestLength());
     }
 }
@@ -121,7 +107,7 @@ TEST_F(LineEndTest, RandomEditsKeepTheLinesEqualToAFreshSplit) {
             reference.replace(offset, length, inserted);
             edit(path, offset, length, inserted);
             ASSERT_EQ(text(), reference);
-            ASSERT_EQ(shapes(), freshSplit(reference)) << "step " << step;
+            ASSERT_EQ(shapes(), FreshSplit(reference)) << "step " << step;
             ASSERT_EQ(lines->getLongestLine()->Length(), longestLength()) << "step " << step;
         }
     }

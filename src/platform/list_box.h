@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,9 @@ public:
     virtual int RowCount() const = 0;
     virtual std::string CellText(int row, int column) const = 0;
     virtual void SetCellText(int row, int column, const std::string& text) = 0;
+    // A number the row carries unseen (a category id, a snippet row's origin); 0 until set.
+    virtual std::int64_t RowTag(int row) const = 0;
+    virtual void SetRowTag(int row, std::int64_t tag) = 0;
 };
 
 }  // namespace platform

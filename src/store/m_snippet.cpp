@@ -21,6 +21,7 @@ void fillList(platform::ListBox& list) {
         const int row = list.RowCount() - 1;
         list.SetCellText(row, 0, std::to_string(rs->IdxField(1).Int64Value()));
         list.SetCellText(row, 1, modBazaDeDate::mDeSanitizeSql(rs->IdxField(2).StringValue()));
+        list.SetRowTag(row, kLocalSnippetRow);
         rs->MoveNext();
         platform::Thread::Yield();
     }

@@ -42,6 +42,12 @@ struct strucSnipplr {
 
 inline constexpr const char* kAllCategories = "All Categories";
 inline constexpr const char* kSnipplrFavorites = "Snipplr Favorites";
+// Row tags of the category tree's pseudo-rows; a category row's tag is its CatID.
+inline constexpr std::int64_t kAllCategoriesTag = -1;
+inline constexpr std::int64_t kSnipplrFavoritesTag = -2;
+// Row tags of the snippet list: where the row's snippet comes from.
+inline constexpr std::int64_t kLocalSnippetRow = 1;
+inline constexpr std::int64_t kOnlineSnippetRow = 2;
 
 // The snippet selected in the main window's list, and its attachment's bytes.
 inline strucSnippet Snippet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,8 +12,14 @@ namespace testing_support {
 // A list box held as rows of cell texts.
 class FakeListBox : public platform::ListBox {
 public:
-    void DeleteAllRows() override { rows.clear(); }
-    void AddRow(const std::string& firstCell) override { rows.push_back({firstCell}); }
+    void DeleteAllRows() override {
+        rows.clear();
+        tags.clear();
+    }
+    void AddRow(const std::string& firstCell) override {
+        rows.push_back({firstCell});
+        tags.push_back(0);
+    }
     int RowCount() const override { return static_cast<int>(rows.size()); }
     std::string CellText(int row, int column) const override {
         const auto& cells = rows.at(static_cast<std::size_t>(row));
@@ -28,6 +35,11 @@ public:
         cells[static_cast<std::size_t>(column)] = text;
     }
 
+    std::int64_t RowTag(int row) const override { return tags.at(static_cast<std::size_t>(row)); }
+    void SetRowTag(int row, std::int64_t tag) override {
+        tags.at(static_cast<std::size_t>(row)) = tag;
+    }
+
     // The texts of one column, top to bottom.
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> texts;
@@ -36,6 +48,7 @@ public:
     }
 
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::int64_t> tags;
 };
 
 }  // namespace testing_support

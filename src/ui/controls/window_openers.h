@@ -1,10 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
 namespace controls {
+
+// What another window hands a new snippet editor: the texts of its form's fields, by the
+// editor's control names.
+struct SnippetEditorFields {
+    std::string txtSnippetTitle;
+    // A syntax definition's name; empty leaves the editor's own choice.
+    std::string cmbSyntaxHighlight;
+    std::string VS11TextFieldLink;
+    std::string VS11TextFieldTags;
+    std::string cZ;  // the content
+    std::string txtComments;
+};
 
 // How one area reaches the windows of another: each area fills the entries of the windows it
 // builds at start-up, so no area includes another's headers. A missing entry does nothing.
@@ -18,6 +31,15 @@ struct WindowOpeners {
     std::function<QWidget*()> winZSearch;
     std::function<QWidget*()> winZMonitor;
     std::function<QWidget*()> winMain;
+
+    // Fills the form of a snippet editor that winNewEditSnippet returned.
+    std::function<void(QWidget* editor, const SnippetEditorFields& fields)> fillSnippetEditor;
+
+    // Services of the main window other windows call.
+    // Rebuilds the category tree.
+    std::function<void()> refreshCategories;
+    // Lists the snippets of the selected tree row again.
+    std::function<void()> reloadSnippetList;
 };
 
 // The program's one table.

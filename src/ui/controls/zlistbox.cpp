@@ -175,6 +175,20 @@ void ZListbox::SetCellText(int row, int column, const std::string& text) {
     item->setText(column, QString::fromStdString(text));
 }
 
+namespace {
+// The tag sits beside the first cell's text, out of the way of the toolkit's own roles.
+constexpr int kTagRole = Qt::UserRole + 7;
+}  // namespace
+
+std::int64_t ZListbox::RowTag(int row) const {
+    const QTreeWidgetItem* item = ItemAt(row);
+    return item ? item->data(0, kTagRole).toLongLong() : 0;
+}
+
+void ZListbox::SetRowTag(int row, std::int64_t tag) {
+    if (QTreeWidgetItem* item = ItemAt(row)) item->setData(0, kTagRole, QVariant::fromValue(tag));
+}
+
 void ZListbox::RemoveRow(int row) {
     QTreeWidgetItem* item = ItemAt(row);
     if (!item) return;

@@ -39,6 +39,8 @@ public:
     int RowCount() const override;
     std::string CellText(int row, int column) const override;
     void SetCellText(int row, int column, const std::string& text) override;
+    std::int64_t RowTag(int row) const override;
+    void SetRowTag(int row, std::int64_t tag) override;
 
     // An expandable row; expanding it raises ExpandRow, whose added rows become its children.
     void AddFolder(const std::string& firstCell);

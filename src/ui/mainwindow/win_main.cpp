@@ -224,7 +224,7 @@ void winMain::CreateControls() {
     lstCategorii_->events.ExpandRow = [this](int row) { lstCategorii_ExpandRow(row); };
     lstCategorii_->events.DoubleClick = [this] { lstCategorii_DoubleClick(); };
 
-    cmbSyntaxHighlight_ = new PopupMenuBox(content);
+    cmbSyntaxHighlight_ = new controls::PopupMenuBox(content);
     cmbSyntaxHighlight_->setObjectName("cmbSyntaxHighlight");
     layout_->Add(cmbSyntaxHighlight_, {229, -57, 83, 20}, Left | Top | Right);
     cmbSyntaxHighlight_->setVisible(false);

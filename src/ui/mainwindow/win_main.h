@@ -12,9 +12,9 @@
 #include "ui/controls/cc_snip_details.h"
 #include "ui/controls/intelli_canvas.h"
 #include "ui/controls/locked_layout.h"
+#include "ui/controls/popup_menu_box.h"
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
-#include "ui/mainwindow/popup_menu_box.h"
 #include "ui/mainwindow/round_rectangle.h"
 
 class QDragEnterEvent;
@@ -45,7 +45,7 @@ public:
 
     controls::ZListbox* lstContinutFolder() const { return lstContinutFolder_; }
     controls::ZListbox* lstCategorii() const { return lstCategorii_; }
-    PopupMenuBox* cmbSyntaxHighlight() const { return cmbSyntaxHighlight_; }
+    controls::PopupMenuBox* cmbSyntaxHighlight() const { return cmbSyntaxHighlight_; }
     XMLRPC::Client& Snipplr() { return *snipplr_; }
     controls::IntelliCanvas* topBar() const { return topBar_; }
     RoundRectangle* frameSearch() const { return frameSearch_; }
@@ -113,7 +113,7 @@ private:
 
     controls::ZListbox* lstContinutFolder_ = nullptr;
     controls::ZListbox* lstCategorii_ = nullptr;
-    PopupMenuBox* cmbSyntaxHighlight_ = nullptr;
+    controls::PopupMenuBox* cmbSyntaxHighlight_ = nullptr;
     std::unique_ptr<XMLRPC::Client> snipplr_;
     controls::IntelliCanvas* topBar_ = nullptr;
     RoundRectangle* frameSearch_ = nullptr;

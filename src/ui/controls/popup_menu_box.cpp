@@ -1,6 +1,6 @@
-#include "ui/mainwindow/popup_menu_box.h"
+#include "ui/controls/popup_menu_box.h"
 
-namespace mainwindow {
+namespace controls {
 
 PopupMenuBox::PopupMenuBox(QWidget* parent) : QComboBox(parent) {}
 
@@ -46,4 +46,4 @@ void PopupMenuBox::SetListIndex(int index) {
     setCurrentIndex(index < count() ? index : -1);
 }
 
-}  // namespace mainwindow
+}  // namespace controls

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/popup_menu_box.h"
+#include "ui/controls/popup_menu_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 // The hidden syntax pop-up is a real control the store's helpers fill and read.
 TEST(PopupMenuBox, TheStoresHelpersFillAndSelectItsRows) {
-    mainwindow::PopupMenuBox popup;
+    controls::PopupMenuBox popup;
     for (const char* text : {"C++", "Python", "SQL"}) popup.AddRow(text);
     popup.SetRowTag(1, std::int64_t{7});
     popup.SetRowTag(2, std::string("sql"));

@@ -5,7 +5,7 @@
 
 #include "platform/popup_menu.h"
 
-namespace mainwindow {
+namespace controls {
 
 // A pop-up menu control the store's helpers can fill: a combo box with a tag per row.
 class PopupMenuBox : public QComboBox, public platform::PopupMenu {
@@ -28,4 +28,4 @@ private:
     std::vector<platform::PopupTag> tags_;
 };
 
-}  // namespace mainwindow
+}  // namespace controls

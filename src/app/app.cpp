@@ -17,8 +17,11 @@
 #include "ui/controls/picture_pixmap.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/register_openers.h"
 #include "ui/mainwindow/win_main.h"
 #include "ui/mainwindow/win_welcome.h"
+#include "ui/snippeteditor/register_openers.h"
+#include "ui/tools/register_openers.h"
 
 namespace {
 
@@ -44,11 +47,15 @@ App::App(int& argc, char** argv, const DebugTools::AppVersionData& version)
         return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     };
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    controls::openers().winMain = [] { return mainwindow::winMain::Instance(); };
+    mainwindow::RegisterOpeners();
+    snippeteditor::RegisterOpeners();
+    tools::RegisterOpeners();
 }
 
 App::~App() {
-    controls::openers().winMain = nullptr;
+    tools::UnregisterOpeners();
+    snippeteditor::UnregisterOpeners();
+    mainwindow::UnregisterOpeners();
 }
 
 int App::Run() {

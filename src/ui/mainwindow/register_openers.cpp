@@ -1,0 +1,20 @@
+#include "ui/mainwindow/register_openers.h"
+
+#include "ui/controls/window_openers.h"
+#include "ui/mainwindow/win_main.h"
+
+namespace mainwindow {
+
+void RegisterOpeners() {
+    controls::WindowOpeners& open = controls::openers();
+    open.winMain = [] { return winMain::Instance(); };
+}
+
+void UnregisterOpeners() {
+    controls::WindowOpeners& open = controls::openers();
+    open.winMain = nullptr;
+    open.refreshCategories = nullptr;
+    open.reloadSnippetList = nullptr;
+}
+
+}  // namespace mainwindow

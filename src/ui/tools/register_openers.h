@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tools {
+
+// Fills the openers table's entries of this area's windows and services; undone on exit.
+void RegisterOpeners();
+void UnregisterOpeners();
+
+}  // namespace tools

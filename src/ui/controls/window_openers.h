@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,15 @@ struct SnippetEditorFields {
     std::string VS11TextFieldTags;
     std::string cZ;  // the content
     std::string txtComments;
+};
+
+// What the main window's two lists have selected, by row tag: the tree row's tag (a CatID, or
+// a pseudo-row's tag) and the listed snippet's id.
+struct MainSelection {
+    bool hasCategory = false;
+    std::int64_t categoryTag = 0;
+    bool hasSnippet = false;
+    std::int64_t snippetId = 0;
 };
 
 // How one area reaches the windows of another: each area fills the entries of the windows it
@@ -40,6 +50,9 @@ struct WindowOpeners {
     std::function<void()> refreshCategories;
     // Lists the snippets of the selected tree row again.
     std::function<void()> reloadSnippetList;
+    // Reads, and selects again after a rebuild, the rows of the tree and of the list.
+    std::function<MainSelection()> currentSelection;
+    std::function<void(const MainSelection&)> restoreSelection;
 };
 
 // The program's one table.

@@ -15,6 +15,8 @@ void UnregisterOpeners() {
     open.winMain = nullptr;
     open.refreshCategories = nullptr;
     open.reloadSnippetList = nullptr;
+    open.currentSelection = nullptr;
+    open.restoreSelection = nullptr;
 }
 
 }  // namespace mainwindow

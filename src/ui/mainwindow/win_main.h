@@ -109,6 +109,9 @@ private:
     bool Snipplr_Error(std::int64_t, const std::string&) { return false; }
     void Snipplr_ResponseReceived(const std::string&, const XMLRPC::Variant&) {}
     void txtSearchField_Open();
+    // While true, selecting a snippet row shows it without touching DateLastAccess or the
+    // clipboard (the selection is being restored, not made by the user).
+    bool quietSelection_ = false;
     void cZ_Open();
 
     controls::ZListbox* lstContinutFolder_ = nullptr;

@@ -7,7 +7,6 @@
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
-#include "store/text_case.h"
 
 namespace mSnippet {
 
@@ -35,7 +34,8 @@ void fillList(platform::ListBox& list) {
 void LoadSnippets(platform::ListBox& list) {
     using modBazaDeDate::rs;
     using modBazaDeDate::sql;
-    if (textCase::Equals(pCategorieSelectata, kSnipplrFavorites)) {
+    // The pseudo-rows are known by their tags: a category may bear either caption.
+    if (pIDCategorieSelectata == kSnipplrFavoritesTag) {
         if (SnipplrRequests) SnipplrRequests(1, "");
         return;
     }
@@ -52,7 +52,7 @@ void LoadSnippets(platform::ListBox& list) {
     if (rs->AtEnd()) return;
 
     const bool byAccess = modSetari::Setari.sortType;
-    const bool allCategories = textCase::Equals(pCategorieSelectata, kAllCategories);
+    const bool allCategories = pIDCategorieSelectata == kAllCategoriesTag;
     if (allCategories) {
         sql = byAccess ? "SELECT tblSnippets.SnipID, tblSnippets.Name, tblSnippets.Syntax, "
                          "tblSnippets.DateLastAccess FROM tblSnippets ORDER BY "

@@ -53,8 +53,8 @@ inline constexpr std::int64_t kOnlineSnippetRow = 2;
 inline strucSnippet Snippet;
 inline strucSnipplr SnipplrSnipet;
 inline std::string AttachedFileContent;
-// Caption of the selected category row (encoded with metSaveSAFESQL), and the tag of the
-// category row last clicked.
+// Caption of the selected category row (encoded with metSaveSAFESQL), and its row tag: the
+// CatID, or kAllCategoriesTag / kSnipplrFavoritesTag for the pseudo-rows.
 inline std::string pCategorieSelectata;
 inline std::int64_t pIDCategorieSelectata = 0;
 // True: the next snippet editor edits the selected snippet; false: it makes a new one.

@@ -340,6 +340,7 @@ sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const std::vector<Sq
                                       std::string_view* tail) {
     sqlite3_stmt* statement = nullptr;
     const char* rest = nullptr;
+    ++statementsPrepared_;
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, &rest);
     if (rc != SQLITE_OK) {
         setErrorFromDatabase(rc);

@@ -126,6 +126,8 @@ public:
     const std::string& ErrorMessage() const { return errorMessage_; }
     // The message and code as the program reports them: message, " (", code, ")".
     std::string ErrorReport() const;
+    // Statements prepared on this connection so far; lets a caller see how many a task costs.
+    std::int64_t StatementsPrepared() const { return statementsPrepared_; }
 
     // An SQL function of one text argument (NULL stays NULL), available on every connection
     // opened after this call.
@@ -150,6 +152,7 @@ private:
     sqlite3* db_ = nullptr;
     int errorCode_ = 0;
     std::string errorMessage_;
+    std::int64_t statementsPrepared_ = 0;
     std::vector<std::pair<std::string, std::shared_ptr<TextFunction>>> functions_;
     std::vector<std::pair<std::string, std::shared_ptr<MatchFunction>>> matchFunctions_;
 };

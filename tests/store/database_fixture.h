@@ -46,7 +46,7 @@ protected:
         modSetari::Setari = {};
         modSetari::Setari.LocatieDB = folder.string();
         mSnippet::pCategorieSelectata = mSnippet::kAllCategories;
-        mSnippet::pIDCategorieSelectata = 0;
+        mSnippet::pIDCategorieSelectata = mSnippet::kAllCategoriesTag;
         mSnippet::SnipplrRequests = nullptr;
         platform::setDebugSink([this](const std::string& line) { debug.push_back(line); });
     }

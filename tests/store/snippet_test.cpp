@@ -30,7 +30,7 @@ protected:
 };
 
 struct ListingCase {
-    std::string caption;  // "" selects the category "Work" by its id
+    std::string caption;  // "All Categories" selects the pseudo-row; any other the category "Work"
     bool sortType;
     std::string statement;
     std::vector<std::string> titles;
@@ -63,16 +63,17 @@ TEST_F(SnippetTest, LoadSnippetsRunsTheStatementOfEachCase) {
          false,
          columns + " FROM tblSnippets WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.Name ASC",
          {"Alpha", "alpha2", "beta"}},
-        // A caption equal to the pseudo-row's in another letter case lists everything too.
+        // A category bearing the pseudo-row's caption lists its own snippets.
         {"ALL categories",
          false,
-         columns + " FROM tblSnippets ORDER BY tblSnippets.Name ASC",
-         {"Alpha", "alpha2", "beta", "gamma"}},
+         columns + " FROM tblSnippets WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.Name ASC",
+         {"Alpha", "alpha2", "beta"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption + (c.sortType ? " by access" : " by name"));
         mSnippet::pCategorieSelectata = c.caption.empty() ? "Work" : c.caption;
-        mSnippet::pIDCategorieSelectata = work;
+        mSnippet::pIDCategorieSelectata =
+            c.caption == "All Categories" ? mSnippet::kAllCategoriesTag : work;
         modSetari::Setari.sortType = c.sortType;
         list.rows = {{"stale", "row"}};
         mSnippet::LoadSnippets(list);
@@ -118,19 +119,27 @@ TEST_F(SnippetTest, AnEmptyLibraryEmptiesTheList) {
 }
 
 TEST_F(SnippetTest, TheOnlineFavouritesSendARequestAndLeaveTheList) {
-    AddSnippet({1, "local"});
+    AddSnippet({999, "local"});
     std::vector<std::pair<std::int64_t, std::string>> requests;
     mSnippet::SnipplrRequests = [&](std::int64_t kind, const std::string& id) {
         requests.emplace_back(kind, id);
     };
     list.rows = {{"1", "shown"}};
-    for (const char* caption : {"Snipplr Favorites", "snipplr favorites"}) {
-        mSnippet::pCategorieSelectata = caption;
-        mSnippet::LoadSnippets(list);
-    }
+    mSnippet::pCategorieSelectata = "Snipplr Favorites";
+    mSnippet::pIDCategorieSelectata = mSnippet::kSnipplrFavoritesTag;
+    mSnippet::LoadSnippets(list);
     using Request = std::pair<std::int64_t, std::string>;
-    EXPECT_EQ(requests, (std::vector<Request>{{1, ""}, {1, ""}}));
+    EXPECT_EQ(requests, (std::vector<Request>{{1, ""}}));
     EXPECT_EQ(list.rows, (std::vector<std::vector<std::string>>{{"1", "shown"}}));
+
+    // A category of that name is a category like any other: its own snippets, no request.
+    const std::int64_t named = AddCategory("snipplr favorites");
+    AddSnippet({named, "filed under the name"});
+    mSnippet::pCategorieSelectata = "snipplr favorites";
+    mSnippet::pIDCategorieSelectata = named;
+    mSnippet::LoadSnippets(list);
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(list.Column(1), std::vector<std::string>{"filed under the name"});
 }
 
 struct SearchCase {
@@ -229,11 +238,11 @@ TEST_F(SnippetTest, EveryListOrderReadsThroughAnIndexAlsoInOlderFiles) {
         for (const char* caption : {"Work", "All Categories"}) {
             SCOPED_TRACE(std::string(caption) + (byAccess ? " by access" : " by name"));
             modSetari::Setari.sortType = byAccess;
+            const bool all = std::string(caption) == "All Categories";
             mSnippet::pCategorieSelectata = caption;
-            mSnippet::pIDCategorieSelectata = work;
+            mSnippet::pIDCategorieSelectata = all ? mSnippet::kAllCategoriesTag : work;
             mSnippet::LoadSnippets(list);
             ASSERT_EQ(list.RowCount(), 1);
-            const bool all = std::string(caption) == "All Categories";
             auto plan = all ? db().SQLSelect("EXPLAIN QUERY PLAN " + sql)
                             : db().SQLSelect("EXPLAIN QUERY PLAN " + sql, {work});
             ASSERT_TRUE(plan);

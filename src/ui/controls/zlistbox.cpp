@@ -182,11 +182,19 @@ constexpr int kTagRole = Qt::UserRole + 7;
 
 std::int64_t ZListbox::RowTag(int row) const {
     const QTreeWidgetItem* item = ItemAt(row);
-    return item ? item->data(0, kTagRole).toLongLong() : 0;
+    return item ? ItemTag(*item) : 0;
 }
 
 void ZListbox::SetRowTag(int row, std::int64_t tag) {
-    if (QTreeWidgetItem* item = ItemAt(row)) item->setData(0, kTagRole, QVariant::fromValue(tag));
+    if (QTreeWidgetItem* item = ItemAt(row)) SetItemTag(*item, tag);
+}
+
+std::int64_t ZListbox::ItemTag(const QTreeWidgetItem& item) {
+    return item.data(0, kTagRole).toLongLong();
+}
+
+void ZListbox::SetItemTag(QTreeWidgetItem& item, std::int64_t tag) {
+    item.setData(0, kTagRole, QVariant::fromValue(tag));
 }
 
 void ZListbox::RemoveRow(int row) {

@@ -41,6 +41,10 @@ public:
     void SetCellText(int row, int column, const std::string& text) override;
     std::int64_t RowTag(int row) const override;
     void SetRowTag(int row, std::int64_t tag) override;
+    // The same tag through the item: a row number is found by walking the shown rows, which
+    // a caller adding thousands of rows cannot afford once per row.
+    static std::int64_t ItemTag(const QTreeWidgetItem& item);
+    static void SetItemTag(QTreeWidgetItem& item, std::int64_t tag);
 
     // An expandable row; expanding it raises ExpandRow, whose added rows become its children.
     void AddFolder(const std::string& firstCell);

@@ -8,6 +8,16 @@ namespace mainwindow {
 void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winMain = [] { return winMain::Instance(); };
+    open.refreshCategories = [] {
+        if (winMain* window = winMain::Existing()) window->RefreshCategorii();
+    };
+    open.currentSelection = [] {
+        winMain* window = winMain::Existing();
+        return window ? window->CurrentSelection() : controls::MainSelection{};
+    };
+    open.restoreSelection = [](const controls::MainSelection& selection) {
+        if (winMain* window = winMain::Existing()) window->RestoreSelection(selection);
+    };
 }
 
 void UnregisterOpeners() {

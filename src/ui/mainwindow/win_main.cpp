@@ -33,6 +33,7 @@
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/win_new_category.h"
 #include "ui/mainwindow/window_bounds.h"
 
 namespace mainwindow {
@@ -223,6 +224,7 @@ void winMain::CreateControls() {
     lstCategorii_->events.Open = [this] { lstCategorii_Open(); };
     lstCategorii_->events.ExpandRow = [this](int row) { lstCategorii_ExpandRow(row); };
     lstCategorii_->events.DoubleClick = [this] { lstCategorii_DoubleClick(); };
+    SetUpCategoryTree();
 
     cmbSyntaxHighlight_ = new controls::PopupMenuBox(content);
     cmbSyntaxHighlight_->setObjectName("cmbSyntaxHighlight");
@@ -366,10 +368,6 @@ void winMain::Event_Open() {
     modExtra::CheckForUpdates();
 }
 
-void winMain::RefreshCategorii() {
-    // The category tree is filled by the category area, which is not built yet.
-}
-
 void winMain::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
@@ -465,7 +463,7 @@ bool winMain::_EditSelectAll_Action() {
 }
 
 bool winMain::_FileNewCategory_Action() {
-    // The new-category dialog belongs to the category area, not built yet.
+    winNewCategory::ShowWithin(this);
     return true;
 }
 

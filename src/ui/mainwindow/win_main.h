@@ -9,10 +9,12 @@
 
 #include "editor/widget/scrollable_code_editor.h"
 #include "net/xmlrpc_client.h"
+#include "platform/context_menu.h"
 #include "ui/controls/cc_snip_details.h"
 #include "ui/controls/intelli_canvas.h"
 #include "ui/controls/locked_layout.h"
 #include "ui/controls/popup_menu_box.h"
+#include "ui/controls/window_openers.h"
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/round_rectangle.h"
@@ -81,6 +83,25 @@ public:
     // The maker's help page.
     static std::string HelpUrl();
 
+    // The category tree: rebuilds its top level; its handlers and commands.
+    void RefreshCategorii();
+    void lstCategorii_Open();
+    void lstCategorii_Change();
+    bool lstCategorii_CellClick(int row, int column, int x, int y);
+    void lstCategorii_ExpandRow(int row);
+    void lstCategorii_DoubleClick();
+    bool lstCategorii_ConstructContextualMenu(platform::ContextMenu& base, int x, int y);
+    bool lstCategorii_ContextualMenuAction(const std::string& item);
+    // The released key as one character; its code picks the command.
+    void lstCategorii_KeyUp(const std::string& key);
+    // A drop of the dragged text at the point, in the tree's own (viewport) coordinates.
+    void lstCategorii_DropObject(const std::string& text, QPoint position);
+    void mDeleteCategory();
+    bool _FileNewSmartCategory_Action();
+    // The rows selected in the tree and the snippet list, by tag; selects them again.
+    controls::MainSelection CurrentSelection() const;
+    void RestoreSelection(const controls::MainSelection& selection);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,20 +116,19 @@ private:
     void AddMenuHandlers();
     void Event_Open();
     void Event_Close();
-    void RefreshCategorii();
 
     // Handlers of the snippet browsing and category areas that are not built yet.
     void lstContinutFolder_Change() {}
     void lstContinutFolder_DoubleClick() {}
-    void lstCategorii_Change() {}
-    void lstCategorii_Open() {}
-    void lstCategorii_ExpandRow(int) {}
-    void lstCategorii_DoubleClick() {}
     void cmbSyntaxHighlight_Change() {}
     void cmbSyntaxHighlight_Open() {}
     bool Snipplr_Error(std::int64_t, const std::string&) { return false; }
     void Snipplr_ResponseReceived(const std::string&, const XMLRPC::Variant&) {}
     void txtSearchField_Open();
+    // Connects the tree's mouse, key, menu, drop and painting to its handlers.
+    void SetUpCategoryTree();
+    // While true, the tree's own changes of selection do not run its change handler again.
+    bool inCategoryChange_ = false;
     // While true, selecting a snippet row shows it without touching DateLastAccess or the
     // clipboard (the selection is being restored, not made by the user).
     bool quietSelection_ = false;

@@ -87,7 +87,9 @@ protected:
         ASSERT_TRUE(modBazaDeDate::ZorvikDB && modBazaDeDate::ZorvikDB->IsConnected());
     }
 
+    // The program opens the store before its main window, whose tree reads the categories.
     mainwindow::winMain* OpenMain() {
+        if (!modBazaDeDate::ZorvikDB) OpenDatabase();
         mainwindow::winMain* window = mainwindow::winMain::Instance();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -54,10 +54,17 @@ void winEditCategory::Event_Open() {
         modExtra::SetPopupMenuSelection(*popCategories(), parent);
         txtCategoryName()->selectAll();
         txtCategoryName()->setFocus(Qt::OtherFocusReason);
+        focusName_ = true;
         IncarcaSyntaxe(record->defSyntax);
     }
     numeCategorieOrig_ =
         categories::CleanName(txtCategoryName()->text().toStdString()).value_or(std::string());
+}
+
+void winEditCategory::showEvent(QShowEvent* event) {
+    CategoryDialog::showEvent(event);
+    // A hidden field cannot take the focus: it is given again now that the window shows.
+    if (focusName_) txtCategoryName()->setFocus(Qt::OtherFocusReason);
 }
 
 void winEditCategory::IncarcaSyntaxe(const std::string& defaultSyntax) {

@@ -26,11 +26,16 @@ public:
     void EditCategory(const std::string& name);
     void OKCancelControl1_OKButtonClicked() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     winEditCategory(QWidget* parent, std::int64_t id);
 
     std::int64_t id_;
     std::string numeCategorieOrig_;
+    // The name field takes the focus once the window shows.
+    bool focusName_ = false;
 };
 
 }  // namespace mainwindow

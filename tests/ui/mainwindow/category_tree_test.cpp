@@ -1,4 +1,6 @@
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include "category_fixture.h"
 #include "editor/control/code_editor.h"
@@ -234,8 +236,20 @@ TEST_F(CategoryTree, ARightClickOnAnotherRowMovesNoTarget) {
     AddCategory("second");
     Open();
     Select("first");
-    QTest::mouseClick(tree().viewport(), Qt::RightButton, Qt::NoModifier, MiddleOf("second"));
+    // The menu that comes up is the selected row's; it is read and closed while it shows.
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) shown << action->text();
+            menu->close();
+        }
+    });
+    // Through the window, as the system delivers it, so that the toolkit asks for the menu.
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      tree().viewport()->mapTo(window, MiddleOf("second")));
     QApplication::processEvents();
+    EXPECT_EQ(shown, (QStringList{"New Category", "Modify Selected Category",
+                                  "Delete Selected Category"}));
     EXPECT_EQ(tree().RowTag(tree().ListIndex()), first);
     EXPECT_EQ(mSnippet::pIDCategorieSelectata, first);
     // A left click still selects.

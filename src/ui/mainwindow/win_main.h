@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "editor/widget/scrollable_code_editor.h"
 #include "net/xmlrpc_client.h"
@@ -16,9 +17,12 @@
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/round_rectangle.h"
+#include "ui/mainwindow/snipplr_request_log.h"
+#include "ui/mainwindow/syntax_definition_cache.h"
 
 class QDragEnterEvent;
 class QDropEvent;
+class QMenu;
 
 namespace mainwindow {
 
@@ -78,6 +82,31 @@ public:
     // Acts on a drop; the drop handler's own work, tested without drag events.
     void Event_DropObject(const DropPlan& plan);
 
+    // The snippet list: selection, commands, keys (as the released key's character code).
+    void lstContinutFolder_Change();
+    void lstContinutFolder_DoubleClick();
+    bool lstContinutFolder_ConstructContextualMenu(QMenu& base);
+    bool lstContinutFolder_ContextualMenuAction(const QString& itemName);
+    // Builds the context menu at that global point and runs the chosen command.
+    void lstContinutFolder_ContextMenu(const QPoint& at);
+    void lstContinutFolder_KeyUp(int key);
+    // The drag payload of the row (its snippet id); nullopt refuses the drag.
+    std::optional<std::string> lstContinutFolder_DragRow(int row);
+    // The viewer's syntax pop-up.
+    void RefreshSyntaxe();
+    void cmbSyntaxHighlight_Change();
+    void cmbSyntaxHighlight_Open() {}
+    // The search field.
+    void txtSearchField_KeyUp(int key);
+    void txtSearchField_MouseEnter();
+    void txtSearchField_MouseExit();
+    // The online snippet service's events.
+    bool Snipplr_Error(std::int64_t code, const std::string& message);
+    void Snipplr_ResponseReceived(const std::string& method, const XMLRPC::Variant& value);
+    void Snipplr_SendComplete(const XMLRPC::Client::MessagePtr& message);
+    // Sends a request to the online service, noting it so its answer is known.
+    void SendSnipplrRequest(std::int64_t kind, const std::string& id);
+
     // The maker's help page.
     static std::string HelpUrl();
 
@@ -97,22 +126,34 @@ private:
     void Event_Close();
     void RefreshCategorii();
 
-    // Handlers of the snippet browsing and category areas that are not built yet.
-    void lstContinutFolder_Change() {}
-    void lstContinutFolder_DoubleClick() {}
+    // Handlers of the category area that are not built yet.
     void lstCategorii_Change() {}
     void lstCategorii_Open() {}
     void lstCategorii_ExpandRow(int) {}
     void lstCategorii_DoubleClick() {}
-    void cmbSyntaxHighlight_Change() {}
-    void cmbSyntaxHighlight_Open() {}
-    bool Snipplr_Error(std::int64_t, const std::string&) { return false; }
-    void Snipplr_ResponseReceived(const std::string&, const XMLRPC::Variant&) {}
     void txtSearchField_Open();
     // While true, selecting a snippet row shows it without touching DateLastAccess or the
     // clipboard (the selection is being restored, not made by the user).
     bool quietSelection_ = false;
     void cZ_Open();
+
+    // The selected row's id (0 without one) and whether it is an online favourite.
+    std::int64_t selectedSnippetId() const;
+    bool selectedRowIsOnline() const;
+    void openSnippetEditor(bool editMode);
+    void deleteSelectedSnippet();
+    void mailSelectedSnippet();
+    void saveOnlineSnippetLocally();
+    void showDatabaseProblem(const std::string& message);
+
+    SyntaxDefinitionCache syntaxDefinitions_;
+    // While the syntax pop-up is refilled its selection changes are not the user's.
+    bool refillingSyntaxes_ = false;
+    // The viewer shows an online favourite (its language picks the syntax), not a local one.
+    bool viewerShowsOnline_ = false;
+    SnipplrRequestLog snipplrRequests_;
+    // The message whose answer the client is delivering.
+    const XMLRPC::Message* answering_ = nullptr;
 
     controls::ZListbox* lstContinutFolder_ = nullptr;
     controls::ZListbox* lstCategorii_ = nullptr;

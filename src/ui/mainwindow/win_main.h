@@ -92,8 +92,9 @@ public:
     void lstContinutFolder_KeyUp(int key);
     // The drag payload of the row (its snippet id); nullopt refuses the drag.
     std::optional<std::string> lstContinutFolder_DragRow(int row);
-    // The viewer's syntax pop-up.
+    // The viewer's syntax pop-up, and the definitions it was filled from.
     void RefreshSyntaxe();
+    const SyntaxDefinitionCache& syntaxDefinitions() const { return syntaxDefinitions_; }
     void cmbSyntaxHighlight_Change();
     void cmbSyntaxHighlight_Open() {}
     // The search field.
@@ -142,6 +143,8 @@ private:
     bool selectedRowIsOnline() const;
     void openSnippetEditor(bool editMode);
     void deleteSelectedSnippet();
+    // Removes the row leaving no row selected (the viewer and panel empty themselves).
+    void removeSnippetRow(int row);
     void mailSelectedSnippet();
     void saveOnlineSnippetLocally();
     void showDatabaseProblem(const std::string& message);

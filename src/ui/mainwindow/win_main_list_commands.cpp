@@ -144,9 +144,7 @@ void winMain::deleteSelectedSnippet() {
     const std::int64_t id = selectedSnippetId();
     if (row < 0 || selectedRowIsOnline() || id < 1) return;
     if (!modBazaDeDate::DeleteSnippet(id)) return;
-    // With no row selected the viewer and the panel empty themselves.
-    lstContinutFolder_->SetListIndex(-1);
-    lstContinutFolder_->RemoveRow(row);
+    removeSnippetRow(row);
 }
 
 void winMain::mailSelectedSnippet() {

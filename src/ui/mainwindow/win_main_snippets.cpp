@@ -31,6 +31,13 @@ void winMain::showDatabaseProblem(const std::string& message) {
     modExtra::MsgBoxExtra(message, explanation, 1, modExtra::kProblemTitle);
 }
 
+void winMain::removeSnippetRow(int row) {
+    // Without a current row the list selects no neighbour in the removed row's place.
+    lstContinutFolder_->setCurrentItem(nullptr);
+    lstContinutFolder_->SetListIndex(-1);
+    lstContinutFolder_->RemoveRow(row);
+}
+
 void winMain::lstContinutFolder_Change() {
     CodeEditor& editor = cZ_->TheEditor();
     const std::int64_t id = selectedSnippetId();
@@ -55,9 +62,7 @@ void winMain::lstContinutFolder_Change() {
             return;
         case SnippetLoad::Missing: {
             // Deleted since the list was filled: its row goes, and nothing stays on show.
-            const int row = lstContinutFolder_->ListIndex();
-            lstContinutFolder_->SetListIndex(-1);
-            lstContinutFolder_->RemoveRow(row);
+            removeSnippetRow(lstContinutFolder_->ListIndex());
             return;
         }
         case SnippetLoad::Loaded:

@@ -82,8 +82,8 @@ TEST(SnipplrAnswers, SnippetFillsEveryFieldWholeWithDefaults) {
 
 TEST(SnipplrAnswers, CheckKeyShowsTheLeadingNumber) {
     const std::pair<Variant, std::string> cases[] = {
-        {Variant(std::int32_t{1}), "1"}, {Variant(true), "0"},     {Variant("yes"), "0"},
-        {Variant("42abc"), "42"},        {Variant(2.5), "2.5"},    {Variant(), "0"},
+        {Variant(std::int32_t{1}), "1"}, {Variant(true), "0"},  {Variant("yes"), "0"},
+        {Variant("42abc"), "42"},        {Variant(2.5), "2.5"}, {Variant(), "0"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(CheckKeyText(value), text);
 }
@@ -102,13 +102,20 @@ TEST(SnipplrAnswers, OnlyWebAddressesBecomeLinks) {
 
 TEST(OnlineLanguage, TheServicesLanguagesBecomeDefinitionNames) {
     const std::pair<std::string, std::string> cases[] = {
-        {"ActionScript 3", "ActionScript"}, {"C++", "C"},
-        {"DOS Batch", "Bash"},              {"iPhone", "Objective-C"},
-        {"JQuery", "JavaScript"},           {"MySQL", "SQL"},
-        {"Objective C", "Objective-C"},     {"VB.NET", "Visual Basic"},
-        {"Visual Basic", "Visual Basic"},   {"Windows PowerShell", "Bash"},
-        {"XHTML", "HTML"},                  {"c++", "C"},
-        {"PHP", "PHP"},                     {"", ""},
+        {"ActionScript 3", "ActionScript"},
+        {"C++", "C"},
+        {"DOS Batch", "Bash"},
+        {"iPhone", "Objective-C"},
+        {"JQuery", "JavaScript"},
+        {"MySQL", "SQL"},
+        {"Objective C", "Objective-C"},
+        {"VB.NET", "Visual Basic"},
+        {"Visual Basic", "Visual Basic"},
+        {"Windows PowerShell", "Bash"},
+        {"XHTML", "HTML"},
+        {"c++", "C"},
+        {"PHP", "PHP"},
+        {"", ""},
     };
     for (const auto& [online, definition] : cases) {
         EXPECT_EQ(SyntaxNameOfOnlineLanguage(online), definition) << online;

@@ -65,7 +65,8 @@ TEST_F(SyntaxCache, ChangedNewAndRemovedFilesAreFollowed) {
 
     // Touched only: same size, a new time.
     std::filesystem::last_write_time(
-        folder / "a.lst", std::filesystem::last_write_time(folder / "a.lst") + std::chrono::seconds(5));
+        folder / "a.lst",
+        std::filesystem::last_write_time(folder / "a.lst") + std::chrono::seconds(5));
     writeFile(folder / "c.lst", definitionNamed("Charlie"));
     std::filesystem::remove(folder / "b.lst");
     const auto second = cache.Read(folder);
@@ -75,7 +76,8 @@ TEST_F(SyntaxCache, ChangedNewAndRemovedFilesAreFollowed) {
 
     // Rewritten with another size.
     writeFile(folder / "c.lst", definitionNamed("Charlie the second"));
-    EXPECT_EQ(namesOf(cache.Read(folder)), (std::vector<std::string>{"Alpha", "Charlie the second"}));
+    EXPECT_EQ(namesOf(cache.Read(folder)),
+              (std::vector<std::string>{"Alpha", "Charlie the second"}));
     EXPECT_EQ(cache.FilesParsed(), 5);
 }
 

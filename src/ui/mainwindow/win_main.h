@@ -141,6 +141,9 @@ private:
     // The selected row's id (0 without one) and whether it is an online favourite.
     std::int64_t selectedSnippetId() const;
     bool selectedRowIsOnline() const;
+    // The online record's language picks the syntax: an online row is selected, or no row
+    // while the favourites are listed.
+    bool onlineSyntaxWanted() const;
     void openSnippetEditor(bool editMode);
     void deleteSelectedSnippet();
     // Removes the row leaving no row selected (the viewer and panel empty themselves).
@@ -152,8 +155,6 @@ private:
     SyntaxDefinitionCache syntaxDefinitions_;
     // While the syntax pop-up is refilled its selection changes are not the user's.
     bool refillingSyntaxes_ = false;
-    // The viewer shows an online favourite (its language picks the syntax), not a local one.
-    bool viewerShowsOnline_ = false;
     SnipplrRequestLog snipplrRequests_;
     // The message whose answer the client is delivering.
     const XMLRPC::Message* answering_ = nullptr;

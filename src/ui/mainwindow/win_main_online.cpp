@@ -84,7 +84,6 @@ void winMain::Snipplr_ResponseReceived(const std::string& method, const XMLRPC::
         if (auto snippet = OnlineSnippetOf(value)) {
             mSnippet::SnipplrSnipet = std::move(*snippet);
             const mSnippet::strucSnipplr& online = mSnippet::SnipplrSnipet;
-            viewerShowsOnline_ = true;
             cZ_->TheEditor().SetText(online.source);
             controls::ccSnipDetails& panel = *snippetDetails_;
             panel.lblTitle()->setText(QString::fromStdString(online.title));

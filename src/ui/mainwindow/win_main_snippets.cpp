@@ -24,6 +24,11 @@ bool winMain::selectedRowIsOnline() const {
     return row >= 0 && lstContinutFolder_->RowTag(row) == mSnippet::kOnlineSnippetRow;
 }
 
+bool winMain::onlineSyntaxWanted() const {
+    if (lstContinutFolder_->ListIndex() >= 0) return selectedRowIsOnline();
+    return mSnippet::pIDCategorieSelectata == mSnippet::kSnipplrFavoritesTag;
+}
+
 void winMain::showDatabaseProblem(const std::string& message) {
     const SQLiteDatabase* db = modBazaDeDate::ZorvikDB.get();
     const std::string explanation =
@@ -70,7 +75,6 @@ void winMain::lstContinutFolder_Change() {
     }
 
     const mSnippet::strucSnippet& snippet = mSnippet::Snippet;
-    viewerShowsOnline_ = false;
     controls::ccSnipDetails& panel = *snippetDetails_;
     panel.CopySnippetButton()->setEnabled(true);
     panel.EditSnippetButton()->setEnabled(true);
@@ -117,7 +121,7 @@ void winMain::RefreshSyntaxe() {
     }
 
     std::string wanted;
-    if (viewerShowsOnline_) {
+    if (onlineSyntaxWanted()) {
         mSnippet::SnipplrSnipet.language =
             SyntaxNameOfOnlineLanguage(mSnippet::SnipplrSnipet.language);
         wanted = mSnippet::SnipplrSnipet.language;

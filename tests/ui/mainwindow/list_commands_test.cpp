@@ -17,7 +17,7 @@ protected:
         controls::openers().winNewEditSnippet = [this]() -> QWidget* {
             editorModes.push_back(mSnippet::pSnippetEditMode);
             editedIds.push_back(mSnippet::Snippet.SnipID);
-            return &editor;
+            return editor;
         };
         controls::openers().fillSnippetEditor =
             [this](QWidget*, const controls::SnippetEditorFields& f) { filled.push_back(f); };
@@ -48,7 +48,8 @@ protected:
         list.SetRowTag(list.RowCount() - 1, mSnippet::kOnlineSnippetRow);
     }
 
-    QWidget editor;
+    // A stand-in window; the fixture deletes the top-level windows it leaves.
+    QWidget* editor = new QWidget();
     std::vector<bool> editorModes;
     std::vector<std::int64_t> editedIds;
     std::vector<controls::SnippetEditorFields> filled;

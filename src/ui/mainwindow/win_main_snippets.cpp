@@ -53,6 +53,12 @@ void winMain::lstContinutFolder_Change() {
     }
     // The row says where its snippet lives: a search result under the favourites is local.
     if (selectedRowIsOnline()) {
+        // The panel's buttons act on the local record, which is not the favourite on show.
+        controls::ccSnipDetails& panel = *snippetDetails_;
+        panel.CopySnippetButton()->setEnabled(false);
+        panel.EditSnippetButton()->setEnabled(false);
+        panel.FileAttachementButton()->setVisible(false);
+        panel.RunShellAppButton()->setVisible(false);
         SendSnipplrRequest(2, std::to_string(id));
         return;
     }

@@ -205,6 +205,27 @@ TEST_F(OnlineFavourites, AnswersTheUserHasMovedAwayFromChangeNothing) {
     EXPECT_EQ(Rows(window).size(), 4u);
 }
 
+TEST_F(OnlineFavourites, AnOnlineRowLeavesNoButtonActingOnTheEarlierLocalSnippet) {
+    Row row;
+    row.shell = "rm -rf build";
+    row.attachedName = "a.txt";
+    const std::int64_t local = AddSnippet(row);
+    winMain* window = Open();
+    SelectCategory(mSnippet::kAllCategories, mSnippet::kAllCategoriesTag);
+    mSnippet::LoadSnippets(*window->lstContinutFolder());
+    Select(window, local);
+    controls::ccSnipDetails& panel = *window->SnippetDetails();
+    ASSERT_FALSE(panel.RunShellAppButton()->isHidden());
+    AddOnlineRow(window, "1000");
+    window->lstContinutFolder()->SetListIndex(RowOf(window, 1000));
+    EXPECT_FALSE(panel.CopySnippetButton()->isEnabled());
+    EXPECT_FALSE(panel.EditSnippetButton()->isEnabled());
+    EXPECT_TRUE(panel.RunShellAppButton()->isHidden());
+    EXPECT_TRUE(panel.FileAttachementButton()->isHidden());
+    ASSERT_TRUE(WaitForAnswers(1));
+    EXPECT_FALSE(panel.EditSnippetButton()->isEnabled());
+}
+
 TEST_F(OnlineFavourites, ACheckKeyAnswerShowsItsNumber) {
     modSetari::Setari.SnipplrApi = "good";
     winMain* window = Open();

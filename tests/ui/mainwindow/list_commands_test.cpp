@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include "browsing_fixture.h"
+#include "ui/mainwindow/register_openers.h"
 #include "ui/mainwindow/snippet_list_box.h"
 
 namespace {
@@ -313,6 +314,17 @@ TEST_F(ListCommands, KeysReachTheListAsCharacterCodes) {
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window->lstContinutFolder(), &repeated);
     EXPECT_EQ(editorModes.size(), 1u);
+}
+
+TEST_F(ListCommands, OtherWindowsReloadTheListThroughTheOpeners) {
+    winMain* window = OpenListed();
+    mainwindow::RegisterOpeners();
+    AddSnippet(Row{});
+    ASSERT_TRUE(Titles(window).empty());
+    controls::openers().reloadSnippetList();
+    EXPECT_EQ(Titles(window), std::vector<std::string>{"snippet"});
+    mainwindow::UnregisterOpeners();
+    EXPECT_FALSE(controls::openers().reloadSnippetList);
 }
 
 }  // namespace

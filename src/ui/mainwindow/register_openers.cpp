@@ -1,5 +1,6 @@
 #include "ui/mainwindow/register_openers.h"
 
+#include "store/m_snippet.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/win_main.h"
 
@@ -8,6 +9,10 @@ namespace mainwindow {
 void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winMain = [] { return winMain::Instance(); };
+    open.reloadSnippetList = [] {
+        if (winMain* window = winMain::Existing())
+            mSnippet::LoadSnippets(*window->lstContinutFolder());
+    };
     open.refreshCategories = [] {
         if (winMain* window = winMain::Existing()) window->RefreshCategorii();
     };

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -33,6 +34,7 @@
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_new_category.h"
 #include "ui/mainwindow/window_bounds.h"
 
@@ -68,25 +70,28 @@ protected:
     }
 };
 
-// A pointer over the search field darkens its frame's border.
+// The search field raises its pointer and released-key events to the window.
 class SearchField : public QLineEdit {
 public:
-    SearchField(QWidget* parent, RoundRectangle* frame) : QLineEdit(parent), frame_(frame) {}
+    explicit SearchField(QWidget* parent) : QLineEdit(parent) {}
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
+    std::function<void(int key)> KeyUp;
 
 protected:
     void enterEvent(QEnterEvent* event) override {
-        frame_->BorderColor = QColor(0xA0, 0xA0, 0xA0);
-        frame_->update();
+        if (MouseEnter) MouseEnter();
         QLineEdit::enterEvent(event);
     }
     void leaveEvent(QEvent* event) override {
-        frame_->BorderColor = QColor(0xD9, 0xD9, 0xD9);
-        frame_->update();
+        if (MouseExit) MouseExit();
         QLineEdit::leaveEvent(event);
     }
-
-private:
-    RoundRectangle* frame_;
+    void keyReleaseEvent(QKeyEvent* event) override {
+        // A held key repeats its release; only the real one counts.
+        if (!event->isAutoRepeat() && KeyUp) KeyUp(KeyCharacterCode(event->key()));
+        QLineEdit::keyReleaseEvent(event);
+    }
 };
 
 void applyListDesign(controls::ZListbox& list, platform::Color background) {
@@ -187,7 +192,11 @@ void winMain::CreateControls() {
     const int Left = LockedLayout::Left, Top = LockedLayout::Top, Right = LockedLayout::Right,
               Bottom = LockedLayout::Bottom;
 
-    lstContinutFolder_ = new controls::ZListbox(content);
+    auto* snippetList = new SnippetListBox(content);
+    snippetList->DragRow = [this](int row) { return lstContinutFolder_DragRow(row); };
+    snippetList->KeyUp = [this](int key) { lstContinutFolder_KeyUp(key); };
+    snippetList->ContextMenu = [this](const QPoint& at) { lstContinutFolder_ContextMenu(at); };
+    lstContinutFolder_ = snippetList;
     lstContinutFolder_->setObjectName("lstContinutFolder");
     lstContinutFolder_->SetColumnCount(2);
     lstContinutFolder_->setColumnWidth(0, 0);
@@ -242,7 +251,12 @@ void winMain::CreateControls() {
                                                const XMLRPC::Variant& value) {
         Snipplr_ResponseReceived(method, value);
     };
-    mSnippet::ConnectSnipplrRequests(*snipplr_);
+    snipplr_->events.SendComplete = [this](const XMLRPC::Client::MessagePtr& message) {
+        Snipplr_SendComplete(message);
+    };
+    mSnippet::SnipplrRequests = [this](std::int64_t kind, const std::string& id) {
+        SendSnipplrRequest(kind, id);
+    };
 
     topBar_ = new controls::IntelliCanvas(content);
     topBar_->setObjectName("topBar");
@@ -258,7 +272,11 @@ void winMain::CreateControls() {
     frameSearch_->setObjectName("frameSearch");
     frameSearch_->setGeometry(16, 623 - 613, 440, 24);
 
-    txtSearchField_ = new SearchField(frameSearch_, frameSearch_);
+    auto* searchField = new SearchField(frameSearch_);
+    searchField->MouseEnter = [this] { txtSearchField_MouseEnter(); };
+    searchField->MouseExit = [this] { txtSearchField_MouseExit(); };
+    searchField->KeyUp = [this](int key) { txtSearchField_KeyUp(key); };
+    txtSearchField_ = searchField;
     txtSearchField_->setObjectName("txtSearchField");
     txtSearchField_->setGeometry(33 - 16, 627 - 623, 423 - 17, 19);
     txtSearchField_->setPlaceholderText("Search");

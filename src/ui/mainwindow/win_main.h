@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "editor/widget/scrollable_code_editor.h"
 #include "net/xmlrpc_client.h"
@@ -18,9 +19,12 @@
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/round_rectangle.h"
+#include "ui/mainwindow/snipplr_request_log.h"
+#include "ui/mainwindow/syntax_definition_cache.h"
 
 class QDragEnterEvent;
 class QDropEvent;
+class QMenu;
 
 namespace mainwindow {
 
@@ -80,6 +84,32 @@ public:
     // Acts on a drop; the drop handler's own work, tested without drag events.
     void Event_DropObject(const DropPlan& plan);
 
+    // The snippet list: selection, commands, keys (as the released key's character code).
+    void lstContinutFolder_Change();
+    void lstContinutFolder_DoubleClick();
+    bool lstContinutFolder_ConstructContextualMenu(QMenu& base);
+    bool lstContinutFolder_ContextualMenuAction(const QString& itemName);
+    // Builds the context menu at that global point and runs the chosen command.
+    void lstContinutFolder_ContextMenu(const QPoint& at);
+    void lstContinutFolder_KeyUp(int key);
+    // The drag payload of the row (its snippet id); nullopt refuses the drag.
+    std::optional<std::string> lstContinutFolder_DragRow(int row);
+    // The viewer's syntax pop-up, and the definitions it was filled from.
+    void RefreshSyntaxe();
+    const SyntaxDefinitionCache& syntaxDefinitions() const { return syntaxDefinitions_; }
+    void cmbSyntaxHighlight_Change();
+    void cmbSyntaxHighlight_Open() {}
+    // The search field.
+    void txtSearchField_KeyUp(int key);
+    void txtSearchField_MouseEnter();
+    void txtSearchField_MouseExit();
+    // The online snippet service's events.
+    bool Snipplr_Error(std::int64_t code, const std::string& message);
+    void Snipplr_ResponseReceived(const std::string& method, const XMLRPC::Variant& value);
+    void Snipplr_SendComplete(const XMLRPC::Client::MessagePtr& message);
+    // Sends a request to the online service, noting it so its answer is known.
+    void SendSnipplrRequest(std::int64_t kind, const std::string& id);
+
     // The maker's help page.
     static std::string HelpUrl();
 
@@ -92,8 +122,8 @@ public:
     void lstCategorii_DoubleClick();
     bool lstCategorii_ConstructContextualMenu(platform::ContextMenu& base, int x, int y);
     bool lstCategorii_ContextualMenuAction(const std::string& item);
-    // The released key as one character; its code picks the command.
-    void lstCategorii_KeyUp(const std::string& key);
+    // The released key as its character code, which picks the command.
+    void lstCategorii_KeyUp(int key);
     // A drop of the dragged text at the point, in the tree's own (viewport) coordinates.
     void lstCategorii_DropObject(const std::string& text, QPoint position);
     void mDeleteCategory();
@@ -117,13 +147,6 @@ private:
     void Event_Open();
     void Event_Close();
 
-    // Handlers of the snippet browsing and category areas that are not built yet.
-    void lstContinutFolder_Change() {}
-    void lstContinutFolder_DoubleClick() {}
-    void cmbSyntaxHighlight_Change() {}
-    void cmbSyntaxHighlight_Open() {}
-    bool Snipplr_Error(std::int64_t, const std::string&) { return false; }
-    void Snipplr_ResponseReceived(const std::string&, const XMLRPC::Variant&) {}
     void txtSearchField_Open();
     // Connects the tree's mouse, key, menu, drop and painting to its handlers.
     void SetUpCategoryTree();
@@ -133,6 +156,27 @@ private:
     // clipboard (the selection is being restored, not made by the user).
     bool quietSelection_ = false;
     void cZ_Open();
+
+    // The selected row's id (0 without one) and whether it is an online favourite.
+    std::int64_t selectedSnippetId() const;
+    bool selectedRowIsOnline() const;
+    // The online record's language picks the syntax: an online row is selected, or no row
+    // while the favourites are listed.
+    bool onlineSyntaxWanted() const;
+    void openSnippetEditor(bool editMode);
+    void deleteSelectedSnippet();
+    // Removes the row leaving no row selected (the viewer and panel empty themselves).
+    void removeSnippetRow(int row);
+    void mailSelectedSnippet();
+    void saveOnlineSnippetLocally();
+    void showDatabaseProblem(const std::string& message);
+
+    SyntaxDefinitionCache syntaxDefinitions_;
+    // While the syntax pop-up is refilled its selection changes are not the user's.
+    bool refillingSyntaxes_ = false;
+    SnipplrRequestLog snipplrRequests_;
+    // The message whose answer the client is delivering.
+    const XMLRPC::Message* answering_ = nullptr;
 
     controls::ZListbox* lstContinutFolder_ = nullptr;
     controls::ZListbox* lstCategorii_ = nullptr;

@@ -19,6 +19,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "ui/controls/picture_constants.h"
+#include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_main.h"
 #include "ui/mainwindow/win_new_category.h"
@@ -27,9 +28,6 @@
 namespace mainwindow {
 
 namespace {
-
-// The kind of data a snippet row dragged from the snippet list carries: its id as text.
-constexpr const char* kSnippetDragKind = "application/x-zorvik-snippet-id";
 
 platform::Picture* folder() {
     static controls::PictureConstant constant("folder.png");
@@ -48,30 +46,6 @@ platform::Picture* pictureOf(std::int64_t tag) {
     if (tag == mSnippet::kAllCategoriesTag) return folderAllCategories();
     if (tag == mSnippet::kSnipplrFavoritesTag) return folderSnipplr();
     return folder();
-}
-
-// The key handlers receive the released key as one character.
-std::string keyCharacter(int qtKey) {
-    char32_t code = 0;
-    switch (qtKey) {
-        case Qt::Key_Insert:
-            code = 5;
-            break;
-        case Qt::Key_F2:
-            code = 201;
-            break;
-        case Qt::Key_Delete:
-            code = 127;
-            break;
-        default:
-            return {};
-    }
-    return QString::fromUcs4(&code, 1).toStdString();
-}
-
-char32_t keyCode(const std::string& key) {
-    const std::u32string codes = QString::fromStdString(key).toStdU32String();
-    return codes.empty() ? 0 : codes.front();
 }
 
 // Collects the items the menu handler appends.
@@ -108,10 +82,8 @@ public:
                 if (watched == &tree_) {
                     auto* key = static_cast<QKeyEvent*>(event);
                     // A held key repeats its release; only the real one counts.
-                    if (!key->isAutoRepeat()) {
-                        const std::string character = keyCharacter(key->key());
-                        if (!character.empty()) window_.lstCategorii_KeyUp(character);
-                    }
+                    if (!key->isAutoRepeat())
+                        window_.lstCategorii_KeyUp(KeyCharacterCode(key->key()));
                 }
                 break;
             case QEvent::DragEnter:
@@ -128,16 +100,15 @@ public:
             case QEvent::Drop:
                 if (watched == tree_.viewport()) {
                     auto* drop = static_cast<QDropEvent*>(event);
-                    if (!drop->mimeData()->hasFormat(kSnippetDragKind)) {
+                    const std::optional<std::string> id = DraggedSnippetId(*drop->mimeData());
+                    if (!id) {
                         drop->ignore();
                         return true;
                     }
                     drop->acceptProposedAction();
                     // Wayland gives no pointer position on the screen: the drop's own, in the
                     // tree's coordinates, finds the row.
-                    window_.lstCategorii_DropObject(
-                        drop->mimeData()->data(kSnippetDragKind).toStdString(),
-                        drop->position().toPoint());
+                    window_.lstCategorii_DropObject(*id, drop->position().toPoint());
                     return true;
                 }
                 break;
@@ -326,8 +297,8 @@ bool winMain::lstCategorii_ContextualMenuAction(const std::string& item) {
     return false;
 }
 
-void winMain::lstCategorii_KeyUp(const std::string& key) {
-    switch (keyCode(key)) {
+void winMain::lstCategorii_KeyUp(int key) {
+    switch (key) {
         case 5:
             lstCategorii_ContextualMenuAction("New");
             break;

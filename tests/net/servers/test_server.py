@@ -36,6 +36,14 @@ def favourites(key):
         raise xmlrpc.client.Fault(4, "Invalid API key")
     if key == "slow":
         time.sleep(1.0)
+    if key == "odd":
+        # Missing members, entities in every order, a numeric id and an element that is no
+        # struct.
+        return [{"id": "11", "title": "a &amp;lt; b", "language": "C&amp;quot;"},
+                {},
+                "not a struct",
+                {"id": 12, "title": "&quot;q&quot; &AMP; &lt;t&gt;"},
+                {"id": 1e21, "title": "big"}]
     count = 3
     if key.startswith("many:"):
         count = int(key[5:])
@@ -44,8 +52,13 @@ def favourites(key):
 
 
 def snippet(snippet_id):
-    if snippet_id == "missing":
+    if snippet_id in ("missing", "404"):
         raise xmlrpc.client.Fault(404, "Snippet not found")
+    if snippet_id == "555":
+        return {"id": 555, "title": "No source"}
+    if snippet_id == "777":
+        return {"id": 777, "title": "Lines", "source": "one\ntwo\nthree", "language": "PHP",
+                "snipplr_url": "javascript:alert(1)"}
     return {
         "id": snippet_id, "user_id": "77", "username": "maria", "title": "Swap &lt;T&gt;",
         "language": "C++", "comment": "A &quot;classic&quot;", "created": "2009-02-13 23:31:30",

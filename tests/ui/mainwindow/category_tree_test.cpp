@@ -7,6 +7,7 @@
 #include "store/m_snippet.h"
 #include "support/fake_context_menu.h"
 #include "ui/mainwindow/register_openers.h"
+#include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_new_category.h"
 
@@ -52,7 +53,7 @@ protected:
     // Drops the text on the middle of the row, through the tree's own drop event.
     void DropOn(const std::string& text, QPoint at) {
         QMimeData data;
-        data.setData("application/x-zorvik-snippet-id", QByteArray::fromStdString(text));
+        data.setData(mainwindow::kSnippetDragKind, QByteArray::fromStdString(text));
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree().viewport(), &enter);
         ASSERT_TRUE(enter.isAccepted());

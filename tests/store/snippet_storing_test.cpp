@@ -129,7 +129,9 @@ TEST_F(SnippetStoringTest, AddAndEditStoreTheFormAsEachModeSays) {
         EXPECT_EQ(added.syntax, "None");
         for (auto member : {&Row::name, &Row::content, &Row::notes, &Row::tags, &Row::url,
                             &Row::shell, &Row::fileName, &Row::file}) {
-            if (c.added.*member) EXPECT_EQ(added.*member, c.added.*member);
+            if (c.added.*member) {
+                EXPECT_EQ(added.*member, c.added.*member);
+            }
         }
         if (!c.form.attachedFileName.empty()) continue;
         EXPECT_EQ(added.fileName, std::nullopt) << "no attachment leaves the name NULL";
@@ -148,7 +150,9 @@ TEST_F(SnippetStoringTest, AddAndEditStoreTheFormAsEachModeSays) {
         EXPECT_EQ(edited.lastAccess, "2020-01-01 00:00:00");
         for (auto member : {&Row::name, &Row::content, &Row::notes, &Row::tags, &Row::url,
                             &Row::shell, &Row::fileName, &Row::file}) {
-            if (c.edited.*member) EXPECT_EQ(edited.*member, c.edited.*member);
+            if (c.edited.*member) {
+                EXPECT_EQ(edited.*member, c.edited.*member);
+            }
         }
     }
     EXPECT_TRUE(dialogs.shown.empty());

@@ -431,23 +431,24 @@ void winMain::dropEvent(QDropEvent* event) {
 void winMain::Event_DropObject(const DropPlan& plan) {
     modExtra::arDroppedFiles.clear();
     const controls::WindowOpeners& open = controls::openers();
+    controls::SnippetEditorFields fields;
     if (plan.text) {
-        // The snippet editor takes the text once it can be handed one.
-        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-        open.winNewEditSnippet();
-        modExtra::pWinNewEditVisible = true;
-        return;
-    }
-    modExtra::arDroppedFiles = plan.files;
-    if (plan.files.size() == 1) {
+        fields.cZ = *plan.text;
+    } else if (plan.files.size() == 1) {
         // A file that cannot be read opens nothing.
         const std::optional<std::string> content = platform::ReadWholeFile(plan.files.front());
         if (!content) return;
-        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-        open.winNewEditSnippet();
-        modExtra::pWinNewEditVisible = true;
+        fields.txtSnippetTitle = std::filesystem::path(plan.files.front()).filename().string();
+        fields.cZ = *content;
+    } else {
+        modExtra::arDroppedFiles = plan.files;
+        if (open.winDroppedFiles) open.winDroppedFiles(this);
+        return;
     }
-    // Several files go to the dropped-files window once it exists.
+    if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
+    QWidget* editor = open.winNewEditSnippet();
+    if (editor && open.fillSnippetEditor) open.fillSnippetEditor(editor, fields);
+    modExtra::pWinNewEditVisible = true;
 }
 
 bool winMain::_EditCopy_Action() {

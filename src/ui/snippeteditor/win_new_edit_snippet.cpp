@@ -593,10 +593,12 @@ void winNewEditSnippet::ShowHideSnippetDetails() {
     btnShowCloseDetails_->move(arrowLeft_, panelHeight_ - kArrowHeight);
     isDetailsBoxVisible_ = unfold;
     for (QWidget* control : foldingControls_) control->setVisible(unfold);
-    const int height = cZ_->height();
+    // The editor sits 2 below the panel and its height changes by 165, not by the panel's
+    // 167: its bottom edge moves by 2 at each fold. Kept as a gap to the content's bottom,
+    // which holds while the window has not laid out its content yet.
+    const int oldTop = editorTop_;
     editorTop_ = kPanelTop + panelHeight_ + 2;
-    const int newHeight = unfold ? height - 165 : height + 165;
-    editorBottomGap_ = centralWidget()->height() - (editorTop_ + newHeight);
+    editorBottomGap_ = oldTop + editorBottomGap_ - editorTop_ + (unfold ? 165 : -165);
     PlaceContent();
 }
 

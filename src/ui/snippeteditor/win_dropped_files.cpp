@@ -39,7 +39,8 @@ bool winDroppedFiles::ShowModal(QWidget* parent) {
     }
     window->exec();
     const bool stored = window && window->AnyDone();
-    if (window) window->deleteLater();
+    // The next drop builds a new window that fills its pop-ups anew.
+    delete window.data();
     return stored;
 }
 

@@ -177,6 +177,12 @@ TEST_F(WinNewEditSnippet, UndoAndRedoFollowTheCodeEditor) {
     EXPECT_TRUE(redo->isEnabled());
     redo->trigger();
     EXPECT_EQ(window->cZ()->TheEditor().Text(), "abc");
+
+    // The keys act on the code editor while it has the focus.
+    QTest::keyClick(window->cZ()->view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->cZ()->TheEditor().Text(), "");
+    QTest::keyClick(window->cZ()->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->cZ()->TheEditor().Text(), "abc");
 }
 
 TEST_F(WinNewEditSnippet, EditCommandsFromOtherControlsActOnTheCodeEditor) {

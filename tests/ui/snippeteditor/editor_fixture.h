@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         const char* source = std::getenv("ZORVIK_SOURCE_DIR");
         const std::filesystem::path root =
-            source && *source ? std::filesystem::path(source)
-                              : std::filesystem::path(__FILE__).parent_path() / "../../..";
+            source && *source ? std::filesystem::path(source) : ZORVIK_SOURCE_TREE;
         platform::SpecialFolders::SetOverrides(
             {folders.documents(), folders.preferences(), folders.temporary(), root / "resources"});
         syntaxes = folders.documents() / "Zorvik" / "syntaxes";

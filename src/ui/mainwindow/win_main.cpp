@@ -30,6 +30,7 @@
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/picture_pixmap.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/menu_bar.h"
@@ -445,10 +446,7 @@ void winMain::Event_DropObject(const DropPlan& plan) {
         if (open.winDroppedFiles) open.winDroppedFiles(this);
         return;
     }
-    if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-    QWidget* editor = open.winNewEditSnippet();
-    if (editor && open.fillSnippetEditor) open.fillSnippetEditor(editor, fields);
-    modExtra::pWinNewEditVisible = true;
+    controls::OpenSnippetEditor(false, &fields);
 }
 
 bool winMain::_EditCopy_Action() {
@@ -471,10 +469,8 @@ bool winMain::_FileNewCategory_Action() {
 }
 
 bool winMain::_FileNewSnippet_Action() {
-    const controls::WindowOpeners& open = controls::openers();
-    if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return true;
-    open.winNewEditSnippet();
-    modExtra::pWinNewEditVisible = true;
+    // Handled whether or not an editor opened.
+    controls::OpenSnippetEditor(false);
     return true;
 }
 

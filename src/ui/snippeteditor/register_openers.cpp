@@ -10,7 +10,7 @@ namespace snippeteditor {
 void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winNewEditSnippet = []() -> QWidget* {
-        // At most one editor, whichever opener asks.
+        // At most one editor, also for a caller that does not go through OpenSnippetEditor.
         if (modExtra::pWinNewEditVisible) return nullptr;
         winNewEditSnippet* window = winNewEditSnippet::Create();
         modExtra::pWinNewEditVisible = true;

@@ -20,6 +20,7 @@
 #include "support/fake_dialogs.h"
 #include "support/temp_folders.h"
 #include "ui/controls/dropped_files.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/snippeteditor/register_openers.h"
@@ -100,9 +101,9 @@ protected:
     }
 
     // Opens a window the way every opener does, and makes it the active window.
-    snippeteditor::winNewEditSnippet* Open(bool editMode = false) {
-        mSnippet::pSnippetEditMode = editMode;
-        QWidget* opened = controls::openers().winNewEditSnippet();
+    snippeteditor::winNewEditSnippet* Open(bool editMode = false,
+                                           const controls::SnippetEditorFields* fields = nullptr) {
+        QWidget* opened = controls::OpenSnippetEditor(editMode, fields);
         auto* window = qobject_cast<snippeteditor::winNewEditSnippet*>(opened);
         EXPECT_TRUE(window);
         if (!window) return nullptr;

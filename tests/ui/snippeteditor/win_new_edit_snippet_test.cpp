@@ -62,7 +62,9 @@ TEST_F(WinNewEditSnippet, OneWindowAtATimeAndItsModeEndsWithIt) {
     EXPECT_EQ(window->windowTitle(), "New Snippet");
     EXPECT_EQ(window->ContentSize(), QSize(812, 623));
     EXPECT_TRUE(modExtra::pWinNewEditVisible);
-    EXPECT_EQ(controls::openers().winNewEditSnippet(), nullptr) << "a second opener does nothing";
+    EXPECT_EQ(controls::OpenSnippetEditor(true), nullptr) << "a second opener does nothing";
+    EXPECT_FALSE(mSnippet::pSnippetEditMode) << "nor changes the open window's mode";
+    EXPECT_EQ(controls::openers().winNewEditSnippet(), nullptr);
     window->close();
     EXPECT_FALSE(modExtra::pWinNewEditVisible);
 
@@ -355,7 +357,6 @@ TEST_F(WinNewEditSnippet, AttachingReadsTheFileOrSaysWhyNot) {
 }
 
 TEST_F(WinNewEditSnippet, OpenersFillTheFormAfterOpening) {
-    winNewEditSnippet* window = Open();
     controls::SnippetEditorFields fields;
     fields.txtSnippetTitle = std::string(200, 't');
     fields.cmbSyntaxHighlight = "python";
@@ -363,7 +364,7 @@ TEST_F(WinNewEditSnippet, OpenersFillTheFormAfterOpening) {
     fields.VS11TextFieldTags = "a b";
     fields.cZ = "print(1)";
     fields.txtComments = "notes";
-    controls::openers().fillSnippetEditor(window, fields);
+    winNewEditSnippet* window = Open(false, &fields);
     EXPECT_EQ(window->txtSnippetTitle()->text().size(), 200) << "nothing handed over is cut";
     EXPECT_EQ(window->cmbSyntaxHighlight()->currentText(), "Python");
     EXPECT_EQ(window->VS11TextFieldLink()->text(), "https://example.org");

@@ -195,6 +195,17 @@ TEST_F(SnippetStoringTest, EditingADeletedSnippetSaysItIsGone) {
     EXPECT_EQ(Count("tblSnippets"), 0);
 }
 
+TEST_F(SnippetStoringTest, AnEditSelectThatFailsGivesTheDatabasesMessage) {
+    ASSERT_TRUE(metAdaugaSnippet(Form(), CurrentDateTime()));
+    const std::int64_t id = lastRowID();
+    db().SQLExecute("ALTER TABLE tblSnippets RENAME TO tblElsewhere");
+    EXPECT_FALSE(metModificaSnippet(id, Form()));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, kModifyFailed);
+    EXPECT_EQ(dialogs.shown[0].explanation.rfind("no such table: tblSnippets (1)", 0), 0u)
+        << dialogs.shown[0].explanation;
+}
+
 TEST_F(SnippetStoringTest, ReadSnippetGivesTheWholeDecodedRow) {
     SnippetForm form = Form();
     form.title = "it's";

@@ -80,10 +80,13 @@ TEST_F(WinNewEditSnippet, OneWindowAtATimeAndItsModeEndsWithIt) {
     EXPECT_EQ(Open()->windowTitle(), "New Snippet");
 }
 
-TEST_F(WinNewEditSnippet, StoredBoundsAreRaisedToTheMinimumAndEveryCloseStoresThem) {
+TEST_F(WinNewEditSnippet, StoredBoundsAreRaisedToTheMinimumAndEveryMoveAndCloseStoresThem) {
     VellEasyPrefs::SetPrefString("editSnip", "10,10,500,300");
     winNewEditSnippet* window = Open();
     EXPECT_EQ(window->ContentSize(), QSize(812, 543));
+    window->move(40, 50);
+    EXPECT_EQ(VellEasyPrefs::GetPrefString("editSnip", "").rfind("40,50,812,543", 0), 0u)
+        << "a move stores the bounds at once";
     window->SetContentSize({900, 700});
     window->close();
     const std::string stored = VellEasyPrefs::GetPrefString("editSnip", "");

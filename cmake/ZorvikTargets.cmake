@@ -27,6 +27,8 @@ function(zorvik_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    # One variable per property: a list here would be split into separate properties.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "ZORVIK_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
                TIMEOUT 300)
 endfunction()

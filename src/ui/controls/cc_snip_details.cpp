@@ -14,6 +14,7 @@
 #include "store/mod_baza_de_date.h"
 #include "ui/controls/label_colors.h"
 #include "ui/controls/picture_constants.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 
@@ -156,13 +157,7 @@ void ccSnipDetails::CopySnippetButton_Action() {
 }
 
 void ccSnipDetails::EditSnippetButton_Action() {
-    if (modExtra::pWinNewEditVisible) return;
-    // Until the snippet editor's area fills its opener there is nothing to open.
-    const auto& open = openers().winNewEditSnippet;
-    if (!open) return;
-    mSnippet::pSnippetEditMode = true;
-    open();
-    modExtra::pWinNewEditVisible = true;
+    OpenSnippetEditor(true);
 }
 
 void ccSnipDetails::RunShellAppButton_Action() {

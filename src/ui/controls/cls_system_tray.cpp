@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/dialogs.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 
@@ -85,9 +86,7 @@ void clsSystemTray::MenuAction(const std::string& itemText) {
             if (QWidget* window = reach()) modExtra::WindowToBottomRight(*window);
         }
     } else if (itemText == "Create New Snippet") {
-        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-        open.winNewEditSnippet();
-        modExtra::pWinNewEditVisible = true;
+        OpenSnippetEditor(false);
     } else if (itemText == "Show Zorvik") {
         showMainWindow();
     }

@@ -53,6 +53,10 @@ struct WindowOpeners {
     // Reads, and selects again after a rebuild, the rows of the tree and of the list.
     std::function<MainSelection()> currentSelection;
     std::function<void(const MainSelection&)> restoreSelection;
+
+    // Shows the dropped-files window modal over the parent for the paths in arDroppedFiles;
+    // returns once it has closed.
+    std::function<void(QWidget* parent)> winDroppedFiles;
 };
 
 // The program's one table.

@@ -31,6 +31,7 @@
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/picture_pixmap.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/menu_bar.h"
@@ -447,23 +448,21 @@ void winMain::dropEvent(QDropEvent* event) {
 void winMain::Event_DropObject(const DropPlan& plan) {
     modExtra::arDroppedFiles.clear();
     const controls::WindowOpeners& open = controls::openers();
+    controls::SnippetEditorFields fields;
     if (plan.text) {
-        // The snippet editor takes the text once it can be handed one.
-        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-        open.winNewEditSnippet();
-        modExtra::pWinNewEditVisible = true;
-        return;
-    }
-    modExtra::arDroppedFiles = plan.files;
-    if (plan.files.size() == 1) {
+        fields.cZ = *plan.text;
+    } else if (plan.files.size() == 1) {
         // A file that cannot be read opens nothing.
         const std::optional<std::string> content = platform::ReadWholeFile(plan.files.front());
         if (!content) return;
-        if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return;
-        open.winNewEditSnippet();
-        modExtra::pWinNewEditVisible = true;
+        fields.txtSnippetTitle = std::filesystem::path(plan.files.front()).filename().string();
+        fields.cZ = *content;
+    } else {
+        modExtra::arDroppedFiles = plan.files;
+        if (open.winDroppedFiles) open.winDroppedFiles(this);
+        return;
     }
-    // Several files go to the dropped-files window once it exists.
+    controls::OpenSnippetEditor(false, &fields);
 }
 
 bool winMain::_EditCopy_Action() {
@@ -486,10 +485,8 @@ bool winMain::_FileNewCategory_Action() {
 }
 
 bool winMain::_FileNewSnippet_Action() {
-    const controls::WindowOpeners& open = controls::openers();
-    if (modExtra::pWinNewEditVisible || !open.winNewEditSnippet) return true;
-    open.winNewEditSnippet();
-    modExtra::pWinNewEditVisible = true;
+    // Handled whether or not an editor opened.
+    controls::OpenSnippetEditor(false);
     return true;
 }
 

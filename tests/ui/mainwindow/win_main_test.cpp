@@ -318,6 +318,40 @@ TEST_F(WinMainDrops, TextWinsOverFilesAndAloneOpensTheEditor) {
     EXPECT_EQ(editorsOpened, 2);
 }
 
+TEST_F(WinMainDrops, TheEditorGetsTheDroppedTextOrFileAndSeveralFilesTheirWindow) {
+    QWidget editor;
+    controls::openers().winNewEditSnippet = [&]() -> QWidget* {
+        ++editorsOpened;
+        return &editor;
+    };
+    std::vector<controls::SnippetEditorFields> filled;
+    controls::openers().fillSnippetEditor = [&](QWidget* to,
+                                                const controls::SnippetEditorFields& f) {
+        EXPECT_EQ(to, &editor);
+        filled.push_back(f);
+    };
+    std::vector<std::vector<std::string>> listed;
+    controls::openers().winDroppedFiles = [&](QWidget* parent) {
+        EXPECT_EQ(parent, window);
+        listed.push_back(modExtra::arDroppedFiles);
+    };
+    auto* text = new QMimeData;
+    text->setText("dropped");
+    EXPECT_TRUE(drop(text));
+    modExtra::pWinNewEditVisible = false;
+    EXPECT_TRUE(drop(withFiles({makeFile("one.txt", "its content")})));
+    ASSERT_EQ(filled.size(), 2u);
+    EXPECT_EQ(filled[0].cZ, "dropped");
+    EXPECT_EQ(filled[0].txtSnippetTitle, "");
+    EXPECT_EQ(filled[1].cZ, "its content");
+    EXPECT_EQ(filled[1].txtSnippetTitle, "one.txt");
+
+    const std::vector<std::string> files = {makeFile("a.txt"), makeFile("b.txt")};
+    EXPECT_TRUE(drop(withFiles(files)));
+    EXPECT_EQ(listed, std::vector<std::vector<std::string>>{files});
+    EXPECT_EQ(editorsOpened, 2);
+}
+
 TEST_F(WinMainDrops, APictureAloneIsRefused) {
     modExtra::arDroppedFiles = {"earlier"};
     EXPECT_FALSE(drop(withFiles({makeFile("picture.png")})));

@@ -1,0 +1,21 @@
+#include "ui/controls/snippet_editor_opener.h"
+
+#include "store/m_snippet.h"
+#include "ui/controls/window_helpers.h"
+
+namespace controls {
+
+QWidget* OpenSnippetEditor(bool editMode, const SnippetEditorFields* fields) {
+    if (modExtra::pWinNewEditVisible) return nullptr;
+    const WindowOpeners& open = openers();
+    if (!open.winNewEditSnippet) return nullptr;
+    // False whenever no editor is open, so a new snippet may set it as well as leave it.
+    mSnippet::pSnippetEditMode = editMode;
+    QWidget* editor = open.winNewEditSnippet();
+    // What the opener fills replaces what the editor's opening put there.
+    if (editor && fields && open.fillSnippetEditor) open.fillSnippetEditor(editor, *fields);
+    modExtra::pWinNewEditVisible = true;
+    return editor;
+}
+
+}  // namespace controls

@@ -251,6 +251,10 @@ void WritePrefFile() {
         text += platform::EndOfLine;
         platform::Thread::Yield();
     }
+    // A file an older version left readable by others is narrowed before the key goes in.
+    std::error_code error;
+    if (fs::is_regular_file(prefFile, error))
+        fs::permissions(prefFile, kOwnerOnly, fs::perm_options::replace, error);
     // Written beside the old file and renamed over it, so a failure never loses the settings.
     platform::WriteFileAtomically(prefFile, text, kOwnerOnly);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 class QWidget;
+class ScrollableCodeEditor;
 
 namespace controls {
 
@@ -53,6 +54,13 @@ struct WindowOpeners {
     // Reads, and selects again after a rebuild, the rows of the tree and of the list.
     std::function<MainSelection()> currentSelection;
     std::function<void(const MainSelection&)> restoreSelection;
+
+    // Returns the preferences window's single instance, creating it over the parent when none
+    // is open; the caller shows it.
+    std::function<QWidget*(QWidget* parent)> winPreferences;
+    // The main window's read-only viewer, or nullptr while no main window is open (no main
+    // window is built for it).
+    std::function<ScrollableCodeEditor*()> mainViewer;
 };
 
 // The program's one table.

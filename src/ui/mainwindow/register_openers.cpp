@@ -8,6 +8,10 @@ namespace mainwindow {
 void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winMain = [] { return winMain::Instance(); };
+    open.mainViewer = []() -> ScrollableCodeEditor* {
+        winMain* window = winMain::Existing();
+        return window ? window->cZ() : nullptr;
+    };
 }
 
 void UnregisterOpeners() {
@@ -17,6 +21,7 @@ void UnregisterOpeners() {
     open.reloadSnippetList = nullptr;
     open.currentSelection = nullptr;
     open.restoreSelection = nullptr;
+    open.mainViewer = nullptr;
 }
 
 }  // namespace mainwindow

@@ -1,8 +1,10 @@
 #include "ui/tools/win_about.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "net/service_addresses.h"
 #include "store/debug_tools.h"
@@ -89,6 +91,17 @@ winAbout::winAbout()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     Event_Open();
+}
+
+void winAbout::showEvent(QShowEvent* event) {
+    // Shown modally from a window's menu, the box has no parent of its own: it blocks the
+    // window that asked for it.
+    QWindow* handle = windowHandle();
+    if (windowModality() == Qt::WindowModal && handle && !handle->transientParent()) {
+        QWidget* asking = QApplication::activeWindow();
+        if (asking && asking != this) handle->setTransientParent(asking->windowHandle());
+    }
+    QWidget::showEvent(event);
 }
 
 void winAbout::Event_Open() {

@@ -30,6 +30,9 @@ public:
     QLabel* Label2() const { return label2_; }
     controls::IntelliLinkLabel* IntelliLinkLabel1() const { return link_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     winAbout();
     void Event_Open();

@@ -67,14 +67,28 @@ TEST_F(PreferencesInMainWindow, TheMenuOpensOneWindowWhoseChangesReachTheViewerA
     EXPECT_EQ(winMain::Existing(), main);
 }
 
-TEST_F(PreferencesInMainWindow, TheHelpMenuAndTheTrayShowOneAboutBox) {
+TEST_F(PreferencesInMainWindow, TheHelpMenuShowsTheAboutBoxModallyAndTheTrayBesideTheWindows) {
     OpenDatabase();
     winMain* main = OpenMain();
     main->MenuItem("HelpAboutZorvik")->trigger();
-    tools::winAbout* about = tools::winAbout::Existing();
+    QPointer<tools::winAbout> about = tools::winAbout::Existing();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(controls::openers().winAbout(), about);
+    EXPECT_EQ(controls::openers().winAbout(), about.data());
+    // Modal within the main window: it blocks the window it was asked from.
+    EXPECT_EQ(about->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(about->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_EQ(QApplication::activeModalWidget(), about.data());
+
+    // The tray shows it as an ordinary window beside the others.
+    about->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* fromTray = controls::openers().winAbout();
+    ASSERT_NE(fromTray, nullptr);
+    EXPECT_TRUE(about.isNull());
+    fromTray->show();
+    EXPECT_EQ(fromTray->windowModality(), Qt::NonModal);
+    EXPECT_EQ(fromTray->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

@@ -346,28 +346,18 @@ void winPreferences::CreateUnseenControls(QWidget* content) {
 }
 
 void winPreferences::ConnectHandlers() {
-    using Field = bool modSetari::strucSetari::*;
-    const std::pair<QCheckBox*, Field> boxes[] = {
-        {chkAutoClipboard_, &modSetari::strucSetari::autoClipboard},
-        {chkSortSnippets_, &modSetari::strucSetari::sortType},
-        {chkAutoCheckUpdates_, &modSetari::strucSetari::silentUpdate},
-        {chkAutoCloseBrackets_, &modSetari::strucSetari::autoCloseBrackets},
-        {chkDisableSH_, &modSetari::strucSetari::disableSyntaxHighlight},
-        {chkActiveEdges_, &modSetari::strucSetari::enableActiveEdges},
-        {chkOnTop_, &modSetari::strucSetari::alwaysOnTop},
-        {chkGlobalHK_, &modSetari::strucSetari::enableGlobalHotkeys},
-        {chkCloseToTray_, &modSetari::strucSetari::closeToTray},
+    const std::pair<QCheckBox*, void (winPreferences::*)()> boxes[] = {
+        {chkAutoClipboard_, &winPreferences::chkAutoClipboard_Action},
+        {chkSortSnippets_, &winPreferences::chkSortSnippets_Action},
+        {chkAutoCheckUpdates_, &winPreferences::chkAutoCheckUpdates_Action},
+        {chkAutoCloseBrackets_, &winPreferences::chkAutoCloseBrackets_Action},
+        {chkDisableSH_, &winPreferences::chkDisableSH_Action},
+        {chkActiveEdges_, &winPreferences::chkActiveEdges_Action},
+        {chkOnTop_, &winPreferences::chkOnTop_Action},
+        {chkGlobalHK_, &winPreferences::chkGlobalHK_Action},
+        {chkCloseToTray_, &winPreferences::chkCloseToTray_Action},
     };
-    for (const auto& [box, field] : boxes)
-        connect(box, &QCheckBox::toggled, this,
-                [field](bool ticked) { modSetari::Setari.*field = ticked; });
-    connect(chkAutoCloseBrackets_, &QCheckBox::toggled, this, [](bool ticked) {
-        if (CodeEditor* editor = viewerEditor()) editor->AutoCloseBrackets = ticked;
-    });
-    connect(chkActiveEdges_, &QCheckBox::toggled, this, [this](bool ticked) {
-        txtMargin_->setEnabled(ticked);
-        marginArrows_->setEnabled(ticked);
-    });
+    for (const auto& [box, handler] : boxes) connect(box, &QCheckBox::toggled, this, handler);
 
     connect(toolbar_, &controls::preferencesToolbar::Action, this,
             &winPreferences::preferencesToolbar1_Action);
@@ -388,6 +378,46 @@ void winPreferences::ConnectHandlers() {
     connect(btnChangeDBLocation_, &QPushButton::clicked, this,
             &winPreferences::btnChangeDBLocation_Action);
     connect(btnHelp21111_, &QPushButton::clicked, this, &winPreferences::btnHelp21111_Action);
+}
+
+void winPreferences::chkAutoClipboard_Action() {
+    modSetari::Setari.autoClipboard = chkAutoClipboard_->isChecked();
+}
+
+void winPreferences::chkSortSnippets_Action() {
+    modSetari::Setari.sortType = chkSortSnippets_->isChecked();
+}
+
+void winPreferences::chkAutoCheckUpdates_Action() {
+    modSetari::Setari.silentUpdate = chkAutoCheckUpdates_->isChecked();
+}
+
+void winPreferences::chkAutoCloseBrackets_Action() {
+    modSetari::Setari.autoCloseBrackets = chkAutoCloseBrackets_->isChecked();
+    if (CodeEditor* editor = viewerEditor())
+        editor->AutoCloseBrackets = modSetari::Setari.autoCloseBrackets;
+}
+
+void winPreferences::chkDisableSH_Action() {
+    modSetari::Setari.disableSyntaxHighlight = chkDisableSH_->isChecked();
+}
+
+void winPreferences::chkActiveEdges_Action() {
+    modSetari::Setari.enableActiveEdges = chkActiveEdges_->isChecked();
+    txtMargin_->setEnabled(modSetari::Setari.enableActiveEdges);
+    marginArrows_->setEnabled(modSetari::Setari.enableActiveEdges);
+}
+
+void winPreferences::chkOnTop_Action() {
+    modSetari::Setari.alwaysOnTop = chkOnTop_->isChecked();
+}
+
+void winPreferences::chkGlobalHK_Action() {
+    modSetari::Setari.enableGlobalHotkeys = chkGlobalHK_->isChecked();
+}
+
+void winPreferences::chkCloseToTray_Action() {
+    modSetari::Setari.closeToTray = chkCloseToTray_->isChecked();
 }
 
 void winPreferences::popFonts_Open() {

@@ -79,6 +79,15 @@ public:
 
     // The handlers, by the names of their controls and events.
     void preferencesToolbar1_Action(QAction* item);
+    void chkAutoClipboard_Action();
+    void chkSortSnippets_Action();
+    void chkAutoCheckUpdates_Action();
+    void chkAutoCloseBrackets_Action();
+    void chkDisableSH_Action();
+    void chkActiveEdges_Action();
+    void chkOnTop_Action();
+    void chkGlobalHK_Action();
+    void chkCloseToTray_Action();
     void OKCancelControl1_CancelButtonClicked();
     void OKCancelControl1_OKButtonClicked();
     void popFonts_Change();

@@ -1,10 +1,20 @@
 #include "ui/tools/register_openers.h"
 
+#include "net/cls_auto_update.h"
 #include "ui/controls/window_openers.h"
+#include "ui/tools/win_about.h"
+#include "ui/tools/win_preferences.h"
+#include "ui/tools/win_update.h"
 
 namespace tools {
 
-void RegisterOpeners() {}
+void RegisterOpeners() {
+    controls::WindowOpeners& open = controls::openers();
+    open.winAbout = [] { return winAbout::Instance(); };
+    open.winPreferences = [](QWidget* parent) { return winPreferences::Instance(parent); };
+    // The update check waits here until the notes window has closed.
+    net::updateHooks().ShowUpdateNotes = [] { winUpdate::Instance()->exec(); };
+}
 
 void UnregisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
@@ -12,6 +22,8 @@ void UnregisterOpeners() {
     open.winAbout = nullptr;
     open.winZSearch = nullptr;
     open.winZMonitor = nullptr;
+    open.winPreferences = nullptr;
+    net::updateHooks().ShowUpdateNotes = nullptr;
 }
 
 }  // namespace tools

@@ -1,10 +1,14 @@
 #include "ui/tools/register_openers.h"
 
 #include "ui/controls/window_openers.h"
+#include "ui/tools/win_shell_app.h"
 
 namespace tools {
 
-void RegisterOpeners() {}
+void RegisterOpeners() {
+    controls::WindowOpeners& open = controls::openers();
+    open.winShellApp = [](QWidget* parent) { winShellApp::ShowModal(parent); };
+}
 
 void UnregisterOpeners() {
     controls::WindowOpeners& open = controls::openers();

@@ -2,12 +2,14 @@
 
 #include "ui/controls/window_openers.h"
 #include "ui/tools/win_shell_app.h"
+#include "ui/tools/win_z_search.h"
 
 namespace tools {
 
 void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winShellApp = [](QWidget* parent) { winShellApp::ShowModal(parent); };
+    open.winZSearch = [] { return winZSearch::Instance(); };
 }
 
 void UnregisterOpeners() {

@@ -2,6 +2,7 @@
 
 #include "ui/controls/window_openers.h"
 #include "ui/tools/win_shell_app.h"
+#include "ui/tools/win_z_monitor.h"
 #include "ui/tools/win_z_search.h"
 
 namespace tools {
@@ -10,6 +11,7 @@ void RegisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winShellApp = [](QWidget* parent) { winShellApp::ShowModal(parent); };
     open.winZSearch = [] { return winZSearch::Instance(); };
+    open.winZMonitor = [] { return winZMonitor::Instance(); };
 }
 
 void UnregisterOpeners() {

@@ -30,13 +30,20 @@ std::size_t unfinishedTail(std::string_view bytes) {
 }
 
 void appendText(std::string& out, std::string_view bytes) {
-    out.reserve(out.size() + bytes.size());
-    std::string text;
-    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(text));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
+    std::string replaced;
+    std::string_view text = bytes;
+    if (utf8::find_invalid(bytes.begin(), bytes.end()) != bytes.end()) {
+        utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(replaced));
+        text = replaced;
     }
+    out.reserve(out.size() + text.size());
+    std::size_t start = 0;
+    for (std::size_t crlf = text.find("\r\n"); crlf != std::string_view::npos;
+         crlf = text.find("\r\n", start)) {
+        out.append(text, start, crlf - start);
+        start = crlf + 1;
+    }
+    out.append(text, start);
 }
 
 }  // namespace

@@ -264,24 +264,35 @@ TEST_F(RealShellTest, BothChannelsAndTheExitCodeReachTheArea) {
     EXPECT_EQ(Shown(window), "out\xC3\xA9 done\n\n\nCommand failed: exit code 3");
 }
 
+// A close, and the window's end when a quit ends its modal loop.
 TEST_F(RealShellTest, ClosingEndsTheCommandAndWhatItStarted) {
-    const std::filesystem::path pidFile = folders.root() / "group";
-    SelectShellSnippet("echo $$ > '" + pidFile.string() + "'; sleep 1000 & sleep 1000");
-    winShellApp* window = Open();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::filesystem::exists(pidFile) && std::filesystem::file_size(pidFile); }));
-    pid_t group = 0;
-    std::ifstream(pidFile) >> group;
-    ASSERT_GT(group, 0);
-    ASSERT_EQ(::kill(-group, 0), 0);
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quit" : "close");
+        const std::filesystem::path pidFile = folders.root() / (quitting ? "quit" : "close");
+        SelectShellSnippet("echo $$ > '" + pidFile.string() + "'; sleep 1000 & sleep 1000");
+        QPointer<winShellApp> window = Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::filesystem::exists(pidFile) && std::filesystem::file_size(pidFile);
+        }));
+        pid_t group = 0;
+        std::ifstream(pidFile) >> group;
+        ASSERT_GT(group, 0);
+        ASSERT_EQ(::kill(-group, 0), 0);
 
-    QElapsedTimer timer;
-    timer.start();
-    window->close();
-    EXPECT_LT(timer.elapsed(), 4000);
-    EXPECT_EQ(::kill(-group, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
-    EXPECT_FALSE(window->Completed());
+        QElapsedTimer timer;
+        timer.start();
+        if (quitting)
+            delete window.data();
+        else
+            window->close();
+        EXPECT_LT(timer.elapsed(), 4000);
+        EXPECT_EQ(::kill(-group, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+        if (window) {
+            EXPECT_FALSE(window->Completed());
+        }
+        delete window.data();
+    }
 }
 
 }  // namespace

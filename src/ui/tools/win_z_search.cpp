@@ -300,17 +300,14 @@ void winZSearch::lstContinutFolder_CellClick(int row) {
     GetSnipContent(idSnippetSelectat);
 }
 
-std::string winZSearch::selectedContent() {
+std::optional<std::string> winZSearch::selectedContent() {
     const int row = lstContinutFolder_->ListIndex();
-    if (row < 0) return {};
-    const std::int64_t snipID = lstContinutFolder_->RowTag(row);
-    // The row last clicked was loaded already.
-    if (std::to_string(snipID) == idSnippetSelectat) return pContinutSnippet;
-    return SnippetContent(snipID).value_or("");
+    if (row < 0) return std::nullopt;
+    return SnippetContent(lstContinutFolder_->RowTag(row));
 }
 
 std::string winZSearch::lstContinutFolder_DragRow() {
-    return selectedContent();
+    return selectedContent().value_or("");
 }
 
 bool winZSearch::lstContinutFolder_ConstructContextualMenu(platform::ContextMenu& base) {
@@ -323,13 +320,15 @@ bool winZSearch::lstContinutFolder_ConstructContextualMenu(platform::ContextMenu
 
 void winZSearch::lstContinutFolder_ContextualMenuAction(const std::string& itemName) {
     const int row = lstContinutFolder_->ListIndex();
-    if (row < 0) return;
+    // A snippet deleted since the list was filled leaves the clipboard as it was.
+    const std::optional<std::string> content = selectedContent();
+    if (row < 0 || !content) return;
     if (itemName == "Copy") {
-        platform::clipboard().SetText(withCrLf(selectedContent()));
+        platform::clipboard().SetText(withCrLf(*content));
     } else if (itemName == "Mail") {
         const std::string subject =
             "Check out this snippet: " + lstContinutFolder_->CellText(row, 0);
-        platform::urlOpener().OpenURL(modExtra::MailtoLink(subject, selectedContent()));
+        platform::urlOpener().OpenURL(modExtra::MailtoLink(subject, *content));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/context_menu.h"
@@ -69,8 +70,9 @@ private:
     void Event_Close();
     void fill(const SearchRows& rows);
     void searchTimer_Action();
-    // The content of the selected row's snippet; empty when none is selected or it is gone.
-    std::string selectedContent();
+    // The content of the selected row's snippet, read anew; nullopt when no row is selected or
+    // its snippet is gone.
+    std::optional<std::string> selectedContent();
 
     controls::ZListbox* lstContinutFolder_ = nullptr;
     controls::IntelliCanvas* frameSearch_ = nullptr;

@@ -57,9 +57,10 @@ private:
 };
 
 TEST_F(ZSearchTest, OpensOnTheWholeLibraryAndEscapeListsItAgain) {
-    AddSnippet("beta", "b", "", "2021-03-01 10:00:00");
-    AddStoredSnippet("it''s alpha", "a", "", "2021-01-01 10:00:00");
-    AddStoredSnippet("gamma safe-single_quotes apostrofulaches", "g", "", "2021-02-01 10:00:00");
+    AddSnippet("beta", "b", "", "2021-02-01 10:00:00");
+    AddStoredSnippet("it''s alpha", "a", "", "2021-03-01 10:00:00");
+    AddStoredSnippet("gamma safe-single_quotes apostrofulaches", "g", "", "2021-01-01 10:00:00");
+    modSetari::Setari.sortType = false;
     winZSearch* window = winZSearch::Instance();
     EXPECT_EQ(winZSearch::Instance(), window);
     EXPECT_EQ(window->windowTitle().toStdString(), "Advanced Search");
@@ -72,10 +73,11 @@ TEST_F(ZSearchTest, OpensOnTheWholeLibraryAndEscapeListsItAgain) {
     QTest::keyClicks(window->txtSearchField(), "zz");
     QTest::keyClick(window->txtSearchField(), Qt::Key_Escape);
     EXPECT_EQ(window->txtSearchField()->text().toStdString(), "");
-    EXPECT_EQ(Names(*window), (std::vector<std::string>{"beta", "gamma ' '", "it's alpha"}));
+    const std::vector<std::string> byLastUse{"it's alpha", "beta", "gamma ' '"};
+    EXPECT_EQ(Names(*window), byLastUse);
     time.Advance(1000);
     EXPECT_EQ(window->SearchesRun(), 0);
-    EXPECT_EQ(Names(*window), (std::vector<std::string>{"beta", "gamma ' '", "it's alpha"}));
+    EXPECT_EQ(Names(*window), byLastUse);
 }
 
 TEST_F(ZSearchTest, SearchesTagsNamesAndContentsWithBoundWildcardPatterns) {
@@ -190,6 +192,41 @@ TEST_F(ZSearchTest, CopyMailAndDragTakeTheSelectedRowsContent) {
     EXPECT_EQ(QUrl::fromPercentEncoding(fields[0].toUtf8()).toStdString(),
               "subject=Check out this snippet: a&b");
     EXPECT_EQ(QUrl::fromPercentEncoding(fields[1].toUtf8()).toStdString(), "body=x#y%z\r\nnext");
+}
+
+TEST_F(ZSearchTest, ASnippetDeletedMeanwhileCopiesNothing) {
+    const std::int64_t id = AddSnippet("soon gone", "text");
+    modSetari::Setari.autoClipboard = true;
+    winZSearch* window = winZSearch::Instance();
+    db().SQLExecute("DELETE FROM tblSnippets WHERE SnipID = ?", {id});
+    clipboard.SetText("the user's clip");
+    ClickRow(*window, 0);
+    EXPECT_EQ(window->idSnippetSelectat, std::to_string(id));
+    EXPECT_EQ(window->pContinutSnippet, "");
+    window->lstContinutFolder_ContextualMenuAction("Copy");
+    window->lstContinutFolder_ContextualMenuAction("Mail");
+    EXPECT_EQ(clipboard.Text(), "the user's clip");
+    EXPECT_TRUE(urls.opened.empty());
+}
+
+TEST_F(ZSearchTest, ALostDatabaseIsReportedAndTheListKept) {
+    AddSnippet("kept", "k");
+    winZSearch* window = winZSearch::Instance();
+    db().Close();
+    db().SetDatabaseFile(folders.root() / "gone" / "zk2.db");
+
+    window->PerformSearch("nothing");
+    EXPECT_EQ(Names(*window), (std::vector<std::string>{"kept"}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].icon, platform::MessageIcon::Caution);
+    EXPECT_EQ(dialogs.shown[0].title, "Houston we have a problem...");
+    EXPECT_EQ(dialogs.quitRequests, 0);
+
+    // The whole library cannot be listed without it: the program ends.
+    EXPECT_THROW(window->LoadSnipps(), platform::QuitRequested);
+    EXPECT_EQ(dialogs.shown.back().icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(dialogs.quitRequests, 1);
+    EXPECT_EQ(Names(*window), (std::vector<std::string>{"kept"}));
 }
 
 TEST_F(ZSearchTest, KeepsItsBoundsForTheNextOpening) {

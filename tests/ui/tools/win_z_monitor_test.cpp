@@ -1,10 +1,14 @@
 #include "ui/tools/win_z_monitor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "platform/qt/qt_clipboard.h"
 #include "platform/run_baton.h"
 #include "support/manual_event_loop.h"
 #include "ui/tools/register_openers.h"
@@ -203,6 +207,38 @@ TEST_F(ZMonitorTest, TheOpenerReturnsTheOneMonitor) {
     EXPECT_EQ(window, winZMonitor::Existing());
     EXPECT_EQ(controls::openers().winZMonitor(), window);
     tools::UnregisterOpeners();
+}
+
+// The toolkit's clipboard, read from the reader thread through the main thread, on real time.
+class RealClipboardMonitorTest : public testing_support::ToolWindowFixture {
+protected:
+    void SetUp() override {
+        ToolWindowFixture::SetUp();
+        platform::setClipboard(&system);
+    }
+    void TearDown() override {
+        ToolWindowFixture::TearDown();
+        platform::setClipboard(&clipboard);
+    }
+    platform_qt::QtClipboard system;
+};
+
+TEST_F(RealClipboardMonitorTest, ReadsTheToolkitsClipboardAndSkipsItsSecrets) {
+    QClipboard& board = *QGuiApplication::clipboard();
+    auto* secret = new QMimeData;
+    secret->setText("password");
+    secret->setData("x-kde-passwordManagerHint", "secret");
+    board.setMimeData(secret);
+    winZMonitor* window = winZMonitor::Instance();
+    // Two readings: the secret's, then the plain text's.
+    QTest::qWait(winZMonitor::kReadingPeriodMs + 300);
+    board.setText("plain text");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->lstContinutFolder()->RowCount() > 0; }, 10000));
+    EXPECT_EQ(window->lstContinutFolder()->CellText(0, 0), "plain text");
+    EXPECT_EQ(window->aArray(), (std::vector<std::string>{"zorvik", "plain text"}));
+    window->close();
+    EXPECT_FALSE(window->ReaderRunning());
 }
 
 }  // namespace

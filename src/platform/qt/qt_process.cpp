@@ -4,9 +4,32 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace platform_qt {
+
+bool ProcessGroupLives(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ")".
+        const std::size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(line.substr(nameEnd + 1));
+        char state = 0;
+        long parent = 0, processGroup = 0;
+        if (!(fields >> state >> parent >> processGroup)) continue;
+        if (processGroup == group && state != 'Z' && state != 'X') return true;
+    }
+    // Without /proc only the system's answer is left.
+    return static_cast<bool>(error);
+}
 
 QtProcess::QtProcess() : process_(std::make_unique<QProcess>()) {
     process_->setProcessChannelMode(QProcess::MergedChannels);
@@ -82,7 +105,7 @@ void QtProcess::Stop(int graceMs) {
         if (process_->state() != QProcess::NotRunning) {
             // Reaps the group's leader, which would count as a member until then.
             process_->waitForFinished(20);
-        } else if (::kill(-group, 0) != 0) {
+        } else if (!ProcessGroupLives(group)) {
             return;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

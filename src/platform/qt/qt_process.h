@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QProcess>
 #include <memory>
 
@@ -26,6 +28,10 @@ private:
     std::unique_ptr<QProcess> process_;
     bool ended_ = false;
 };
+
+// True while a process of the group lives. Members that have ended but wait for a parent to
+// reap them (an orphan's parent may never do so) count as gone.
+bool ProcessGroupLives(pid_t group);
 
 class QtProcesses : public platform::Processes {
 public:

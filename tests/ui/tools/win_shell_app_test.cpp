@@ -1,11 +1,8 @@
 #include "ui/tools/win_shell_app.h"
 
-#include <signal.h>
-
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
-#include <cerrno>
 #include <fstream>
 
 #include "platform/qt/qt_process.h"
@@ -277,7 +274,7 @@ TEST_F(RealShellTest, ClosingEndsTheCommandAndWhatItStarted) {
         pid_t group = 0;
         std::ifstream(pidFile) >> group;
         ASSERT_GT(group, 0);
-        ASSERT_EQ(::kill(-group, 0), 0);
+        ASSERT_TRUE(platform_qt::ProcessGroupLives(group));
 
         QElapsedTimer timer;
         timer.start();
@@ -286,8 +283,7 @@ TEST_F(RealShellTest, ClosingEndsTheCommandAndWhatItStarted) {
         else
             window->close();
         EXPECT_LT(timer.elapsed(), 4000);
-        EXPECT_EQ(::kill(-group, 0), -1);
-        EXPECT_EQ(errno, ESRCH);
+        EXPECT_FALSE(platform_qt::ProcessGroupLives(group));
         if (window) {
             EXPECT_FALSE(window->Completed());
         }

@@ -1,5 +1,6 @@
 #include "ui/tools/win_z_search.h"
 
+#include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
@@ -181,6 +182,11 @@ TEST_F(ZSearchTest, CopyMailAndDragTakeTheSelectedRowsContent) {
     window->lstContinutFolder_ContextualMenuAction("Copy");
     EXPECT_EQ(clipboard.Text(), "x#y%z\r\nnext");
     EXPECT_EQ(window->lstContinutFolder_DragRow(), "x#y%z\r\nnext");
+    // What the toolkit's drag of the row carries.
+    const std::unique_ptr<QMimeData> dragged(
+        list.model()->mimeData(list.selectionModel()->selectedIndexes()));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->text().toStdString(), "x#y%z\r\nnext");
 
     window->lstContinutFolder_ContextualMenuAction("Mail");
     ASSERT_EQ(urls.opened.size(), 1u);

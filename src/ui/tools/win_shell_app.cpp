@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QTextCursor>
 
 #include "platform/files.h"

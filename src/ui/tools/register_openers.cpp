@@ -4,7 +4,10 @@
 #include "ui/controls/window_openers.h"
 #include "ui/tools/win_about.h"
 #include "ui/tools/win_preferences.h"
+#include "ui/tools/win_shell_app.h"
 #include "ui/tools/win_update.h"
+#include "ui/tools/win_z_monitor.h"
+#include "ui/tools/win_z_search.h"
 
 namespace tools {
 
@@ -14,6 +17,9 @@ void RegisterOpeners() {
     open.winPreferences = [](QWidget* parent) { return winPreferences::Instance(parent); };
     // The update check waits here until the notes window has closed.
     net::updateHooks().ShowUpdateNotes = [] { winUpdate::Instance()->exec(); };
+    open.winShellApp = [](QWidget* parent) { winShellApp::ShowModal(parent); };
+    open.winZSearch = [] { return winZSearch::Instance(); };
+    open.winZMonitor = [] { return winZMonitor::Instance(); };
 }
 
 void UnregisterOpeners() {

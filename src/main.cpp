@@ -11,6 +11,7 @@
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_mouse_settings.h"
 #include "platform/qt/qt_printer_setup.h"
+#include "platform/qt/qt_process.h"
 #include "platform/qt/qt_save_file_dialog.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_url_opener.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     platform_qt::QtSaveFileDialog saveFileDialog;
     platform_qt::QtScreen screen;
     platform_qt::QtLauncher launcher;
+    platform_qt::QtProcesses processes;
     platform::setEventLoop(&eventLoop);
     platform::setDialogs(&dialogs);
     platform::setClipboard(&clipboard);
@@ -57,11 +59,13 @@ int main(int argc, char** argv) {
     platform::setSaveFileDialog(&saveFileDialog);
     platform::setScreen(&screen);
     platform::setLauncher(&launcher);
+    platform::setProcesses(&processes);
     net::updateHooks().OpenUrl = [](const std::string& url) { platform::urlOpener().OpenURL(url); };
 
     const int status = app.Run();
 
     net::updateHooks().OpenUrl = nullptr;
+    platform::setProcesses(nullptr);
     platform::setLauncher(nullptr);
     platform::setScreen(nullptr);
     platform::setSaveFileDialog(nullptr);

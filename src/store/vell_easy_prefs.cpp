@@ -65,6 +65,14 @@ void readEntries(std::string_view text) {
     }
 }
 
+// A file an older version left readable by others may hold the key: it is for the owner only
+// from the moment it is opened or written. A file that cannot be changed is left as it is.
+void narrowToOwner(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_regular_file(file, error))
+        fs::permissions(file, kOwnerOnly, fs::perm_options::replace, error);
+}
+
 std::string boundsText(const WindowBounds& b) {
     return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.width) +
            "," + std::to_string(b.height);
@@ -151,6 +159,7 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
 
     prefFile = folder / (fileName + ".ini");
     if (fs::exists(prefFile)) {
+        narrowToOwner(prefFile);
         std::optional<std::string> text = platform::ReadWholeFile(prefFile);
         if (!text)
             throw std::runtime_error("Cannot read the preferences file " + prefFile.string());
@@ -251,6 +260,7 @@ void WritePrefFile() {
         text += platform::EndOfLine;
         platform::Thread::Yield();
     }
+    narrowToOwner(prefFile);
     // Written beside the old file and renamed over it, so a failure never loses the settings.
     platform::WriteFileAtomically(prefFile, text, kOwnerOnly);
 }

@@ -23,6 +23,7 @@
 #include "ui/mainwindow/win_main.h"
 #include "ui/mainwindow/win_welcome.h"
 #include "ui/mainwindow/window_fixture.h"
+#include "ui/tools/win_preferences.h"
 
 namespace {
 
@@ -198,6 +199,28 @@ TEST_F(StartUp, AQuitFromTheMainWindowStoresEverythingAndExitsZero) {
         EXPECT_NE(written.find(std::string(key) + "="), std::string::npos) << key;
     // A beta build checks for updates again next time.
     EXPECT_NE(written.find("silentUpdate=true\n"), std::string::npos);
+}
+
+TEST_F(StartUp, PreferencesOkAfterTheResetButtonEndsTheProgramWithTheNewLocationStored) {
+    tray = true;
+    StoreLocation(true);
+    QTimer::singleShot(100, [] {
+        ASSERT_NE(winMain::Existing(), nullptr);
+        winMain::Existing()->MenuItem("mnuPreferences")->trigger();
+        tools::winPreferences* preferences = tools::winPreferences::Existing();
+        ASSERT_NE(preferences, nullptr);
+        preferences->btnResetLocatieDB_Action();
+        QTest::mouseClick(preferences->OKCancelControl1()->LeftButton(), Qt::LeftButton);
+    });
+    const int status = app().Run();
+    closed = true;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Zorvik will now close to apply the new database location at the next start-up.");
+    const std::string written = readFile(prefsFile());
+    const std::string reset = (folders.preferences() / "Zorvik").string();
+    EXPECT_NE(written.find("dbLocation=" + reset + "\n"), std::string::npos) << written;
 }
 
 TEST_F(StartUp, TheMainWindowOfABetaBuildSaysSo) {

@@ -138,6 +138,20 @@ TEST_F(PrefsTest, MissingFileIsCreatedEmptyForTheOwnerOnly) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(PrefsTest, AnOlderFileReadableByOthersIsNarrowedWhenOpenedAndWritten) {
+    writeIni("closeToTray=false\n");
+    fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+    ASSERT_EQ(mode(), 0644u);
+    InitPrefFile();
+    EXPECT_EQ(mode(), 0600u);
+    fs::permissions(ini(), fs::perms::group_read, fs::perm_options::add);
+    SetPrefString("snipplrApiKey", "secret");
+    WritePrefFile();
+    EXPECT_EQ(readIni(), "closeToTray=false\nsnipplrApiKey=secret\n");
+    EXPECT_EQ(mode(), 0600u);
+}
+
 TEST_F(PrefsTest, FolderThatCannotBeMadeShowsTheMessageAndQuits) {
     // A plain file where the folder should be: it can never be created.
     std::ofstream(folder()) << "in the way";

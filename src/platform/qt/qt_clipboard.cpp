@@ -43,4 +43,20 @@ bool QtClipboard::HasText() {
     });
 }
 
+std::string QtClipboard::Data(const std::string& mimeType) {
+    return onMainThread([&] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(QString::fromStdString(mimeType)).toStdString() : std::string();
+    });
+}
+
+std::optional<std::string> QtClipboard::PublicText() {
+    return onMainThread([]() -> std::optional<std::string> {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasText()) return std::nullopt;
+        if (data->data(kSecretHint) == "secret") return std::nullopt;
+        return data->text().toStdString();
+    });
+}
+
 }  // namespace platform_qt

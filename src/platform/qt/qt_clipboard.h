@@ -11,6 +11,8 @@ public:
     std::string Text() override;
     void SetText(const std::string& text) override;
     bool HasText() override;
+    std::string Data(const std::string& mimeType) override;
+    std::optional<std::string> PublicText() override;
 };
 
 }  // namespace platform_qt

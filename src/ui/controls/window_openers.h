@@ -5,6 +5,7 @@
 #include <string>
 
 class QWidget;
+class ScrollableCodeEditor;
 
 namespace controls {
 
@@ -57,6 +58,12 @@ struct WindowOpeners {
     // Shows the dropped-files window modal over the parent for the paths in arDroppedFiles;
     // returns once it has closed.
     std::function<void(QWidget* parent)> winDroppedFiles;
+    // Returns the preferences window's single instance, creating it over the parent when none
+    // is open; the caller shows it.
+    std::function<QWidget*(QWidget* parent)> winPreferences;
+    // The main window's read-only viewer, or nullptr while no main window is open (no main
+    // window is built for it).
+    std::function<ScrollableCodeEditor*()> mainViewer;
 };
 
 // The program's one table.

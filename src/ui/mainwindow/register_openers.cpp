@@ -13,6 +13,10 @@ void RegisterOpeners() {
         if (winMain* window = winMain::Existing())
             mSnippet::LoadSnippets(*window->lstContinutFolder());
     };
+    open.mainViewer = []() -> ScrollableCodeEditor* {
+        winMain* window = winMain::Existing();
+        return window ? window->cZ() : nullptr;
+    };
     open.refreshCategories = [] {
         if (winMain* window = winMain::Existing()) window->RefreshCategorii();
     };
@@ -32,6 +36,7 @@ void UnregisterOpeners() {
     open.reloadSnippetList = nullptr;
     open.currentSelection = nullptr;
     open.restoreSelection = nullptr;
+    open.mainViewer = nullptr;
 }
 
 }  // namespace mainwindow

@@ -522,7 +522,13 @@ bool winMain::_mnuHelpOnline_Action() {
 }
 
 bool winMain::_mnuPreferences_Action() {
-    // The preferences window belongs to the tool windows, not built yet.
+    const controls::WindowOpeners& open = controls::openers();
+    if (!open.winPreferences) return true;
+    if (QWidget* preferences = open.winPreferences(this)) {
+        preferences->show();
+        preferences->raise();
+        preferences->activateWindow();
+    }
     return true;
 }
 

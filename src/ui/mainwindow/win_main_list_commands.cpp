@@ -6,6 +6,7 @@
 #include "store/mail_link.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_extra.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/mainwindow/snippet_record.h"
@@ -134,9 +135,7 @@ void winMain::openSnippetEditor(bool editMode) {
                 return;
         }
     }
-    mSnippet::pSnippetEditMode = editMode;
-    open.winNewEditSnippet();
-    modExtra::pWinNewEditVisible = true;
+    controls::OpenSnippetEditor(editMode);
 }
 
 void winMain::deleteSelectedSnippet() {
@@ -174,9 +173,7 @@ void winMain::saveOnlineSnippetLocally() {
     fields.cZ = online.source;
     fields.txtComments = "Snippet created by: " + online.username + "\r\n" + online.comment;
 
-    QWidget* editor = open.winNewEditSnippet();
-    modExtra::pWinNewEditVisible = true;
-    if (editor) open.fillSnippetEditor(editor, fields);
+    controls::OpenSnippetEditor(false, &fields);
 }
 
 }  // namespace mainwindow

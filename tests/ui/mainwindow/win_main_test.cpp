@@ -7,6 +7,7 @@
 #include "editor/control/code_editor.h"
 #include "net/service_addresses.h"
 #include "ui/mainwindow/menu_bar.h"
+#include "ui/mainwindow/register_openers.h"
 #include "window_fixture.h"
 
 namespace {
@@ -175,6 +176,29 @@ TEST_F(WinMain, HelpOpensTheMakersHelpPage) {
     EXPECT_EQ(urls.opened[0], net::SiteUrl() +
                                   "/help/?utm_source=Software&utm_medium=Help%2BMenu&"
                                   "utm_campaign=Zorvik");
+}
+
+TEST_F(WinMain, PreferencesOpenOverTheWindowAndItsViewerIsReachable) {
+    QPointer<QWidget> preferences;
+    QWidget* parentSeen = nullptr;
+    controls::openers().winPreferences = [&](QWidget* parent) -> QWidget* {
+        parentSeen = parent;
+        if (!preferences) preferences = new QWidget(parent, Qt::Window);
+        return preferences;
+    };
+    winMain* window = OpenMain();
+    window->MenuItem("mnuPreferences")->trigger();
+    EXPECT_EQ(parentSeen, window);
+    ASSERT_TRUE(preferences);
+    EXPECT_TRUE(preferences->isVisible());
+
+    mainwindow::RegisterOpeners();
+    EXPECT_EQ(controls::openers().mainViewer(), window->cZ());
+    delete window;
+    // No main window is built just to reach its viewer.
+    EXPECT_EQ(controls::openers().mainViewer(), nullptr);
+    EXPECT_EQ(winMain::Existing(), nullptr);
+    mainwindow::UnregisterOpeners();
 }
 
 TEST_F(WinMain, OptimisingAsksFirstAndReportsTheOutcome) {

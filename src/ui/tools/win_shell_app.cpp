@@ -1,0 +1,219 @@
+#include "ui/tools/win_shell_app.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QTextCursor>
+
+#include "platform/files.h"
+#include "store/m_snippet.h"
+#include "store/mod_setari.h"
+#include "ui/tools/shell_command.h"
+
+namespace tools {
+
+namespace {
+
+QColor colorOf(platform::Color color) {
+    return QColor::fromRgb(static_cast<QRgb>(color));
+}
+
+constexpr platform::Color kBackground = 0xF6F6F6;
+
+}  // namespace
+
+winShellApp* winShellApp::Instance(QWidget* parent) {
+    if (instance_) return instance_;
+    auto* window = new winShellApp(parent);
+    instance_ = window;
+    window->Event_Open();
+    return window;
+}
+
+winShellApp* winShellApp::Existing() {
+    return instance_;
+}
+
+void winShellApp::ShowModal(QWidget* parent) {
+    QPointer<winShellApp> window = Instance(parent);
+    window->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    window->exec();
+    // Gone with its shell before the caller goes on; a quit ends the loop here too.
+    delete window.data();
+}
+
+winShellApp::winShellApp(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("ShellSnippet Results");
+    // A close box besides the button: a command that never ends must not hold the program.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(kWidth, kHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colorOf(kBackground));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    CreateControls();
+    txtResult_Open();
+    intelliCanvas1_->Open();
+    btnClose_->Open();
+    // A quit that does not come through this window's loop still ends the command.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { endRun(); });
+}
+
+winShellApp::~winShellApp() {
+    endRun();
+}
+
+void winShellApp::CreateControls() {
+    using controls::LockedLayout;
+    layout_ = std::make_unique<LockedLayout>(QSize(kWidth, kHeight));
+
+    txtResult_ = new QPlainTextEdit(this);
+    txtResult_->setObjectName("txtResult");
+    txtResult_->setReadOnly(true);
+    txtResult_->setFrameShape(QFrame::NoFrame);
+    txtResult_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtResult_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtResult_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Output can be long: no undo history for it.
+    txtResult_->setUndoRedoEnabled(false);
+    QPalette palette = txtResult_->palette();
+    palette.setColor(QPalette::Base, colorOf(kBackground));
+    palette.setColor(QPalette::Text, colorOf(0x400000));
+    // The selection shows only while the area has the focus.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, colorOf(kBackground));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colorOf(0x400000));
+    txtResult_->setPalette(palette);
+    layout_->Add(
+        txtResult_, {12, 14, 617, 315},
+        LockedLayout::Left | LockedLayout::Top | LockedLayout::Right | LockedLayout::Bottom);
+
+    intelliCanvas1_ = new controls::IntelliCanvas(this);
+    intelliCanvas1_->setObjectName("IntelliCanvas1");
+    intelliCanvas1_->Theme = 10;
+    intelliCanvas1_->Gradient = false;
+    intelliCanvas1_->BackColor1 = kBackground;
+    intelliCanvas1_->BackColor2 = kBackground;
+    intelliCanvas1_->BorderColor = 0xCDD0D6;
+    intelliCanvas1_->setFocusPolicy(Qt::NoFocus);
+    layout_->Add(intelliCanvas1_, {0, 328, 629, 30},
+                 LockedLayout::Left | LockedLayout::Right | LockedLayout::Bottom);
+
+    // On the bar, placed in window coordinates so it follows the window's right edge.
+    btnClose_ = new controls::LabelButton(this);
+    btnClose_->setObjectName("btnClose");
+    btnClose_->setText("&CLOSE");
+    // The caption's "&" marks its mnemonic, as on the button it stands for.
+    btnClose_->setTextFormat(Qt::PlainText);
+    btnClose_->setBuddy(btnClose_);
+    QFont font = btnClose_->font();
+    font.setPointSize(15);
+    btnClose_->setFont(font);
+    btnClose_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    btnClose_->TextColorNormal = 0x280000;
+    btnClose_->TextColorHover = 0xA20000;
+    btnClose_->setEnabled(false);
+    btnClose_->events.Action = [this] { btnClose_Action(); };
+    layout_->Add(btnClose_, {509, 333, 100, 20}, LockedLayout::Right | LockedLayout::Bottom);
+    btnClose_->raise();
+}
+
+void winShellApp::resizeEvent(QResizeEvent* event) {
+    layout_->Apply(event->size());
+    QDialog::resizeEvent(event);
+}
+
+void winShellApp::txtResult_Open() {
+    // Empty or zero settings leave the toolkit's own font and size.
+    QFont font = txtResult_->font();
+    const modSetari::strucSetari& settings = modSetari::Setari;
+    if (!settings.EditorFont.empty()) font.setFamily(QString::fromStdString(settings.EditorFont));
+    if (settings.editorFontSize > 0) font.setPointSize(static_cast<int>(settings.editorFontSize));
+    txtResult_->setFont(font);
+}
+
+void winShellApp::Event_Open() {
+    const mSnippet::strucSnippet& snippet = mSnippet::Snippet;
+    command_ = ShellCommandOf(snippet.SnipID, snippet.ShellCommand);
+    TheShell_ = platform::processes().Create();
+    TheShell_->events.DataAvailable = [this] { TheShell_DataAvailable(); };
+    TheShell_->events.Completed = [this](const platform::ProcessEnd& end) {
+        TheShell_Completed(end);
+    };
+    const ShellInvocation run = ShellInvocationOf(command_);
+    TheShell_->Start(run.program, run.arguments);
+}
+
+void winShellApp::TheShell_DataAvailable() {
+    setWaitCursor(true);
+    append(decoder_.Decode(TheShell_->ReadAll()));
+}
+
+void winShellApp::TheShell_Completed(const platform::ProcessEnd& end) {
+    if (completed_) return;
+    completed_ = true;
+    setWaitCursor(false);
+    const std::string lineEnd(platform::EndOfLine);
+    append(decoder_.Finish() + lineEnd + lineEnd + CompletionLine(end));
+    btnClose_->setEnabled(true);
+}
+
+void winShellApp::btnClose_Action() {
+    // The button takes presses only once the command has ended.
+    if (!btnClose_->isEnabled()) return;
+    close();
+}
+
+std::string winShellApp::CompletionLine(const platform::ProcessEnd& end) {
+    using Kind = platform::ProcessEnd::Kind;
+    if (end.Succeeded()) return kSucceeded;
+    switch (end.kind) {
+        case Kind::Exited:
+            return kFailed + std::string("exit code ") + std::to_string(end.code);
+        case Kind::Signaled:
+            return kFailed + std::string("ended by signal ") + std::to_string(end.code);
+        case Kind::NotStarted:
+            break;
+    }
+    return kFailed + (end.reason.empty() ? std::string("the command did not start") : end.reason);
+}
+
+void winShellApp::append(const std::string& text) {
+    if (text.empty()) return;
+    // At the end of the document, without moving the user's view or selection, in time
+    // proportional to the piece.
+    QTextCursor cursor(txtResult_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void winShellApp::done(int result) {
+    endRun();
+    QDialog::done(result);
+}
+
+void winShellApp::closeEvent(QCloseEvent* event) {
+    endRun();
+    QDialog::closeEvent(event);
+}
+
+void winShellApp::endRun() {
+    if (TheShell_ && TheShell_->IsRunning())
+        TheShell_->Stop(platform::Process::kDefaultStopGraceMs);
+    setWaitCursor(false);
+}
+
+void winShellApp::setWaitCursor(bool on) {
+    if (on == waitCursor_) return;
+    waitCursor_ = on;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace tools

@@ -141,8 +141,11 @@ TEST_F(CategoryTree, ExpandingAddsChildrenExpandableOnlyWithChildrenOfTheirOwn) 
     EXPECT_EQ(mSnippet::pIDCategorieSelectata, leaf);
     EXPECT_EQ(Captions(list(), 1), std::vector<std::string>{"in the leaf"});
 
-    // "All Categories" rebuilds the tree collapsed and lists everything.
-    Select("All Categories");
+    // "All Categories" rebuilds the tree collapsed and lists everything, also when clicked.
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      MiddleOf("All Categories"));
+    QTest::mouseDClick(tree().viewport(), Qt::LeftButton, Qt::NoModifier,
+                       MiddleOf("All Categories"));
     EXPECT_EQ(Captions(tree()), (std::vector<std::string>{"All Categories", "root", "other root"}));
     EXPECT_EQ(tree().ListIndex(), 0);
     EXPECT_EQ(mSnippet::pIDCategorieSelectata, -1);
@@ -158,6 +161,17 @@ TEST_F(CategoryTree, AnApostropheShowsAndSelectsAsTheStoredName) {
     EXPECT_EQ(mSnippet::pCategorieSelectata, "Bobsafe-single_quotess");
     EXPECT_EQ(mSnippet::pIDCategorieSelectata, bob);
     EXPECT_EQ(Captions(list(), 1), std::vector<std::string>{"his"});
+}
+
+TEST_F(CategoryTree, ArrowKeysListEachNewlySelectedCategory) {
+    AddSnippet(AddCategory("first"), "one");
+    AddSnippet(AddCategory("second"), "two");
+    Open();
+    tree().setFocus();
+    for (const char* expected : {"one", "two"}) {
+        QTest::keyClick(&tree(), Qt::Key_Down);
+        EXPECT_EQ(Captions(list(), 1), std::vector<std::string>{expected});
+    }
 }
 
 TEST_F(CategoryTree, CategoriesBearingThePseudoCaptionsAreOrdinaryCategories) {

@@ -1,6 +1,7 @@
 // The category tree of the main window over 5,000 root categories and over one row of 5,000
 // children: the rebuild of the top level and the expansion of the row, each beside its floor,
-// the store's read of the same rows without a tree.
+// the store's read of the same rows without a tree, and the expansion's read beside the
+// baseline of one count query per child.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -128,5 +129,23 @@ void BM_ReadChildren5000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadChildren5000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the children read as one query for the row plus one count query per child, each
+// scanning the table for that child's own children.
+void BM_ReadChildrenOneQueryPerChild(benchmark::State& state) {
+    Library& shared = library();
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    const std::string statement = "SELECT CatID, Name, sID FROM tblCategories WHERE sID = ?";
+    for (auto _ : state) {
+        std::int64_t expandable = 0;
+        auto children = db.SQLSelect(statement, {shared.parent});
+        for (; children && !children->AtEnd(); children->MoveNext()) {
+            auto own = db.SQLSelect(statement, {children->IdxField(1).Int64Value()});
+            if (own && own->RecordCount() > 0) ++expandable;
+        }
+        benchmark::DoNotOptimize(expandable);
+    }
+}
+BENCHMARK(BM_ReadChildrenOneQueryPerChild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "ui/controls/on_top.h"
+#include "ui/controls/snippet_editor_opener.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 
@@ -132,17 +133,11 @@ void winZMonitor::addListed(const std::string& text) {
 }
 
 void winZMonitor::lstContinutFolder_DoubleClick() {
-    if (modExtra::pWinNewEditVisible) return;
-    const controls::WindowOpeners& open = controls::openers();
-    if (!open.winNewEditSnippet) return;
     const int row = lstContinutFolder_->ListIndex();
     controls::SnippetEditorFields fields;
     fields.cZ = row >= 0 ? lstContinutFolder_->CellText(row, 0) : std::string();
     // A new snippet, never the selected one.
-    mSnippet::pSnippetEditMode = false;
-    QWidget* editor = open.winNewEditSnippet();
-    modExtra::pWinNewEditVisible = true;
-    if (editor && open.fillSnippetEditor) open.fillSnippetEditor(editor, fields);
+    controls::OpenSnippetEditor(false, &fields);
 }
 
 void winZMonitor::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,156 @@
+// The windows of every area together, as the program wires them at start-up.
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "editor/widget/code_editor_view.h"
+#include "platform/qt/qt_process.h"
+#include "ui/controls/bevel_button.h"
+#include "ui/controls/label_button.h"
+#include "ui/mainwindow/browsing_fixture.h"
+#include "ui/mainwindow/register_openers.h"
+#include "ui/snippeteditor/register_openers.h"
+#include "ui/snippeteditor/win_new_edit_snippet.h"
+#include "ui/tools/register_openers.h"
+#include "ui/tools/win_shell_app.h"
+#include "ui/tools/win_z_search.h"
+
+namespace {
+
+using mainwindow::winMain;
+using snippeteditor::winNewEditSnippet;
+
+class CrossWindow : public testing_support::BrowsingFixture {
+protected:
+    void SetUp() override {
+        BrowsingFixture::SetUp();
+        platform::setProcesses(&processes);
+        mainwindow::RegisterOpeners();
+        snippeteditor::RegisterOpeners();
+        tools::RegisterOpeners();
+    }
+
+    void TearDown() override {
+        BrowsingFixture::TearDown();
+        tools::UnregisterOpeners();
+        snippeteditor::UnregisterOpeners();
+        mainwindow::UnregisterOpeners();
+        platform::setProcesses(nullptr);
+    }
+
+    std::int64_t AddCategory(const std::string& name) {
+        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+        db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES (?, 'None')", {name});
+        EXPECT_FALSE(db.Error()) << db.ErrorReport();
+        return db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
+    }
+
+    template <typename Window>
+    static Window* TopLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    static void Activate(QWidget* window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    static void DoubleClickRow(controls::ZListbox& list, int row) {
+        const QRect cell = list.visualItemRect(list.ItemAt(row));
+        // A double click follows the press of its first click.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    platform_qt::QtProcesses processes;
+};
+
+TEST_F(CrossWindow, ASnippetWrittenFromTheMainWindowIsListedAndItsEditIsStored) {
+    const std::int64_t work = AddCategory("Work");
+    SelectCategory("Work", work);
+    winMain* window = OpenListed();
+
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QPointer<winNewEditSnippet> editor = TopLevel<winNewEditSnippet>();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->EditMode());
+    Activate(editor);
+    QTest::keyClicks(editor->txtSnippetTitle(), "First snippet");
+    editor->cZ()->SetFocus();
+    QTest::keyClicks(editor->cZ()->view(), "int x;");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!editor);
+
+    const std::vector<std::string> titles = Titles(window);
+    ASSERT_EQ(titles, std::vector<std::string>{"First snippet"});
+    const std::int64_t id = std::stoll(window->lstContinutFolder()->CellText(0, 0));
+    EXPECT_EQ(StoredText(id, "Content"), "int x;");
+    EXPECT_EQ(StoredText(id, "CatID"), std::to_string(work));
+
+    Activate(window);
+    DoubleClickRow(*window->lstContinutFolder(), 0);
+    editor = TopLevel<winNewEditSnippet>();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->EditMode());
+    Activate(editor);
+    EXPECT_EQ(editor->txtSnippetTitle()->text(), "First snippet");
+    // The tags lie in the folded details panel: F4 shows it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(editor->IsDetailsBoxVisible());
+    editor->VS11TextFieldTags()->setFocus();
+    QTest::keyClicks(editor->VS11TextFieldTags(), "alpha beta");
+    QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+
+    EXPECT_EQ(StoredText(id, "Tags"), "alpha beta");
+    EXPECT_EQ(StoredText(id, "Name"), "First snippet");
+    EXPECT_EQ(Titles(window), std::vector<std::string>{"First snippet"});
+}
+
+TEST_F(CrossWindow, AdvancedSearchCopiesTheClickedRowAndTheDetailsPanelRunsAShellSnippet) {
+    Row row;
+    row.name = "greeting";
+    row.content = "line one\nline two";
+    row.shell = "printf 'hello from sh'";
+    const std::int64_t id = AddSnippet(row);
+    Row other;
+    other.name = "other";
+    other.content = "nothing here";
+    AddSnippet(other);
+    modSetari::Setari.autoClipboard = true;
+    winMain* window = OpenListed();
+
+    ASSERT_TRUE(window->MenuItem("ToolsZSearch"));
+    window->MenuItem("ToolsZSearch")->trigger();
+    QPointer<tools::winZSearch> search = TopLevel<tools::winZSearch>();
+    ASSERT_TRUE(search);
+    Activate(search);
+    QTest::keyClicks(search->txtSearchField(), "line two");
+    controls::ZListbox& found = *search->lstContinutFolder();
+    QTRY_COMPARE(found.RowCount(), 1);
+    const QRect cell = found.visualItemRect(found.ItemAt(0));
+    QTest::mouseClick(found.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(clipboard.Text(), "line one\r\nline two");
+    search->close();
+
+    // The shell window is modal: it is checked and closed from inside its own loop.
+    Activate(window);
+    Select(window, id);
+    QPointer<tools::winShellApp> shell;
+    std::string output;
+    QTimer::singleShot(0, [&] {
+        shell = TopLevel<tools::winShellApp>();
+        if (!shell) return;
+        QTRY_VERIFY_WITH_TIMEOUT(shell->Completed(), 10000);
+        output = shell->txtResult()->toPlainText().toStdString();
+        QTest::mouseClick(shell->btnClose(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->SnippetDetails()->RunShellAppButton(), Qt::LeftButton);
+    QTRY_VERIFY(!shell);
+    EXPECT_NE(output.find("hello from sh"), std::string::npos) << output;
+    EXPECT_NE(output.find("Command completed successfully."), std::string::npos) << output;
+}
+
+}  // namespace

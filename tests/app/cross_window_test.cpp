@@ -1,6 +1,7 @@
 // The windows of every area together, as the program wires them at start-up.
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <optional>
 
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_process.h"
@@ -11,6 +12,7 @@
 #include "ui/snippeteditor/register_openers.h"
 #include "ui/snippeteditor/win_new_edit_snippet.h"
 #include "ui/tools/register_openers.h"
+#include "ui/tools/win_preferences.h"
 #include "ui/tools/win_shell_app.h"
 #include "ui/tools/win_z_search.h"
 
@@ -37,9 +39,13 @@ protected:
         platform::setProcesses(nullptr);
     }
 
-    std::int64_t AddCategory(const std::string& name) {
+    std::int64_t AddCategory(const std::string& name, std::optional<std::int64_t> parent = {}) {
         SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES (?, 'None')", {name});
+        if (parent)
+            db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax, sID) VALUES (?, 'None', ?)",
+                          {name, *parent});
+        else
+            db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES (?, 'None')", {name});
         EXPECT_FALSE(db.Error()) << db.ErrorReport();
         return db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
     }
@@ -57,6 +63,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
+    // The tree's row of the category or pseudo-row with that tag; -1 when none shows.
+    static int TreeRow(winMain* window, std::int64_t tag) {
+        controls::ZListbox& tree = *window->lstCategorii();
+        for (int row = 0; row < tree.RowCount(); ++row)
+            if (tree.RowTag(row) == tag) return row;
+        return -1;
+    }
+
     static void DoubleClickRow(controls::ZListbox& list, int row) {
         const QRect cell = list.visualItemRect(list.ItemAt(row));
         // A double click follows the press of its first click.
@@ -69,8 +83,10 @@ protected:
 
 TEST_F(CrossWindow, ASnippetWrittenFromTheMainWindowIsListedAndItsEditIsStored) {
     const std::int64_t work = AddCategory("Work");
-    SelectCategory("Work", work);
-    winMain* window = OpenListed();
+    winMain* window = OpenMain();
+    ASSERT_EQ(TreeRow(window, work), 1);
+    window->lstCategorii()->SetListIndex(1);
+    EXPECT_EQ(mSnippet::pIDCategorieSelectata, work);
 
     QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
     QPointer<winNewEditSnippet> editor = TopLevel<winNewEditSnippet>();
@@ -151,6 +167,52 @@ TEST_F(CrossWindow, AdvancedSearchCopiesTheClickedRowAndTheDetailsPanelRunsAShel
     QTRY_VERIFY(!shell);
     EXPECT_NE(output.find("hello from sh"), std::string::npos) << output;
     EXPECT_NE(output.find("Command completed successfully."), std::string::npos) << output;
+}
+
+TEST_F(CrossWindow, PreferencesOkSelectsTheSameSubCategoryAndSnippetAgainQuietly) {
+    const std::int64_t parent = AddCategory("Languages");
+    const std::int64_t child = AddCategory("C", parent);
+    Row row;
+    row.name = "hello";
+    row.content = "puts(\"hi\");";
+    row.catID = child;
+    const std::int64_t id = AddSnippet(row);
+    Row sibling;
+    sibling.name = "another";
+    sibling.catID = child;
+    AddSnippet(sibling);
+    modSetari::Setari.autoClipboard = true;
+    winMain* window = OpenMain();
+    controls::ZListbox& tree = *window->lstCategorii();
+    tree.SetExpanded(TreeRow(window, parent), true);
+    ASSERT_GE(TreeRow(window, child), 0);
+    tree.SetListIndex(TreeRow(window, child));
+    Select(window, id);
+    ASSERT_EQ(mSnippet::Snippet.SnipID, id);
+
+    // What selecting set is put back, so a second stamp or copy would show.
+    const std::string old = "2020-02-02 02:02:02";
+    modBazaDeDate::ZorvikDB->SQLExecute(
+        "UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?", {old, id});
+    clipboard.SetText("kept");
+
+    ASSERT_TRUE(window->MenuItem("mnuPreferences"));
+    window->MenuItem("mnuPreferences")->trigger();
+    QPointer<tools::winPreferences> preferences = tools::winPreferences::Existing();
+    ASSERT_TRUE(preferences);
+    preferences->OKCancelControl1_OKButtonClicked();
+    QTRY_VERIFY(!preferences || !preferences->isVisible());
+
+    const int treeRow = tree.ListIndex();
+    ASSERT_GE(treeRow, 0);
+    EXPECT_EQ(tree.RowTag(treeRow), child);
+    EXPECT_TRUE(tree.Expanded(TreeRow(window, parent)));
+    EXPECT_EQ(mSnippet::pIDCategorieSelectata, child);
+    controls::ZListbox& list = *window->lstContinutFolder();
+    ASSERT_GE(list.ListIndex(), 0);
+    EXPECT_EQ(list.CellText(list.ListIndex(), 0), std::to_string(id));
+    EXPECT_EQ(StoredText(id, "DateLastAccess"), old);
+    EXPECT_EQ(clipboard.Text(), "kept");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "store/line_ends.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "store/search_pattern.h"
@@ -41,23 +42,6 @@ bool isLocked(const fs::path& file) {
     const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     ::close(fd);
     return locked;
-}
-
-std::string toCrLf(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            result += "\r\n";
-        } else if (c == '\n') {
-            result += "\r\n";
-        } else {
-            result += c;
-        }
-    }
-    return result;
 }
 
 enum class SchemaState { Ours, Empty, Foreign };
@@ -261,7 +245,7 @@ void CopySnippetToClipboard(std::int64_t snipID) {
     rs = ZorvikDB->SQLSelect(sql, {snipID});
     if (!rs || rs->AtEnd()) return;
     const std::string content = mDeSanitizeSql(rs->Field("Content").StringValue());
-    platform::clipboard().SetText(toCrLf(content));
+    platform::clipboard().SetText(modExtra::WithCrLf(content));
 }
 
 }  // namespace modBazaDeDate

@@ -18,6 +18,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_http.h"
 #include "support/fake_screen.h"
+#include "support/qt/close_windows.h"
 #include "support/temp_folders.h"
 #include "ui/controls/cls_system_tray.h"
 #include "ui/mainwindow/win_main.h"
@@ -62,14 +63,7 @@ protected:
 
     void TearDown() override {
         if (!closed) app().Event_Close();
-        // The shared menus of the menu bars are top-level widgets too; they stay.
-        // Deleting a window deletes the pop-ups it owns: hold the rest by guarded pointers.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            if (window && !window->parentWidget() && !qobject_cast<QMenu*>(window.data()))
-                delete window.data();
-        QApplication::processEvents();
+        testing_support::DeleteTopLevelWindows();
         modBazaDeDate::rs.reset();
         modBazaDeDate::ZorvikDB.reset();
         AppAnalytics::Destroy();

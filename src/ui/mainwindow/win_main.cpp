@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/url_opener.h"
 #include "store/debug_tools.h"
+#include "store/line_ends.h"
 #include "store/m_snippet.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
@@ -114,22 +115,6 @@ void applyListDesign(controls::ZListbox& list, platform::Color background) {
     list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setDragEnabled(true);
-}
-
-// The program's copy commands put CR LF line ends on the clipboard, whatever the text holds.
-std::string withCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            result += "\r\n";
-        } else {
-            result += c;
-        }
-    }
-    return result;
 }
 
 int menuBarHeight(const QMainWindow& window) {
@@ -468,7 +453,7 @@ void winMain::Event_DropObject(const DropPlan& plan) {
 bool winMain::_EditCopy_Action() {
     // Without a selection the clipboard keeps its text.
     const std::string selection = cZ_->TheEditor().SelText();
-    if (!selection.empty()) platform::clipboard().SetText(withCrLf(selection));
+    if (!selection.empty()) platform::clipboard().SetText(modExtra::WithCrLf(selection));
     return true;
 }
 

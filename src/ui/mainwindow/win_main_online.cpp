@@ -6,10 +6,10 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/thread.h"
+#include "store/line_ends.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "store/text_case.h"
-#include "ui/mainwindow/line_ends.h"
 #include "ui/mainwindow/snipplr_answers.h"
 #include "ui/mainwindow/win_main.h"
 
@@ -93,7 +93,7 @@ void winMain::Snipplr_ResponseReceived(const std::string& method, const XMLRPC::
             panel.lblDate()->setText(QString::fromStdString(online.created));
             panel.lblTags()->setText(QString::fromStdString(online.tags));
             if (modSetari::Setari.autoClipboard)
-                platform::clipboard().SetText(WithCrLf(online.source));
+                platform::clipboard().SetText(modExtra::WithCrLf(online.source));
         }
     }
     RefreshSyntaxe();

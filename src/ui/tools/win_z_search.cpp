@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/qt/qt_context_menu.h"
 #include "platform/url_opener.h"
+#include "store/line_ends.h"
 #include "store/mail_link.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
@@ -32,22 +33,6 @@ constexpr platform::Color kBackground = 0xEDEDED;
 
 QColor colorOf(platform::Color color) {
     return QColor::fromRgb(static_cast<QRgb>(color & 0xFFFFFF));
-}
-
-// The program's copies put CR LF line ends on the clipboard.
-std::string withCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            result += "\r\n";
-        } else {
-            result += c;
-        }
-    }
-    return result;
 }
 
 void showPlainMessage(const std::string& message) {
@@ -324,7 +309,7 @@ void winZSearch::lstContinutFolder_ContextualMenuAction(const std::string& itemN
     const std::optional<std::string> content = selectedContent();
     if (row < 0 || !content) return;
     if (itemName == "Copy") {
-        platform::clipboard().SetText(withCrLf(*content));
+        platform::clipboard().SetText(modExtra::WithCrLf(*content));
     } else if (itemName == "Mail") {
         const std::string subject =
             "Check out this snippet: " + lstContinutFolder_->CellText(row, 0);

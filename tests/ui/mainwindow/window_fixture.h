@@ -18,6 +18,7 @@
 #include "support/fake_http.h"
 #include "support/fake_screen.h"
 #include "support/fake_url_opener.h"
+#include "support/qt/close_windows.h"
 #include "support/temp_folders.h"
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/window_helpers.h"
@@ -62,14 +63,7 @@ protected:
         for (std::size_t i = 0; i < http.requests.size(); ++i)
             if (!http.requests[i]->ended) http.Fail(i, 1);
         QApplication::processEvents();
-        // The shared menus of the menu bars are top-level widgets too; they stay.
-        // Deleting a window deletes the pop-ups it owns: hold the rest by guarded pointers.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            if (window && !window->parentWidget() && !qobject_cast<QMenu*>(window.data()))
-                delete window.data();
-        QApplication::processEvents();
+        testing_support::DeleteTopLevelWindows();
         controls::openers() = {};
         mainwindow::winWelcome::chooseFolder = nullptr;
         modBazaDeDate::rs.reset();

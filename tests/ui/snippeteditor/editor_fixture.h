@@ -18,6 +18,7 @@
 #include "store/vell_easy_prefs.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_dialogs.h"
+#include "support/qt/close_windows.h"
 #include "support/temp_folders.h"
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/snippet_editor_opener.h"
@@ -68,12 +69,7 @@ protected:
 
     void TearDown() override {
         QApplication::processEvents();
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            if (window && !window->parentWidget() && !qobject_cast<QMenu*>(window.data()))
-                delete window.data();
-        QApplication::processEvents();
+        testing_support::DeleteTopLevelWindows();
         controls::openers() = {};
         snippeteditor::winNewEditSnippet::chooseFile = nullptr;
         modBazaDeDate::rs.reset();

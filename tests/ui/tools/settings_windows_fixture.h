@@ -19,6 +19,7 @@
 #include "support/fake_http.h"
 #include "support/fake_launcher.h"
 #include "support/fake_url_opener.h"
+#include "support/qt/close_windows.h"
 #include "support/temp_folders.h"
 #include "ui/controls/window_openers.h"
 
@@ -48,12 +49,7 @@ protected:
     void TearDown() override {
         for (std::size_t i = 0; i < http.requests.size(); ++i)
             if (!http.requests[i]->ended) http.Fail(i, 1);
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            if (window && !window->parentWidget() && !qobject_cast<QMenu*>(window.data()))
-                delete window.data();
-        QApplication::processEvents();
+        testing_support::DeleteTopLevelWindows();
         controls::openers() = {};
         net::updateHooks() = {};
         modSetari::dbFolder.clear();

@@ -21,6 +21,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_screen.h"
 #include "support/fake_url_opener.h"
+#include "support/qt/close_windows.h"
 #include "support/temp_folders.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
@@ -78,12 +79,7 @@ protected:
 
     void TearDown() override {
         QApplication::processEvents();
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            if (window && !window->parentWidget() && !qobject_cast<QMenu*>(window.data()))
-                delete window.data();
-        QApplication::processEvents();
+        testing_support::DeleteTopLevelWindows();
         controls::openers() = {};
         modBazaDeDate::rs.reset();
         modBazaDeDate::ZorvikDB.reset();

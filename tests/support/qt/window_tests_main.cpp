@@ -1,3 +1,4 @@
+// The main of the test programs that open the program's windows.
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_event_loop.h"
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     platform_qt::ZorvikApplication app(argc, argv);
-    // The viewer's editor runs its timers and deferred work on the toolkit's loop.
+    // The editors run their timers and deferred work on the toolkit's loop.
     platform_qt::QtEventLoop eventLoop;
     platform::setEventLoop(&eventLoop);
     // The windows draw their pictures through the toolkit.

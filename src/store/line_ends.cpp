@@ -1,6 +1,6 @@
-#include "ui/mainwindow/line_ends.h"
+#include "store/line_ends.h"
 
-namespace mainwindow {
+namespace modExtra {
 
 std::string WithCrLf(std::string_view text) {
     std::string result;
@@ -17,4 +17,4 @@ std::string WithCrLf(std::string_view text) {
     return result;
 }
 
-}  // namespace mainwindow
+}  // namespace modExtra

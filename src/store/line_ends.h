@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace mainwindow {
+namespace modExtra {
 
 // The text with every line end (CR LF, CR or LF) written as CR LF, as the clipboard gets it.
 std::string WithCrLf(std::string_view text);
 
-}  // namespace mainwindow
+}  // namespace modExtra

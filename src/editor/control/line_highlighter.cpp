@@ -265,7 +265,7 @@ void LineHighlighter::LineHighlighted(Int lineIndex, Int count) {
 
 void LineHighlighter::noteHighlighted(Int lineIndex) {
     // About what one screen shows and a few milliseconds of work.
-    constexpr Int BatchSize = 64;
+    constexpr Int BatchSize = 256;
     if (mBatchCount > 0 && lineIndex == mBatchFirst + mBatchCount && mBatchCount < BatchSize) {
         ++mBatchCount;
         return;

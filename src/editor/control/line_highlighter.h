@@ -38,7 +38,7 @@ public:
     // How much a pass does, holding the lines, between two yields: at most this many lines and
     // this long, short enough for the window to stay responsive, long enough that a yield per
     // line does not dominate.
-    static constexpr int SliceLines = 16;
+    static constexpr int SliceLines = 256;
     static constexpr std::chrono::microseconds TimeSlice{1000};
 
     LineHighlighter(const std::shared_ptr<CodeEditor>& owner,

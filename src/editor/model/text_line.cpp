@@ -9,10 +9,10 @@ TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimi
     : TextSegment(offset, length, TypeText, 0, 0, false, false, false) {
     // The line's own width is the total of its last paint: none yet.
     Width = 0;
-    delimiterLength = delimiterLength_;
+    delimiterLength = static_cast<std::int32_t>(delimiterLength_);
     SetTabWidth(tabWidth);
     setIndent(indent);
-    isContinuedFromLine = continuedFromLine;
+    isContinuedFromLine = static_cast<std::int32_t>(continuedFromLine);
 }
 
 // Spaces, tabs and line ends are single bytes in UTF-8 and never part of another character,
@@ -196,7 +196,7 @@ bool TextLine::ChangedIndentStateAndReset() {
 }
 
 void TextLine::setIndent(std::int64_t value) {
-    mIndent = value;
+    mIndent = static_cast<std::int32_t>(value);
     NeedsIndentation = false;
 }
 
@@ -224,7 +224,7 @@ void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
 }
 
 void TextLine::SetTabWidth(std::int64_t count) {
-    TABCHAR.assign(count > 0 ? static_cast<std::size_t>(count) : 0, ' ');
+    mTabWidth = count > 0 ? static_cast<std::int32_t>(count) : 0;
     // No yield inside: the whole editor's lines are done in one main-thread step while the
     // highlighter is stopped, and a yield per segment cost more than the marking itself.
     for (std::size_t i = 0; i < words.size(); ++i) words.Packed(i).width = -1;

@@ -64,7 +64,7 @@ TextSegment SegmentStore::Segment(std::size_t index) const {
     const SegmentStyle& style = SegmentStyles::At(packed.style);
     TextSegment segment(packed.offset, packed.length, packed.type, style.textColor,
                         style.backgroundColor, style.bold, style.italic, style.underline);
-    segment.Width = packed.width;
+    segment.Width = Width(index);
     return segment;
 }
 
@@ -75,7 +75,51 @@ void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t
     packed.length = clamped(length);
     packed.type = static_cast<std::uint8_t>(type);
     packed.style = style;
-    mItems.push_back(packed);
+    if (mSize == mCapacity) grow(mCapacity < 8 ? 8 : std::size_t{mCapacity} * 2);
+    mItems[mSize] = packed;
+    if (mWidths) mWidths[mSize] = -1.0F;
+    ++mSize;
+}
+
+void SegmentStore::grow(std::size_t capacity) {
+    auto items = std::make_unique_for_overwrite<PackedSegment[]>(capacity);
+    std::copy_n(mItems.get(), mSize, items.get());
+    mItems = std::move(items);
+    if (mWidths) {
+        auto widths = std::make_unique_for_overwrite<float[]>(capacity);
+        std::copy_n(mWidths.get(), mSize, widths.get());
+        mWidths = std::move(widths);
+    }
+    mCapacity = static_cast<std::uint32_t>(capacity);
+}
+
+void SegmentStore::SetWidth(std::size_t index, float width) {
+    if (!mWidths) {
+        if (width < 0) return;
+        mWidths = std::make_unique_for_overwrite<float[]>(mCapacity);
+        std::fill_n(mWidths.get(), mCapacity, -1.0F);
+    }
+    mWidths[index] = width;
+}
+
+void SegmentStore::AssignFrom(const SegmentStore& other) {
+    mWidths.reset();
+    // A line that had more segments keeps its room: it is highlighted again after every edit.
+    if (other.mSize > mCapacity) {
+        mItems = std::make_unique_for_overwrite<PackedSegment[]>(other.mSize);
+        mCapacity = other.mSize;
+    }
+    std::copy_n(other.mItems.get(), other.mSize, mItems.get());
+    mSize = other.mSize;
+}
+
+SegmentStore& SegmentStore::operator=(const SegmentStore& other) {
+    if (this == &other) return *this;
+    AssignFrom(other);
+    if (other.mWidths) {
+        for (std::size_t i = 0; i < mSize; ++i) SetWidth(i, other.mWidths[i]);
+    }
+    return *this;
 }
 
 void SegmentStore::push_back(const TextSegment& segment) {
@@ -86,5 +130,5 @@ void SegmentStore::push_back(const TextSegment& segment) {
     style.italic = segment.Italic;
     style.underline = segment.Underline;
     Append(segment.Offset(), segment.Length(), segment.Type, SegmentStyles::Intern(style));
-    mItems.back().width = static_cast<float>(segment.Width);
+    SetWidth(mSize - 1, static_cast<float>(segment.Width));
 }

@@ -225,7 +225,6 @@ void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
 
 void TextLine::SetTabWidth(std::int64_t count) {
     mTabWidth = count > 0 ? static_cast<std::int32_t>(count) : 0;
-    // No yield inside: the whole editor's lines are done in one main-thread step while the
-    // highlighter is stopped, and a yield per segment cost more than the marking itself.
-    for (std::size_t i = 0; i < words.size(); ++i) words.Packed(i).width = -1;
+    // Every segment is measured again; a tab's width has changed.
+    words.ForgetWidths();
 }

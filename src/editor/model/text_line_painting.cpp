@@ -67,7 +67,7 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
             }
         }
         if (segment)
-            segment->Width = packed.width;
+            segment->Width = words.Width(i);
         else
             segment = std::make_shared<TextSegment>(words.Segment(i));
         segment->lastFontKey = mSegmentFontKey;
@@ -81,8 +81,8 @@ void TextLine::keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>
     mSegmentFontKey = fontKeyOf(g);
     for (std::size_t i = 0; i < work.size() && i < words.size(); ++i) {
         const TextSegment& segment = *work[i];
-        words.Packed(i).width =
-            segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F;
+        words.SetWidth(
+            i, segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F);
     }
 }
 

@@ -209,7 +209,7 @@ TEST(TextLineState, DirtyIndentTabWidthAndAttributes) {
     EXPECT_FALSE(line.NeedsIndentation);
 
     line.words.push_back(std::make_shared<TextSegment>(0, 1, 0, 0, 0, false, false, false));
-    line.words.Packed(0).width = 12;
+    line.words.SetWidth(0, 12);
     line.SetTabWidth(2);
     EXPECT_EQ(line.TABCHAR(), "  ");
     EXPECT_EQ(line.words[0]->Width, -1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "editor/model/large_block.h"
 #include "editor/model/text_line.h"
 
 // The lines of a loaded text made side by side in one allocation: a line handed out is a
@@ -13,12 +14,11 @@
 class LineBlock {
 public:
     explicit LineBlock(std::size_t capacity)
-        : mLines(static_cast<TextLine*>(
-              ::operator new (capacity * sizeof(TextLine), std::align_val_t{alignof(TextLine)}))),
+        : mLines(static_cast<TextLine*>(AllocateLargeBlock(capacity * sizeof(TextLine)))),
           mCapacity(capacity) {}
     ~LineBlock() {
         for (std::size_t i = mCount; i > 0; --i) mLines[i - 1].~TextLine();
-        ::operator delete (mLines, std::align_val_t{alignof(TextLine)});
+        FreeLargeBlock(mLines);
     }
     LineBlock(const LineBlock&) = delete;
     LineBlock& operator=(const LineBlock&) = delete;

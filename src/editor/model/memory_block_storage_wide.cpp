@@ -14,7 +14,8 @@ constexpr char32_t SwappedByteOrderMark = 0xFFFE0000;
 }  // namespace
 
 MemoryBlockStorageWide::MemoryBlockStorageWide(std::int64_t size)
-    : Storage(new char32_t[static_cast<std::size_t>(std::max<std::int64_t>(size, 0))]),
+    : Storage(static_cast<char32_t*>(AllocateLargeBlock(
+          static_cast<std::size_t>(std::max<std::int64_t>(size, 0)) * sizeof(char32_t)))),
       cells(std::max<std::int64_t>(size, 0)),
       capacity(cells) {}
 
@@ -26,7 +27,8 @@ void MemoryBlockStorageWide::SetSize(std::int64_t size) {
     }
     const std::int64_t room = size > capacity ? std::max(size, capacity + capacity / 2) : size;
     // Made and filled before the switch: a failed allocation leaves the block as it was.
-    std::unique_ptr<char32_t[]> resized(new char32_t[static_cast<std::size_t>(room)]);
+    std::unique_ptr<char32_t, LargeBlockDeleter> resized(static_cast<char32_t*>(
+        AllocateLargeBlock(static_cast<std::size_t>(room) * sizeof(char32_t))));
     std::copy(Storage.get(), Storage.get() + std::min(size, cells), resized.get());
     Storage = std::move(resized);
     cells = size;

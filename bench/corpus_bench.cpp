@@ -184,12 +184,6 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Bytes the allocator has handed out and not taken back, over every arena.
-long heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long>(info.uordblks + info.hblkhd);
-}
-
 // The program's main thread: it holds the baton while it works and lets the highlighter run
 // while its event loop waits.
 class MainThread {
@@ -246,13 +240,10 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     double completeBest = 1e30;
     double loadedPerLine = 0;
     double highlightedPerLine = 0;
-    // The part of the growth that is live allocations, beside the resident figure.
-    double heapPerLine = 0;
     double lines = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const long before = residentBytes();
-        const long heapBefore = heapInUse();
         auto editor = main.makeEditor(definition);
         const auto start = Clock::now();
         const double cpuStart = threadCpuMilliseconds();
@@ -265,11 +256,9 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         main.waitForHighlighting();
         completeBest = std::min(completeBest, millisecondsSince(start));
         const long highlighted = residentBytes();
-        heapPerLine = static_cast<double>(heapInUse() - heapBefore);
         lines = static_cast<double>(editor->LineCount());
         loadedPerLine = static_cast<double>(loaded - before) / lines;
         highlightedPerLine = static_cast<double>(highlighted - before) / lines;
-        heapPerLine /= lines;
         state.PauseTiming();
         editor->Event_Close();
         editor.reset();
@@ -282,7 +271,6 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     state.counters["until_complete_ms"] = completeBest;
     state.counters["resident_per_line_loaded"] = loadedPerLine;
     state.counters["resident_per_line_highlighted"] = highlightedPerLine;
-    state.counters["heap_per_line_highlighted"] = heapPerLine;
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_LoadUntilHighlighted)

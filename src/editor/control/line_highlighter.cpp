@@ -174,11 +174,12 @@ void LineHighlighter::ProcessDirtyLines() {
     }
 }
 
-LineHighlighter::ContextPtr LineHighlighter::highlightFrom(TextLine& line,
+LineHighlighter::ContextPtr LineHighlighter::highlightFrom(LineManager& lineManager, TextLine& line,
                                                            const ContextPtr& start) {
     // Forgotten first: a stop inside the line's highlighting leaves it with no known start.
     line.StartStamp = 0;
-    auto context = line.Highlight(mSyntax.get(), *buffer, start, 0);
+    auto context =
+        line.Highlight(mSyntax.get(), *buffer, start, 0, lineManager.SegmentArenaFor(line));
     // An empty line and a line split without a definition leave their old context behind.
     line.Context = context;
     line.StartContext = start;
@@ -219,7 +220,7 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
     const bool foldings = mOwnerRaw->EnableLineFoldings();
     std::shared_ptr<HighlightContext> start;
     if (const auto previous = lineManager.getLine(lineIndex - 1)) start = previous->Context;
-    const std::shared_ptr<HighlightContext> carried = highlightFrom(line, start);
+    const std::shared_ptr<HighlightContext> carried = highlightFrom(lineManager, line, start);
 
     if (foldings && (line.isBlockStart() || line.folded)) {
         const Int closing = lineManager.nextBlockEndLine(lineIndex, true);

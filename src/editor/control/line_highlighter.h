@@ -84,7 +84,7 @@ private:
     std::unique_ptr<LinesLock> lockLines();
     // Highlights one line from a start context and remembers that start in the line.
     using ContextPtr = std::shared_ptr<HighlightContext>;
-    ContextPtr highlightFrom(TextLine& line, const ContextPtr& start);
+    ContextPtr highlightFrom(LineManager& lineManager, TextLine& line, const ContextPtr& start);
     // True when the line was last highlighted from exactly this start under the current
     // definition, so the context carried into it changes nothing.
     bool startsFrom(const TextLine& line, const std::shared_ptr<HighlightContext>& start) const;

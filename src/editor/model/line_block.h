@@ -5,6 +5,7 @@
 #include <new>
 
 #include "editor/model/large_block.h"
+#include "editor/model/segment_arena.h"
 #include "editor/model/text_line.h"
 
 // The lines of a loaded text made side by side in one allocation: a line handed out is a
@@ -18,7 +19,7 @@ public:
           mCapacity(capacity) {}
     ~LineBlock() {
         for (std::size_t i = mCount; i > 0; --i) mLines[i - 1].~TextLine();
-        FreeLargeBlock(mLines);
+        FreeLargeBlock(mLines, mCapacity * sizeof(TextLine));
     }
     LineBlock(const LineBlock&) = delete;
     LineBlock& operator=(const LineBlock&) = delete;
@@ -32,6 +33,12 @@ public:
         ++mCount;
         return line;
     }
+
+    // The line lies in this block.
+    bool Holds(const TextLine* line) const { return line >= mLines && line < mLines + mCount; }
+
+    // Room for the segments of the block's lines; it lives as long as they do.
+    SegmentArena segments;
 
 private:
     TextLine* mLines;

@@ -76,6 +76,7 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
     // converted the text: no copy of the text, no second walk over it.
     const std::size_t count = lineEnds.size() + 1;
     const auto block = std::make_shared<LineBlock>(count);
+    loadedLines = block;
     lines.reserve(count);
     starts.Reserve(static_cast<std::int64_t>(count));
     if (!lineEnds.empty())
@@ -101,9 +102,14 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
     NotifyLineChangedRange(0, Count());
 }
 
+SegmentArena* LineManager::SegmentArenaFor(const TextLine& line) const {
+    return loadedLines && loadedLines->Holds(&line) ? &loadedLines->segments : nullptr;
+}
+
 void LineManager::clear() {
     RemoveLineSymbols(0, Count() - 1);
     lines.clear();
+    loadedLines.reset();
     starts.Clear();
     longestLineIndex = -1;
     longestLineLength = 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -75,42 +76,65 @@ void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t
     packed.length = clamped(length);
     packed.type = static_cast<std::uint8_t>(type);
     packed.style = style;
-    if (mSize == mCapacity) grow(mCapacity < 8 ? 8 : std::size_t{mCapacity} * 2);
+    if (mSize == capacity()) grow(capacity() < 8 ? 8 : capacity() * 2);
     mItems[mSize] = packed;
     if (mWidths) mWidths[mSize] = -1.0F;
     ++mSize;
 }
 
+void SegmentStore::releaseItems() {
+    if ((mCapacity & Borrowed) == 0) delete[] mItems;
+    mItems = nullptr;
+    mCapacity = 0;
+}
+
 void SegmentStore::grow(std::size_t capacity) {
-    auto items = std::make_unique_for_overwrite<PackedSegment[]>(capacity);
-    std::copy_n(mItems.get(), mSize, items.get());
-    mItems = std::move(items);
+    auto* items = new PackedSegment[capacity];
+    std::copy_n(mItems, mSize, items);
     if (mWidths) {
         auto widths = std::make_unique_for_overwrite<float[]>(capacity);
         std::copy_n(mWidths.get(), mSize, widths.get());
         mWidths = std::move(widths);
     }
+    releaseItems();
+    mItems = items;
     mCapacity = static_cast<std::uint32_t>(capacity);
 }
 
 void SegmentStore::SetWidth(std::size_t index, float width) {
     if (!mWidths) {
         if (width < 0) return;
-        mWidths = std::make_unique_for_overwrite<float[]>(mCapacity);
-        std::fill_n(mWidths.get(), mCapacity, -1.0F);
+        mWidths = std::make_unique_for_overwrite<float[]>(capacity());
+        std::fill_n(mWidths.get(), capacity(), -1.0F);
     }
     mWidths[index] = width;
 }
 
-void SegmentStore::AssignFrom(const SegmentStore& other) {
+void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
     mWidths.reset();
     // A line that had more segments keeps its room: it is highlighted again after every edit.
-    if (other.mSize > mCapacity) {
-        mItems = std::make_unique_for_overwrite<PackedSegment[]>(other.mSize);
-        mCapacity = other.mSize;
+    if (other.mSize > capacity()) {
+        releaseItems();
+        if (arena) {
+            mItems = arena->Allocate(other.mSize);
+            mCapacity = other.mSize | Borrowed;
+        } else {
+            mItems = new PackedSegment[other.mSize];
+            mCapacity = other.mSize;
+        }
     }
-    std::copy_n(other.mItems.get(), other.mSize, mItems.get());
+    std::copy_n(other.mItems, other.mSize, mItems);
     mSize = other.mSize;
+}
+
+SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
+    if (this == &other) return *this;
+    releaseItems();
+    mItems = std::exchange(other.mItems, nullptr);
+    mWidths = std::move(other.mWidths);
+    mSize = std::exchange(other.mSize, 0);
+    mCapacity = std::exchange(other.mCapacity, 0);
+    return *this;
 }
 
 SegmentStore& SegmentStore::operator=(const SegmentStore& other) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/model/segment_arena.h"
 #include "editor/model/text_segment.h"
 
 // How a segment looks. Every segment of one look names the same entry of a process-wide
@@ -74,8 +75,9 @@ public:
     SegmentStore() = default;
     SegmentStore(const SegmentStore& other) { *this = other; }
     SegmentStore& operator=(const SegmentStore& other);
-    SegmentStore(SegmentStore&&) noexcept = default;
-    SegmentStore& operator=(SegmentStore&&) noexcept = default;
+    SegmentStore(SegmentStore&& other) noexcept { *this = std::move(other); }
+    SegmentStore& operator=(SegmentStore&& other) noexcept;
+    ~SegmentStore() { releaseItems(); }
 
     class const_iterator {
     public:
@@ -107,7 +109,7 @@ public:
         mWidths.reset();
     }
     void reserve(std::size_t count) {
-        if (count > mCapacity) grow(count);
+        if (count > capacity()) grow(count);
     }
     // Drops the segments from `count` on; never grows.
     void resize(std::size_t count) {
@@ -129,21 +131,26 @@ public:
 
     PackedSegment& Packed(std::size_t index) { return mItems[index]; }
     const PackedSegment& Packed(std::size_t index) const { return mItems[index]; }
-    const PackedSegment* data() const { return mItems.get(); }
+    const PackedSegment* data() const { return mItems; }
     // The measured pixel width of a segment; negative means not measured.
     float Width(std::size_t index) const { return mWidths ? mWidths[index] : -1.0F; }
     void SetWidth(std::size_t index, float width);
     // Every segment is to be measured again.
     void ForgetWidths() { mWidths.reset(); }
-    // Takes the other store's segments (not their widths) into room of their exact size; the
-    // other's buffer stays with it for reuse.
-    void AssignFrom(const SegmentStore& other);
+    // Takes the other store's segments (not their widths) into room of their exact size, from
+    // the arena when one is given; the other's buffer stays with it for reuse.
+    void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
 
 private:
-    void grow(std::size_t capacity);
+    // Set in mCapacity while the room comes from an arena, which frees it.
+    static constexpr std::uint32_t Borrowed = 0x80000000U;
 
-    std::unique_ptr<PackedSegment[]> mItems;
-    // As many as mCapacity, or none while no segment was measured.
+    std::size_t capacity() const { return mCapacity & ~Borrowed; }
+    void grow(std::size_t capacity);
+    void releaseItems();
+
+    PackedSegment* mItems = nullptr;
+    // As many as the capacity, or none while no segment was measured.
     std::unique_ptr<float[]> mWidths;
     std::uint32_t mSize = 0;
     std::uint32_t mCapacity = 0;

@@ -58,7 +58,7 @@ void TextLine::ParseLine(GapBuffer& storage, platform::Color color) {
 
 std::shared_ptr<HighlightContext> TextLine::Highlight(
     ISyntaxDefinition* definition, GapBuffer& storage,
-    const std::shared_ptr<HighlightContext>& start, platform::Color color) {
+    const std::shared_ptr<HighlightContext>& start, platform::Color color, SegmentArena* arena) {
     words.clear();
     placeholders.clear();
     LineSymbols.reset();
@@ -79,7 +79,7 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     found.clear();
     Context = definition->Highlight(text, found, placeholders, start);
     if (!found.empty()) found.pop_back();
-    words.AssignFrom(found);
+    words.AssignFrom(found, arena);
     text.pop_back();
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;

@@ -33,9 +33,11 @@ public:
     void ParseLine(GapBuffer& storage, platform::Color color);
     // Replaces segments, placeholders, symbols and Context from the definition; without one,
     // the plain split. Returns the context open at the line's end.
+    // New room for the segments comes from the arena when one is given.
     std::shared_ptr<HighlightContext> Highlight(ISyntaxDefinition* definition, GapBuffer& storage,
                                                 const std::shared_ptr<HighlightContext>& start,
-                                                platform::Color color);
+                                                platform::Color color,
+                                                SegmentArena* arena = nullptr);
     // Empties the segments; placeholders, symbols and Context stay until the next Highlight.
     void InvalidateWords() { words.clear(); }
     // Takes over the other line's attributes object, block and indentation state and

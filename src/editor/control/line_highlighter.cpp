@@ -20,9 +20,12 @@
 
 namespace {
 
-std::uint64_t newStamp() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
+std::uint32_t newStamp() {
+    static std::atomic<std::uint32_t> next{1};
+    // 0 stands for no start.
+    std::uint32_t stamp = next++;
+    if (stamp == 0) stamp = next++;
+    return stamp;
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ private:
 
     // Marks the start contexts this highlighter wrote into its lines; a new definition takes
     // a new stamp, so the starts of the old one no longer count. Unique across highlighters.
-    std::uint64_t mStamp;
+    std::uint32_t mStamp;
     // The highlighted lines not yet reported: [mBatchFirst, mBatchFirst + mBatchCount).
     Int mBatchFirst = 0;
     Int mBatchCount = 0;

@@ -77,7 +77,11 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     storage.appendCharacters(Offset(), Length(), text);
     text += U'\r';
     found.clear();
-    Context = definition->Highlight(text, found, placeholders, start);
+    thread_local LinePlaceholders::List foundPlaceholders;
+    foundPlaceholders.clear();
+    Context = definition->Highlight(text, found, foundPlaceholders, start);
+    placeholders.assign(foundPlaceholders.begin(), foundPlaceholders.end());
+    foundPlaceholders.clear();
     if (!found.empty()) found.pop_back();
     words.AssignFrom(found, arena);
     text.pop_back();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/model/i_syntax_definition.h"
+#include "editor/model/line_placeholders.h"
 #include "editor/model/segment_store.h"
 #include "editor/model/text_line_attributes.h"
 #include "editor/model/text_placeholder.h"
@@ -108,11 +109,10 @@ public:
     // The context the line was last highlighted from, valid while StartStamp equals the stamp
     // of the highlighter run state that wrote it (0: never highlighted since it was made).
     std::shared_ptr<HighlightContext> StartContext;
-    std::uint64_t StartStamp = 0;
     // Symbols found on the line, or nullptr when it has none.
     std::shared_ptr<SymbolDictionary> LineSymbols;
     // In text order; placeholders are among the words too.
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
+    LinePlaceholders placeholders;
     // The segments in text order, offsets relative to the line, held inline as packed values.
     SegmentStore words;
     // As many spaces as the tab width.
@@ -120,6 +120,8 @@ public:
 
     // The small fields sit together: a text has a line object per line.
 
+    // See StartContext.
+    std::uint32_t StartStamp = 0;
     // 0 (last line), 1 (CR or LF) or 2 (CR LF).
     std::int32_t delimiterLength = 0;
     // First line of the statement this line continues, -1 for none.

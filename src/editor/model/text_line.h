@@ -177,6 +177,16 @@ private:
     // A state equal to the empty one is not kept.
     void dropEmptyBlockState();
 
-    std::unique_ptr<BlockState> mBlock;
-    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
+    // What few lines carry, in one object made on first need: the block state and the
+    // attributes object.
+    struct Rare {
+        BlockState block;
+        std::shared_ptr<TextLineAttributes> attributes;
+        bool hasBlock = false;
+    };
+    Rare& rare() const;
+    // Lets the object go once it holds nothing.
+    void dropEmptyRare() const;
+
+    mutable std::unique_ptr<Rare> mRare;
 };

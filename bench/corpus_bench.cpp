@@ -11,11 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <pcre2.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,6 +115,19 @@ private:
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
 };
+
+// The calling thread's own processor time: on a shared machine it moves less than the clock.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -220,6 +235,8 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     if (!definition) return state.SkipWithError("the definition does not load");
     MainThread main;
     double setTextBest = 1e30;
+    double setTextCpuBest = 1e30;
+    double setTextFaults = 0;
     double completeBest = 1e30;
     double loadedPerLine = 0;
     double highlightedPerLine = 0;
@@ -229,8 +246,12 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         const long before = residentBytes();
         auto editor = main.makeEditor(definition);
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
+        const long faultsStart = threadPageFaults();
         editor->SetText(text);
+        setTextFaults = static_cast<double>(threadPageFaults() - faultsStart);
         setTextBest = std::min(setTextBest, millisecondsSince(start));
+        setTextCpuBest = std::min(setTextCpuBest, threadCpuMilliseconds() - cpuStart);
         const long loaded = residentBytes();
         main.waitForHighlighting();
         completeBest = std::min(completeBest, millisecondsSince(start));
@@ -245,6 +266,8 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["settext_ms"] = setTextBest;
+    state.counters["settext_cpu_ms"] = setTextCpuBest;
+    state.counters["settext_page_faults"] = setTextFaults;
     state.counters["until_complete_ms"] = completeBest;
     state.counters["resident_per_line_loaded"] = loadedPerLine;
     state.counters["resident_per_line_highlighted"] = highlightedPerLine;

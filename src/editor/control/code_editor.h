@@ -12,6 +12,7 @@
 
 #include "editor/control/code_editor_events.h"
 #include "editor/control/code_editor_host.h"
+#include "editor/control/line_marks.h"
 #include "editor/model/data_range.h"
 #include "editor/model/i_code_editor.h"
 #include "editor/model/message_receiver.h"
@@ -253,10 +254,12 @@ public:
     void RedrawCaret();
     // Marks a line for the next paint; a negative index marks all. Callable from any thread.
     void InvalidateLine(Int lineIndex);
+    // Marks count lines from first, as one range.
+    void InvalidateLines(Int first, Int count);
     void InvalidateAllLines() { InvalidateLine(-1); }
     // The lines marked for repainting (-1: all).
-    std::map<Int, bool>& invalidLines();
-    void SetInvalidLines(std::unique_ptr<std::map<Int, bool>> lines);
+    LineMarks& invalidLines();
+    void SetInvalidLines(std::unique_ptr<LineMarks> lines);
     bool FullRefresh() const { return fullRefresh; }
     bool RedrawEverything() const { return mRedrawEverything; }
     // The toolkit's immediate repaints, which the editor turns off.
@@ -500,6 +503,8 @@ protected:
     // Stops a running highlighter; returns once its run has ended.
     void StopHighlighter();
     void LineHighlighted(Int lineIndex);
+    // Keeps the line among the document's symbol lines when it carries symbols.
+    void noteLineSymbols(Int lineIndex);
     void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
 
     // --- Change path ---
@@ -821,7 +826,7 @@ private:
     // Repainting. The highlighter thread marks lines too, so the marks have a lock.
     std::atomic<Int> mIgnoreRepaintCount{0};
     std::mutex mInvalidLinesMutex;
-    std::unique_ptr<std::map<Int, bool>> mInvalidlines;
+    std::unique_ptr<LineMarks> mInvalidlines;
     std::atomic<bool> fullRefresh{false};
     std::atomic<bool> mRedrawEverything{false};
     std::unique_ptr<platform::Timer> mRedrawTimer;

@@ -126,7 +126,8 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
                 const Int count = message->Info(Message::SecondArgumentKey).IsNil()
                                       ? 1
                                       : message->Info(Message::SecondArgumentKey).ToInteger();
-                for (Int line = first; line < first + count; ++line) LineHighlighted(line);
+                InvalidateLines(first, count);
+                for (Int line = first; line < first + count; ++line) noteLineSymbols(line);
                 break;
             }
             case LineHighlighterMessage::DoneWithScreenLines:
@@ -152,6 +153,10 @@ void CodeEditor::changedRange(Int first, Int count) {
 
 void CodeEditor::LineHighlighted(Int lineIndex) {
     InvalidateLine(lineIndex);
+    noteLineSymbols(lineIndex);
+}
+
+void CodeEditor::noteLineSymbols(Int lineIndex) {
     const auto line = lines()->getLine(lineIndex);
     if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return;
     if (!CurrentDocumentSymbols)

@@ -19,8 +19,7 @@ namespace {
 // next paint repaints the same lines.
 class TakenMarks {
 public:
-    TakenMarks(std::mutex& guard, std::unique_ptr<std::map<std::int64_t, bool>>& marks,
-               std::atomic<bool>& fullRefresh)
+    TakenMarks(std::mutex& guard, std::unique_ptr<LineMarks>& marks, std::atomic<bool>& fullRefresh)
         : mGuard(guard), mMarks(marks), mFullRefresh(fullRefresh) {
         std::lock_guard lock(mGuard);
         if (mMarks) mTaken.swap(*mMarks);
@@ -29,8 +28,8 @@ public:
     ~TakenMarks() {
         if (mKept) return;
         std::lock_guard lock(mGuard);
-        if (!mMarks) mMarks = std::make_unique<std::map<std::int64_t, bool>>();
-        mMarks->insert(mTaken.begin(), mTaken.end());
+        if (!mMarks) mMarks = std::make_unique<LineMarks>();
+        mMarks->Merge(mTaken);
         if (full) mFullRefresh = true;
     }
     TakenMarks(const TakenMarks&) = delete;
@@ -44,9 +43,9 @@ public:
 
 private:
     std::mutex& mGuard;
-    std::unique_ptr<std::map<std::int64_t, bool>>& mMarks;
+    std::unique_ptr<LineMarks>& mMarks;
     std::atomic<bool>& mFullRefresh;
-    std::map<std::int64_t, bool> mTaken;
+    LineMarks mTaken;
     bool mKept = false;
 };
 

@@ -63,18 +63,25 @@ void CodeEditor::InvalidateLine(Int lineIndex) {
     // The flag is set under the marks' lock, so a paint takes the flag and the marks together.
     std::lock_guard lock(mInvalidLinesMutex);
     if (lineIndex < 0) fullRefresh = true;
-    if (!mInvalidlines) mInvalidlines = std::make_unique<std::map<Int, bool>>();
-    // Highlighting marks lines in ascending order: the end is the place to look first.
-    mInvalidlines->insert_or_assign(mInvalidlines->end(), lineIndex, true);
+    if (!mInvalidlines) mInvalidlines = std::make_unique<LineMarks>();
+    mInvalidlines->Add(lineIndex);
 }
 
-std::map<CodeEditor::Int, bool>& CodeEditor::invalidLines() {
+void CodeEditor::InvalidateLines(Int first, Int count) {
+    if (count <= 0) return;
     std::lock_guard lock(mInvalidLinesMutex);
-    if (!mInvalidlines) mInvalidlines = std::make_unique<std::map<Int, bool>>();
+    if (first < 0) fullRefresh = true;
+    if (!mInvalidlines) mInvalidlines = std::make_unique<LineMarks>();
+    mInvalidlines->AddRange(first, count);
+}
+
+LineMarks& CodeEditor::invalidLines() {
+    std::lock_guard lock(mInvalidLinesMutex);
+    if (!mInvalidlines) mInvalidlines = std::make_unique<LineMarks>();
     return *mInvalidlines;
 }
 
-void CodeEditor::SetInvalidLines(std::unique_ptr<std::map<Int, bool>> marked) {
+void CodeEditor::SetInvalidLines(std::unique_ptr<LineMarks> marked) {
     std::lock_guard lock(mInvalidLinesMutex);
     mInvalidlines = std::move(marked);
 }

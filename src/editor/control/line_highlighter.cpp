@@ -20,9 +20,12 @@
 
 namespace {
 
-std::uint64_t newStamp() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
+std::uint32_t newStamp() {
+    static std::atomic<std::uint32_t> next{1};
+    // 0 stands for no start.
+    std::uint32_t stamp = next++;
+    if (stamp == 0) stamp = next++;
+    return stamp;
 }
 
 }  // namespace
@@ -174,11 +177,12 @@ void LineHighlighter::ProcessDirtyLines() {
     }
 }
 
-LineHighlighter::ContextPtr LineHighlighter::highlightFrom(TextLine& line,
+LineHighlighter::ContextPtr LineHighlighter::highlightFrom(LineManager& lineManager, TextLine& line,
                                                            const ContextPtr& start) {
     // Forgotten first: a stop inside the line's highlighting leaves it with no known start.
     line.StartStamp = 0;
-    auto context = line.Highlight(mSyntax.get(), *buffer, start, 0);
+    auto context =
+        line.Highlight(mSyntax.get(), *buffer, start, 0, lineManager.SegmentArenaFor(line));
     // An empty line and a line split without a definition leave their old context behind.
     line.Context = context;
     line.StartContext = start;
@@ -219,7 +223,7 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
     const bool foldings = mOwnerRaw->EnableLineFoldings();
     std::shared_ptr<HighlightContext> start;
     if (const auto previous = lineManager.getLine(lineIndex - 1)) start = previous->Context;
-    const std::shared_ptr<HighlightContext> carried = highlightFrom(line, start);
+    const std::shared_ptr<HighlightContext> carried = highlightFrom(lineManager, line, start);
 
     if (foldings && (line.isBlockStart() || line.folded)) {
         const Int closing = lineManager.nextBlockEndLine(lineIndex, true);
@@ -265,7 +269,7 @@ void LineHighlighter::LineHighlighted(Int lineIndex, Int count) {
 
 void LineHighlighter::noteHighlighted(Int lineIndex) {
     // About what one screen shows and a few milliseconds of work.
-    constexpr Int BatchSize = 64;
+    constexpr Int BatchSize = 256;
     if (mBatchCount > 0 && lineIndex == mBatchFirst + mBatchCount && mBatchCount < BatchSize) {
         ++mBatchCount;
         return;

@@ -38,7 +38,7 @@ public:
     // How much a pass does, holding the lines, between two yields: at most this many lines and
     // this long, short enough for the window to stay responsive, long enough that a yield per
     // line does not dominate.
-    static constexpr int SliceLines = 16;
+    static constexpr int SliceLines = 256;
     static constexpr std::chrono::microseconds TimeSlice{1000};
 
     LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<LinesLock> lockLines();
     // Highlights one line from a start context and remembers that start in the line.
     using ContextPtr = std::shared_ptr<HighlightContext>;
-    ContextPtr highlightFrom(TextLine& line, const ContextPtr& start);
+    ContextPtr highlightFrom(LineManager& lineManager, TextLine& line, const ContextPtr& start);
     // True when the line was last highlighted from exactly this start under the current
     // definition, so the context carried into it changes nothing.
     bool startsFrom(const TextLine& line, const std::shared_ptr<HighlightContext>& start) const;
@@ -116,7 +116,7 @@ private:
 
     // Marks the start contexts this highlighter wrote into its lines; a new definition takes
     // a new stamp, so the starts of the old one no longer count. Unique across highlighters.
-    std::uint64_t mStamp;
+    std::uint32_t mStamp;
     // The highlighted lines not yet reported: [mBatchFirst, mBatchFirst + mBatchCount).
     Int mBatchFirst = 0;
     Int mBatchCount = 0;

@@ -4,6 +4,7 @@
 
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/gap_buffer.h"
+#include "editor/model/line_block.h"
 #include "editor/model/message.h"
 #include "editor/model/message_center.h"
 #include "editor/model/message_kinds.h"
@@ -74,6 +75,8 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
     // What createLines does for a whole text, from the line ends the buffer found while it
     // converted the text: no copy of the text, no second walk over it.
     const std::size_t count = lineEnds.size() + 1;
+    const auto block = std::make_shared<LineBlock>(count);
+    loadedLines = block;
     lines.reserve(count);
     starts.Reserve(static_cast<std::int64_t>(count));
     if (!lineEnds.empty())
@@ -85,7 +88,7 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
         const std::int64_t lineLength = next - start;
         const std::int64_t index = Count();
         starts.Insert(index, start);
-        lines.push_back(std::make_shared<TextLine>(start, lineLength, delimiter, mTabwidth, 0, -1));
+        lines.emplace_back(block, block->Add(start, lineLength, delimiter, mTabwidth));
         if (lineLength > longestLineLength) {
             longestLineIndex = index;
             longestLineLength = lineLength;
@@ -99,9 +102,14 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
     NotifyLineChangedRange(0, Count());
 }
 
+SegmentArena* LineManager::SegmentArenaFor(const TextLine& line) const {
+    return loadedLines && loadedLines->Holds(&line) ? &loadedLines->segments : nullptr;
+}
+
 void LineManager::clear() {
     RemoveLineSymbols(0, Count() - 1);
     lines.clear();
+    loadedLines.reset();
     starts.Clear();
     longestLineIndex = -1;
     longestLineLength = 0;

@@ -14,6 +14,8 @@
 #include "editor/model/text_line.h"
 #include "editor/model/text_line_attributes.h"
 
+class LineBlock;
+
 // The lines whose document symbols go, as carried under key 2 of a LineSymbolsRemoved message.
 using RemovedSymbolLines = std::vector<std::shared_ptr<TextLine>>;
 
@@ -58,6 +60,9 @@ public:
                                           std::int64_t length) const;
 
     std::int64_t Count() const { return static_cast<std::int64_t>(lines.size()); }
+    // Where the segments of a line of the loaded text get their room, or nullptr for a line
+    // made later.
+    SegmentArena* SegmentArenaFor(const TextLine& line) const;
     // The line with its Offset brought up to date. The starts of the lines after an edit move
     // only in the manager's own array, so a line kept across an edit is read again through
     // getLine (or linesInRange) before its Offset is used.
@@ -139,6 +144,8 @@ protected:
     bool needsLongestRescan = false;
     std::shared_ptr<GapBuffer> TextStorage;
     std::map<std::int64_t, std::int64_t> visibleCache;
+    // The block the lines of the loaded text were made in.
+    std::shared_ptr<LineBlock> loadedLines;
 
     // Makes the lines of a whole text whose line ends the buffer found when it loaded it.
     void createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds, std::int64_t length);

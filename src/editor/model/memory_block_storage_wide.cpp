@@ -11,10 +11,15 @@ namespace {
 constexpr char32_t ByteOrderMark = 0xFEFF;
 constexpr char32_t SwappedByteOrderMark = 0xFFFE0000;
 
+std::size_t cellBytes(std::int64_t cells) {
+    return static_cast<std::size_t>(std::max<std::int64_t>(cells, 0)) * sizeof(char32_t);
+}
+
 }  // namespace
 
 MemoryBlockStorageWide::MemoryBlockStorageWide(std::int64_t size)
-    : Storage(new char32_t[static_cast<std::size_t>(std::max<std::int64_t>(size, 0))]),
+    : Storage(static_cast<char32_t*>(AllocateLargeBlock(cellBytes(size))),
+              LargeBlockDeleter{cellBytes(size)}),
       cells(std::max<std::int64_t>(size, 0)),
       capacity(cells) {}
 
@@ -26,7 +31,9 @@ void MemoryBlockStorageWide::SetSize(std::int64_t size) {
     }
     const std::int64_t room = size > capacity ? std::max(size, capacity + capacity / 2) : size;
     // Made and filled before the switch: a failed allocation leaves the block as it was.
-    std::unique_ptr<char32_t[]> resized(new char32_t[static_cast<std::size_t>(room)]);
+    std::unique_ptr<char32_t, LargeBlockDeleter> resized(
+        static_cast<char32_t*>(AllocateLargeBlock(cellBytes(room))),
+        LargeBlockDeleter{cellBytes(room)});
     std::copy(Storage.get(), Storage.get() + std::min(size, cells), resized.get());
     Storage = std::move(resized);
     cells = size;

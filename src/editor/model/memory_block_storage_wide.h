@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/model/i_buffer_storage.h"
+#include "editor/model/large_block.h"
 
 // Cells of 4 bytes, each one UTF-32 code unit in the machine's byte order.
 class MemoryBlockStorageWide : public IBufferStorage {
@@ -31,7 +32,7 @@ private:
     // The block itself, 4 bytes per cell, with room to grow so that repeated small growths
     // do not copy the whole text each time. Cells are not cleared when made: the buffer
     // writes every cell before it reads it.
-    std::unique_ptr<char32_t[]> Storage;
+    std::unique_ptr<char32_t, LargeBlockDeleter> Storage;
     std::int64_t cells = 0;
     std::int64_t capacity = 0;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -64,7 +65,7 @@ TextSegment SegmentStore::Segment(std::size_t index) const {
     const SegmentStyle& style = SegmentStyles::At(packed.style);
     TextSegment segment(packed.offset, packed.length, packed.type, style.textColor,
                         style.backgroundColor, style.bold, style.italic, style.underline);
-    segment.Width = packed.width;
+    segment.Width = Width(index);
     return segment;
 }
 
@@ -75,7 +76,74 @@ void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t
     packed.length = clamped(length);
     packed.type = static_cast<std::uint8_t>(type);
     packed.style = style;
-    mItems.push_back(packed);
+    if (mSize == capacity()) grow(capacity() < 8 ? 8 : capacity() * 2);
+    mItems[mSize] = packed;
+    if (mWidths) mWidths[mSize] = -1.0F;
+    ++mSize;
+}
+
+void SegmentStore::releaseItems() {
+    if ((mCapacity & Borrowed) == 0) delete[] mItems;
+    mItems = nullptr;
+    mCapacity = 0;
+}
+
+void SegmentStore::grow(std::size_t capacity) {
+    auto* items = new PackedSegment[capacity];
+    std::copy_n(mItems, mSize, items);
+    if (mWidths) {
+        auto widths = std::make_unique_for_overwrite<float[]>(capacity);
+        std::copy_n(mWidths.get(), mSize, widths.get());
+        mWidths = std::move(widths);
+    }
+    releaseItems();
+    mItems = items;
+    mCapacity = static_cast<std::uint32_t>(capacity);
+}
+
+void SegmentStore::SetWidth(std::size_t index, float width) {
+    if (!mWidths) {
+        if (width < 0) return;
+        mWidths = std::make_unique_for_overwrite<float[]>(capacity());
+        std::fill_n(mWidths.get(), capacity(), -1.0F);
+    }
+    mWidths[index] = width;
+}
+
+void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
+    mWidths.reset();
+    // A line that had more segments keeps its room: it is highlighted again after every edit.
+    if (other.mSize > capacity()) {
+        releaseItems();
+        if (arena) {
+            mItems = arena->Allocate(other.mSize);
+            mCapacity = other.mSize | Borrowed;
+        } else {
+            mItems = new PackedSegment[other.mSize];
+            mCapacity = other.mSize;
+        }
+    }
+    std::copy_n(other.mItems, other.mSize, mItems);
+    mSize = other.mSize;
+}
+
+SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
+    if (this == &other) return *this;
+    releaseItems();
+    mItems = std::exchange(other.mItems, nullptr);
+    mWidths = std::move(other.mWidths);
+    mSize = std::exchange(other.mSize, 0);
+    mCapacity = std::exchange(other.mCapacity, 0);
+    return *this;
+}
+
+SegmentStore& SegmentStore::operator=(const SegmentStore& other) {
+    if (this == &other) return *this;
+    AssignFrom(other);
+    if (other.mWidths) {
+        for (std::size_t i = 0; i < mSize; ++i) SetWidth(i, other.mWidths[i]);
+    }
+    return *this;
 }
 
 void SegmentStore::push_back(const TextSegment& segment) {
@@ -86,5 +154,5 @@ void SegmentStore::push_back(const TextSegment& segment) {
     style.italic = segment.Italic;
     style.underline = segment.Underline;
     Append(segment.Offset(), segment.Length(), segment.Type, SegmentStyles::Intern(style));
-    mItems.back().width = static_cast<float>(segment.Width);
+    SetWidth(mSize - 1, static_cast<float>(segment.Width));
 }

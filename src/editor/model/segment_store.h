@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/model/segment_arena.h"
 #include "editor/model/text_segment.h"
 
 // How a segment looks. Every segment of one look names the same entry of a process-wide
@@ -46,12 +47,11 @@ private:
     bool mKnown = false;
 };
 
-// One segment as a line keeps it: 16 bytes, offsets in characters from the line's start.
+// One segment as a line keeps it: 12 bytes, offsets in characters from the line's start. Its
+// measured width is kept apart, since only lines that were painted have one.
 struct PackedSegment {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
-    // Pixel width of the run; negative means not measured.
-    float width = -1.0F;
     std::uint16_t style = 0;
     std::uint8_t type = 0;
     std::uint8_t reserved = 0;
@@ -72,6 +72,13 @@ private:
 // TextSegment value it stands for (ID and font key empty; the width as measured).
 class SegmentStore {
 public:
+    SegmentStore() = default;
+    SegmentStore(const SegmentStore& other) { *this = other; }
+    SegmentStore& operator=(const SegmentStore& other);
+    SegmentStore(SegmentStore&& other) noexcept { *this = std::move(other); }
+    SegmentStore& operator=(SegmentStore&& other) noexcept;
+    ~SegmentStore() { releaseItems(); }
+
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -94,21 +101,27 @@ public:
         std::size_t mIndex;
     };
 
-    std::size_t size() const { return mItems.size(); }
-    bool empty() const { return mItems.empty(); }
-    void clear() { mItems.clear(); }
-    void reserve(std::size_t count) { mItems.reserve(count); }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    // Keeps the room for reuse; the widths go.
+    void clear() {
+        mSize = 0;
+        mWidths.reset();
+    }
+    void reserve(std::size_t count) {
+        if (count > capacity()) grow(count);
+    }
     // Drops the segments from `count` on; never grows.
     void resize(std::size_t count) {
-        if (count < mItems.size()) mItems.resize(count);
+        if (count < mSize) mSize = static_cast<std::uint32_t>(count);
     }
-    void pop_back() { mItems.pop_back(); }
+    void pop_back() { --mSize; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, mItems.size()}; }
+    const_iterator end() const { return {this, mSize}; }
 
     SegmentRef operator[](std::size_t index) const { return SegmentRef(Segment(index)); }
     SegmentRef front() const { return (*this)[0]; }
-    SegmentRef back() const { return (*this)[mItems.size() - 1]; }
+    SegmentRef back() const { return (*this)[mSize - 1]; }
     TextSegment Segment(std::size_t index) const;
 
     void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style);
@@ -118,12 +131,27 @@ public:
 
     PackedSegment& Packed(std::size_t index) { return mItems[index]; }
     const PackedSegment& Packed(std::size_t index) const { return mItems[index]; }
-    const PackedSegment* data() const { return mItems.data(); }
-    // Takes the other store's segments; its buffer stays with it for reuse.
-    void AssignFrom(const SegmentStore& other) {
-        mItems.assign(other.mItems.begin(), other.mItems.end());
-    }
+    const PackedSegment* data() const { return mItems; }
+    // The measured pixel width of a segment; negative means not measured.
+    float Width(std::size_t index) const { return mWidths ? mWidths[index] : -1.0F; }
+    void SetWidth(std::size_t index, float width);
+    // Every segment is to be measured again.
+    void ForgetWidths() { mWidths.reset(); }
+    // Takes the other store's segments (not their widths) into room of their exact size, from
+    // the arena when one is given; the other's buffer stays with it for reuse.
+    void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
 
 private:
-    std::vector<PackedSegment> mItems;
+    // Set in mCapacity while the room comes from an arena, which frees it.
+    static constexpr std::uint32_t Borrowed = 0x80000000U;
+
+    std::size_t capacity() const { return mCapacity & ~Borrowed; }
+    void grow(std::size_t capacity);
+    void releaseItems();
+
+    PackedSegment* mItems = nullptr;
+    // As many as the capacity, or none while no segment was measured.
+    std::unique_ptr<float[]> mWidths;
+    std::uint32_t mSize = 0;
+    std::uint32_t mCapacity = 0;
 };

@@ -9,10 +9,10 @@ TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimi
     : TextSegment(offset, length, TypeText, 0, 0, false, false, false) {
     // The line's own width is the total of its last paint: none yet.
     Width = 0;
-    delimiterLength = delimiterLength_;
+    delimiterLength = static_cast<std::int32_t>(delimiterLength_);
     SetTabWidth(tabWidth);
     setIndent(indent);
-    isContinuedFromLine = continuedFromLine;
+    isContinuedFromLine = static_cast<std::int32_t>(continuedFromLine);
 }
 
 // Spaces, tabs and line ends are single bytes in UTF-8 and never part of another character,
@@ -58,7 +58,7 @@ void TextLine::ParseLine(GapBuffer& storage, platform::Color color) {
 
 std::shared_ptr<HighlightContext> TextLine::Highlight(
     ISyntaxDefinition* definition, GapBuffer& storage,
-    const std::shared_ptr<HighlightContext>& start, platform::Color color) {
+    const std::shared_ptr<HighlightContext>& start, platform::Color color, SegmentArena* arena) {
     words.clear();
     placeholders.clear();
     LineSymbols.reset();
@@ -77,9 +77,13 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
     storage.appendCharacters(Offset(), Length(), text);
     text += U'\r';
     found.clear();
-    Context = definition->Highlight(text, found, placeholders, start);
+    thread_local LinePlaceholders::List foundPlaceholders;
+    foundPlaceholders.clear();
+    Context = definition->Highlight(text, found, foundPlaceholders, start);
+    placeholders.assign(foundPlaceholders.begin(), foundPlaceholders.end());
+    foundPlaceholders.clear();
     if (!found.empty()) found.pop_back();
-    words.AssignFrom(found);
+    words.AssignFrom(found, arena);
     text.pop_back();
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
@@ -88,21 +92,37 @@ std::shared_ptr<HighlightContext> TextLine::Highlight(
 
 const TextLine::BlockState& TextLine::block() const {
     static const BlockState none;
-    return mBlock ? *mBlock : none;
+    return mRare && mRare->hasBlock ? mRare->block : none;
 }
 
 TextLine::BlockState& TextLine::blockForWriting() {
-    if (!mBlock) mBlock = std::make_unique<BlockState>();
-    return *mBlock;
+    Rare& r = rare();
+    if (!r.hasBlock) {
+        r.block = BlockState();
+        r.hasBlock = true;
+    }
+    return r.block;
+}
+
+TextLine::Rare& TextLine::rare() const {
+    if (!mRare) mRare = std::make_unique<Rare>();
+    return *mRare;
+}
+
+void TextLine::dropEmptyRare() const {
+    if (mRare && !mRare->hasBlock && !mRare->attributes) mRare.reset();
 }
 
 void TextLine::AdoptLine(const TextLine& other) {
-    mLineAttributes = other.getAttributes();
+    rare().attributes = other.getAttributes();
     mAttributesPending = false;
-    if (other.mBlock)
-        blockForWriting() = *other.mBlock;
-    else
-        mBlock.reset();
+    if (other.mRare && other.mRare->hasBlock) {
+        blockForWriting() = other.mRare->block;
+    } else if (mRare) {
+        mRare->block = BlockState();
+        mRare->hasBlock = false;
+        dropEmptyRare();
+    }
     mChangedIndentState = other.mChangedIndentState;
     isContinuedFromLine = other.isContinuedFromLine;
     InvalidateWords();
@@ -139,7 +159,7 @@ std::shared_ptr<TextPlaceholder> TextLine::NextPlaceholderFromOffset(std::int64_
 void TextLine::UpdateIndentationState(ISyntaxDefinition* definition, const std::string& stateIn,
                                       const std::string& text) {
     // A line without a definition and without a state keeps no block state at all.
-    if (!mBlock && stateIn.empty() && (!definition || Length() == 0)) return;
+    if (!(mRare && mRare->hasBlock) && stateIn.empty() && (!definition || Length() == 0)) return;
     BlockState& b = blockForWriting();
     if (stateIn != b.stateIn) {
         b.stateIn = stateIn;
@@ -173,10 +193,13 @@ void TextLine::UpdateIndentationState(ISyntaxDefinition* definition, const std::
 }
 
 void TextLine::dropEmptyBlockState() {
-    const BlockState& b = *mBlock;
+    BlockState& b = mRare->block;
     if (b.stateIn.empty() && b.stateOut.empty() && !b.startRule && !b.endRule && b.indent == 0 &&
-        !b.isEnd && !b.isStart)
-        mBlock.reset();
+        !b.isEnd && !b.isStart) {
+        b = BlockState();
+        mRare->hasBlock = false;
+        dropEmptyRare();
+    }
 }
 
 bool TextLine::isBlockStart(const BlockRule& rule) const {
@@ -196,36 +219,38 @@ bool TextLine::ChangedIndentStateAndReset() {
 }
 
 void TextLine::setIndent(std::int64_t value) {
-    mIndent = value;
+    mIndent = static_cast<std::int32_t>(value);
     NeedsIndentation = false;
 }
 
 const std::shared_ptr<TextLineAttributes>& TextLine::getAttributes() const {
+    static const std::shared_ptr<TextLineAttributes> none;
     if (mAttributesPending) {
-        mLineAttributes = std::make_shared<TextLineAttributes>();
+        rare().attributes = std::make_shared<TextLineAttributes>();
         mAttributesPending = false;
     }
-    return mLineAttributes;
+    return mRare ? mRare->attributes : none;
 }
 
 void TextLine::setAttributes(std::shared_ptr<TextLineAttributes> attributes) {
-    mLineAttributes = std::move(attributes);
     mAttributesPending = false;
+    if (attributes || mRare) rare().attributes = std::move(attributes);
+    dropEmptyRare();
 }
 
 std::shared_ptr<platform::Picture> TextLine::icon() const {
-    return mLineAttributes ? mLineAttributes->Icon : nullptr;
+    return mRare && mRare->attributes ? mRare->attributes->Icon : nullptr;
 }
 
 void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
     mAttributesPending = false;
-    if (!mLineAttributes) mLineAttributes = std::make_shared<TextLineAttributes>();
-    mLineAttributes->Icon = std::move(picture);
+    Rare& r = rare();
+    if (!r.attributes) r.attributes = std::make_shared<TextLineAttributes>();
+    r.attributes->Icon = std::move(picture);
 }
 
 void TextLine::SetTabWidth(std::int64_t count) {
-    TABCHAR.assign(count > 0 ? static_cast<std::size_t>(count) : 0, ' ');
-    // No yield inside: the whole editor's lines are done in one main-thread step while the
-    // highlighter is stopped, and a yield per segment cost more than the marking itself.
-    for (std::size_t i = 0; i < words.size(); ++i) words.Packed(i).width = -1;
+    mTabWidth = count > 0 ? static_cast<std::int32_t>(count) : 0;
+    // Every segment is measured again; a tab's width has changed.
+    words.ForgetWidths();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/model/i_syntax_definition.h"
+#include "editor/model/line_placeholders.h"
 #include "editor/model/segment_store.h"
 #include "editor/model/text_line_attributes.h"
 #include "editor/model/text_placeholder.h"
@@ -33,9 +34,11 @@ public:
     void ParseLine(GapBuffer& storage, platform::Color color);
     // Replaces segments, placeholders, symbols and Context from the definition; without one,
     // the plain split. Returns the context open at the line's end.
+    // New room for the segments comes from the arena when one is given.
     std::shared_ptr<HighlightContext> Highlight(ISyntaxDefinition* definition, GapBuffer& storage,
                                                 const std::shared_ptr<HighlightContext>& start,
-                                                platform::Color color);
+                                                platform::Color color,
+                                                SegmentArena* arena = nullptr);
     // Empties the segments; placeholders, symbols and Context stay until the next Highlight.
     void InvalidateWords() { words.clear(); }
     // Takes over the other line's attributes object, block and indentation state and
@@ -106,32 +109,35 @@ public:
     // The context the line was last highlighted from, valid while StartStamp equals the stamp
     // of the highlighter run state that wrote it (0: never highlighted since it was made).
     std::shared_ptr<HighlightContext> StartContext;
-    std::uint64_t StartStamp = 0;
+    // Symbols found on the line, or nullptr when it has none.
+    std::shared_ptr<SymbolDictionary> LineSymbols;
+    // In text order; placeholders are among the words too.
+    LinePlaceholders placeholders;
+    // The segments in text order, offsets relative to the line, held inline as packed values.
+    SegmentStore words;
+    // As many spaces as the tab width.
+    std::string TABCHAR() const { return std::string(static_cast<std::size_t>(mTabWidth), ' '); }
+
+    // The small fields sit together: a text has a line object per line.
+
+    // See StartContext.
+    std::uint32_t StartStamp = 0;
     // 0 (last line), 1 (CR or LF) or 2 (CR LF).
-    std::int64_t delimiterLength = 0;
+    std::int32_t delimiterLength = 0;
+    // First line of the statement this line continues, -1 for none.
+    std::int32_t isContinuedFromLine = -1;
     // The block starting here is folded.
     bool folded = false;
     // The segments come from a syntax definition; until then all text paints in the default
     // colour.
     bool highlighted = false;
-    // The length changed since the mark was last cleared. (The flags sit together: a text
-    // has a line object per line.)
+    // The length changed since the mark was last cleared.
     bool isDirty = false;
     bool NeedsIndentation = false;
     // The show-invisible setting of the last paint or print: part of the width cache's key.
     bool showInvisible = false;
     // False while the line is hidden inside a folded block.
     bool visible = true;
-    // First line of the statement this line continues, -1 for none.
-    std::int64_t isContinuedFromLine = -1;
-    // Symbols found on the line, or nullptr when it has none.
-    std::shared_ptr<SymbolDictionary> LineSymbols;
-    // In text order; placeholders are among the words too.
-    std::vector<std::shared_ptr<TextPlaceholder>> placeholders;
-    // As many spaces as the tab width.
-    std::string TABCHAR;
-    // The segments in text order, offsets relative to the line, held inline as packed values.
-    SegmentStore words;
 
 protected:
     void LengthChanged() override { isDirty = true; }
@@ -148,12 +154,13 @@ private:
                              std::int64_t characters) const;
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
-    // The font name and size the stored segment widths were measured with.
-    std::uint32_t mSegmentFontKey = 0;
-    // Beside the key, in what would otherwise be padding.
-    bool mChangedIndentState = true;
     // Until the first request the line has its own, not yet made, attributes object.
     mutable bool mAttributesPending = true;
+    bool mChangedIndentState = true;
+    // The font name and size the stored segment widths were measured with.
+    std::uint32_t mSegmentFontKey = 0;
+    std::int32_t mIndent = 0;
+    std::int32_t mTabWidth = 0;
     // The block and indentation state, kept apart because most lines have none: a line
     // without it reads as the empty state.
     struct BlockState {
@@ -170,7 +177,16 @@ private:
     // A state equal to the empty one is not kept.
     void dropEmptyBlockState();
 
-    std::unique_ptr<BlockState> mBlock;
-    std::int64_t mIndent = 0;
-    mutable std::shared_ptr<TextLineAttributes> mLineAttributes;
+    // What few lines carry, in one object made on first need: the block state and the
+    // attributes object.
+    struct Rare {
+        BlockState block;
+        std::shared_ptr<TextLineAttributes> attributes;
+        bool hasBlock = false;
+    };
+    Rare& rare() const;
+    // Lets the object go once it holds nothing.
+    void dropEmptyRare() const;
+
+    mutable std::unique_ptr<Rare> mRare;
 };

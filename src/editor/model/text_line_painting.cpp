@@ -67,7 +67,7 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
             }
         }
         if (segment)
-            segment->Width = packed.width;
+            segment->Width = words.Width(i);
         else
             segment = std::make_shared<TextSegment>(words.Segment(i));
         segment->lastFontKey = mSegmentFontKey;
@@ -81,8 +81,8 @@ void TextLine::keepMeasuredWidths(const std::vector<std::shared_ptr<TextSegment>
     mSegmentFontKey = fontKeyOf(g);
     for (std::size_t i = 0; i < work.size() && i < words.size(); ++i) {
         const TextSegment& segment = *work[i];
-        words.Packed(i).width =
-            segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F;
+        words.SetWidth(
+            i, segment.lastFontKey == mSegmentFontKey ? static_cast<float>(segment.Width) : -1.0F);
     }
 }
 
@@ -99,7 +99,7 @@ std::string TextLine::measuredText(GapBuffer& storage, const TextSegment& segmen
         case TypeSpace:
             return " ";
         case TypeTab:
-            return TABCHAR;
+            return TABCHAR();
         case TypeLineEnd:
             return showInvisibleNow ? " " : "";
         case TypePlaceholder:
@@ -112,7 +112,7 @@ std::string TextLine::measuredText(GapBuffer& storage, const TextSegment& segmen
 std::string TextLine::CharToDisplayAt(GapBuffer& storage, std::int64_t offset,
                                       bool showInvisibleNow) const {
     const std::string character = storage.getCharAt(Offset() + offset);
-    if (character == "\t") return TABCHAR;
+    if (character == "\t") return TABCHAR();
     if (character == "\n" || character == "\r") return showInvisibleNow ? LineEndMarker : "";
     return character;
 }
@@ -188,7 +188,7 @@ void TextLine::Paint(GapBuffer& storage, platform::Graphics& g, double x, double
             case TypeLineEnd:
                 if (!drawLeadingWhitespace && !seenText) continue;
                 text = segment->Type == TypeSpace ? " "
-                       : segment->Type == TypeTab ? TABCHAR
+                       : segment->Type == TypeTab ? TABCHAR()
                        : showInvisibleNow         ? LineEndMarker
                                                   : "";
                 break;
@@ -303,7 +303,7 @@ std::int64_t TextLine::PrinterPaint(GapBuffer& storage, platform::Graphics& g, d
                 text = " ";
                 break;
             case TypeTab:
-                text = TABCHAR;
+                text = TABCHAR();
                 break;
             case TypeLineEnd:
                 text = showInvisibleNow ? LineEndMarker : "";

@@ -3,6 +3,47 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
+
+namespace {
+
+struct IdTable {
+    std::mutex lock;
+    std::map<std::string, std::uint32_t> keys;
+    // Key k names entry k - 1; entries never move once made.
+    std::vector<std::unique_ptr<std::string>> names;
+};
+
+IdTable& idTable() {
+    static IdTable table;
+    return table;
+}
+
+}  // namespace
+
+SegmentId& SegmentId::operator=(const std::string& name) {
+    if (name.empty()) {
+        mKey = 0;
+        return *this;
+    }
+    IdTable& table = idTable();
+    std::lock_guard guard(table.lock);
+    const auto found = table.keys.try_emplace(name, 0);
+    if (found.second) {
+        table.names.push_back(std::make_unique<std::string>(name));
+        found.first->second = static_cast<std::uint32_t>(table.names.size());
+    }
+    mKey = found.first->second;
+    return *this;
+}
+
+const std::string& SegmentId::str() const {
+    static const std::string none;
+    if (mKey == 0) return none;
+    IdTable& table = idTable();
+    std::lock_guard guard(table.lock);
+    return *table.names[mKey - 1];
+}
 
 std::uint32_t FontKeys::Key(const std::string& name, double size) {
     static std::mutex lock;
@@ -16,8 +57,8 @@ TextSegment::TextSegment(std::int64_t offset, std::int64_t length, std::int64_t 
                          std::uint32_t textColor, std::uint32_t backgroundColor, bool bold,
                          bool italic, bool underline)
     : DataRange(offset, length),
-      Type(type),
       Width(-1.0),
+      Type(static_cast<std::int32_t>(type)),
       BackgroundColor(backgroundColor),
       TextColor(textColor),
       Bold(bold),

@@ -13,6 +13,24 @@ public:
     static std::uint32_t Key(const std::string& name, double size);
 };
 
+// A segment's ID as a small key into a process-wide table of names: a line is a segment too,
+// and a string in every line would cost more than the rest of its fields.
+class SegmentId {
+public:
+    SegmentId() = default;
+    SegmentId(const std::string& name) { *this = name; }        // NOLINT: reads as the string
+    SegmentId(const char* name) { *this = std::string(name); }  // NOLINT
+    SegmentId& operator=(const std::string& name);
+    SegmentId& operator=(const char* name) { return *this = std::string(name); }
+    bool empty() const { return mKey == 0; }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }  // NOLINT
+    bool operator==(const SegmentId&) const = default;
+
+private:
+    std::uint32_t mKey = 0;
+};
+
 // One styled run of a line; offsets count from the start of the line.
 class TextSegment : public DataRange {
 public:
@@ -38,10 +56,10 @@ public:
 
     // Widest members first and the flags together: every line is a segment, so padding here
     // is paid once per line.
-    std::string ID;
-    std::int64_t Type = TypeText;
     // Pixel width of the run; -1.0 means not measured.
     double Width = -1.0;
+    SegmentId ID;
+    std::int32_t Type = TypeText;
     std::uint32_t BackgroundColor = 0;
     // The font (name and size, as a key of FontKeys) with which Width was measured: the key of
     // the width cache; 0 for none. Public because a line measures and paints its segments.

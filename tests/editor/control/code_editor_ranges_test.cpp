@@ -56,9 +56,7 @@ TEST_F(RangesTest, OverlappingRangesOfOneColourMergeAndTheirLinesAreMarked) {
     EXPECT_EQ(ranges[0]->StartLine, 2);
     EXPECT_EQ(ranges[0]->EndLine, 5);
     EXPECT_TRUE(ranges[0]->Rounded);
-    std::vector<std::int64_t> marked;
-    for (const auto& [line, on] : editor->invalidLines()) marked.push_back(line);
-    EXPECT_EQ(marked, (std::vector<std::int64_t>{2, 3, 4, 5}));
+    EXPECT_EQ(editor->invalidLines().Lines(), (std::vector<std::int64_t>{2, 3, 4, 5}));
     EXPECT_EQ(host.invalidations, requests) << "shown at the next paint, not requested";
 }
 

@@ -159,7 +159,7 @@ TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
     auto editor = MakeOpenEditor();
     editor->SetSyntaxDefinition(control_test::MakeCDefinition());
     editor->SetText(cLines(3000));
-    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    for (int i = 0; i < 4; ++i) platform::Thread::Yield();
     ASSERT_TRUE(editor->HighLighterTaskBusy()) << "the run is under way";
 
     editor->StopHighlighter();
@@ -186,7 +186,7 @@ TEST_F(HighlighterTest, AnEditDuringARunGoesInBetweenTwoLines) {
         editor->mIndentVisually = indentVisually;
         editor->SetSyntaxDefinition(control_test::MakeCDefinition());
         editor->SetText(cLines(3000));
-        for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+        for (int i = 0; i < 4; ++i) platform::Thread::Yield();
         ASSERT_TRUE(editor->HighLighterTaskBusy());
         ASSERT_FALSE(editor->lines()->getLine(2500)->highlighted);
 
@@ -226,7 +226,7 @@ TEST_F(HighlighterTest, TheTabWidthStopsARunAndRestartsIt) {
         editor->mIndentVisually = indentVisually;
         editor->SetSyntaxDefinition(control_test::MakeCDefinition());
         editor->SetText(cLines(3000));
-        for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+        for (int i = 0; i < 4; ++i) platform::Thread::Yield();
         ASSERT_TRUE(editor->HighLighterTaskBusy());
 
         editor->SetTabWidth(7);
@@ -235,7 +235,7 @@ TEST_F(HighlighterTest, TheTabWidthStopsARunAndRestartsIt) {
         ASSERT_TRUE(WaitForHighlighting(*editor));
         for (std::int64_t line = 0; line < editor->LineCount(); ++line) {
             ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
-            ASSERT_EQ(editor->lines()->getLine(line)->TABCHAR, std::string(7, ' ')) << line;
+            ASSERT_EQ(editor->lines()->getLine(line)->TABCHAR(), std::string(7, ' ')) << line;
         }
     }
 }
@@ -273,7 +273,7 @@ TEST_F(HighlighterTest, ClosingDuringARunRaisesNothingAndMakesNoNewLineManager) 
     auto editor = MakeOpenEditor();
     editor->SetSyntaxDefinition(control_test::MakeCDefinition());
     editor->SetText(cLines(3000));
-    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    for (int i = 0; i < 4; ++i) platform::Thread::Yield();
     ASSERT_TRUE(editor->HighLighterTaskBusy());
     const auto lineManager = editor->lines();
     bool closed = false;
@@ -294,7 +294,7 @@ TEST_F(HighlighterTest, AnEditorDroppedDuringARunStopsItFirst) {
     auto editor = MakeOpenEditor();
     editor->SetSyntaxDefinition(control_test::MakeCDefinition());
     editor->SetText(cLines(3000));
-    for (int i = 0; i < 50; ++i) platform::Thread::Yield();
+    for (int i = 0; i < 4; ++i) platform::Thread::Yield();
     ASSERT_TRUE(editor->HighLighterTaskBusy());
     std::weak_ptr<TestEditor> weak = editor;
     editor.reset();
@@ -321,7 +321,7 @@ TEST_F(HighlighterTest, ChangingTheTabWidthDuringARunLeavesEveryLineWhole) {
     ASSERT_TRUE(WaitForHighlighting(*editor));
     for (std::int64_t index = 0; index < editor->LineCount(); ++index) {
         const auto line = editor->lines()->getLine(index);
-        ASSERT_EQ(line->TABCHAR, std::string(8, ' ')) << index;
+        ASSERT_EQ(line->TABCHAR(), std::string(8, ' ')) << index;
         std::int64_t covered = 0;
         for (const auto& segment : line->words) {
             ASSERT_EQ(segment->Offset(), covered) << "line " << index;

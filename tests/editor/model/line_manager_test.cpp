@@ -229,9 +229,9 @@ TEST_F(LineManagerTest, RemoveLineSliceCountsFromTheEnd) {
 TEST_F(LineManagerTest, TabWidthReachesExistingAndNewLines) {
     load("a\tb\nc");
     lines->SetTabWidth(2);
-    EXPECT_EQ(lines->getLine(0)->TABCHAR, "  ");
+    EXPECT_EQ(lines->getLine(0)->TABCHAR(), "  ");
     replace(0, 0, "x\ny");
-    for (std::int64_t i = 0; i < lines->Count(); ++i) EXPECT_EQ(lines->getLine(i)->TABCHAR, "  ");
+    for (std::int64_t i = 0; i < lines->Count(); ++i) EXPECT_EQ(lines->getLine(i)->TABCHAR(), "  ");
 }
 
 TEST_F(LineManagerTest, UserEditsMarkTheFirstLineForIndentation) {

@@ -197,7 +197,7 @@ TEST(TextLineState, DirtyIndentTabWidthAndAttributes) {
     EXPECT_FALSE(line.isDirty);  // constructing does not mark it
     EXPECT_EQ(line.indent(), 7);
     EXPECT_EQ(line.isContinuedFromLine, 2);
-    EXPECT_EQ(line.TABCHAR, "    ");
+    EXPECT_EQ(line.TABCHAR(), "    ");
     EXPECT_EQ(line.VisualIndent(true), 7);
     EXPECT_EQ(line.VisualIndent(false), 0);
 
@@ -209,12 +209,12 @@ TEST(TextLineState, DirtyIndentTabWidthAndAttributes) {
     EXPECT_FALSE(line.NeedsIndentation);
 
     line.words.push_back(std::make_shared<TextSegment>(0, 1, 0, 0, 0, false, false, false));
-    line.words.Packed(0).width = 12;
+    line.words.SetWidth(0, 12);
     line.SetTabWidth(2);
-    EXPECT_EQ(line.TABCHAR, "  ");
+    EXPECT_EQ(line.TABCHAR(), "  ");
     EXPECT_EQ(line.words[0]->Width, -1);
     line.SetTabWidth(0);
-    EXPECT_EQ(line.TABCHAR, "");
+    EXPECT_EQ(line.TABCHAR(), "");
 
     // Attributes are shared, never copied.
     TextLine other(0, 1, 0, 4, 0, -1);

@@ -231,7 +231,23 @@ void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::
 bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  std::size_t entryStart, std::size_t entryLength,
                                  bool callerCaseSensitive, SegmentList& segments,
-                                 PlaceholderList& placeholders, std::size_t& resume) const {
+                                 PlaceholderList& placeholders, std::size_t& resume,
+                                 HighlightContextPtr* openInner) const {
+    if (mCarriedOuter)
+        return mCarriedOuter->highlightSpan(searched, base, entryStart, entryLength,
+                                            callerCaseSensitive, segments, placeholders, resume,
+                                            mCarriedInner, openInner);
+    return highlightSpan(searched, base, entryStart, entryLength, callerCaseSensitive, segments,
+                         placeholders, resume, nullptr, openInner);
+}
+
+bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t base,
+                                     std::size_t entryStart, std::size_t entryLength,
+                                     bool callerCaseSensitive, SegmentList& segments,
+                                     PlaceholderList& placeholders, std::size_t& resume,
+                                     const HighlightContextPtr& carried,
+                                     HighlightContextPtr* openInner) const {
+    if (openInner) openInner->reset();
     // The span of the occurrence, in `searched`.
     const std::size_t spanStart = entryStart;
     std::size_t spanEnd = entryStart + entryLength;
@@ -256,8 +272,22 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
 
     // The span is searched as a text of its own, so anchors work at its edges.
     std::size_t covered = 0;
+    // The nested occurrence open at the span's end, if any.
+    HighlightContextPtr stillOpen;
     RegexMatch match;
-    bool found = mScanner.Search(span, 0, match);
+    bool found = false;
+    if (carried) {
+        // The nested occurrence the previous line left open goes on from the span's start.
+        std::size_t next = 0;
+        HighlightContextPtr deeper;
+        if (carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
+                               placeholders, next, &deeper))
+            stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
+        covered = next;
+        found = mScanner.Search(span, next, match, next == 0);
+    } else {
+        found = mScanner.Search(span, 0, match);
+    }
     while (found) {
         const std::size_t start = match.Start();
         const std::size_t length = match.Length();
@@ -266,13 +296,15 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                               ? groupToSubContext[static_cast<std::size_t>(group)]
                               : -1;
         if (index < 0) break;
-        const HighlightContext& sub = *subContexts[static_cast<std::size_t>(index)];
+        const HighlightContextPtr& subPointer = subContexts[static_cast<std::size_t>(index)];
+        const HighlightContext& sub = *subPointer;
         if (start > covered) {
             segments.Append(static_cast<std::int64_t>(spanBase + covered),
                             static_cast<std::int64_t>(start - covered), TextSegment::TypeText,
                             styleIndex(true));
         }
         std::size_t next = start + length;
+        stillOpen.reset();
         if (sub.isPlaceholder) {
             const int label = match.Count() - 1;
             auto placeholder = std::make_shared<TextPlaceholder>(
@@ -283,9 +315,12 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
             segments.push_back(*placeholder);
             placeholders.push_back(placeholder);
         } else {
-            // A nested occurrence that stays open simply ends with this span.
-            sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
-                          placeholders, next);
+            // A nested occurrence still open at the span's end goes on in the next line only
+            // when this occurrence does too; otherwise it simply ends with this span.
+            HighlightContextPtr deeper;
+            if (sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
+                              placeholders, next, &deeper))
+                stillOpen = deeper ? WithOpenInner(subPointer, deeper) : subPointer;
             if (index == 0 && length == 1 && sub.IsPlainWhitespace())
                 sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
                                           placeholders);
@@ -299,6 +334,7 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                         static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText,
                         styleIndex(true));
     }
+    if (open && openInner) *openInner = std::move(stillOpen);
     return open;
 }
 

@@ -77,6 +77,19 @@ public:
     // The same context with the token of its end expression replaced by the word. One object
     // per word, kept, so that a line can carry it over as its open context.
     HighlightContextPtr WithStartWord(std::u32string_view word) const;
+    // A context nested in an occurrence that is still open at a line's end (a comment inside
+    // an embedded style sheet) is carried into the next line with it: the line's open context
+    // is then one object standing for the pair, kept so that the same pair is the same object
+    // while a line holds it. `context` may itself stand for a pair; `inner` is what is still
+    // open inside its occurrence.
+    static HighlightContextPtr WithOpenInner(const HighlightContextPtr& context,
+                                             const HighlightContextPtr& inner);
+    // For an object standing for a pair: the context whose occurrence goes on, and the nested
+    // one open inside it; both empty for a plain context.
+    const HighlightContextPtr& CarriedOuter() const { return mCarriedOuter; }
+    const HighlightContextPtr& CarriedInner() const { return mCarriedInner; }
+    // The context itself, or the outer one of a pair.
+    static const HighlightContextPtr& Plain(const HighlightContextPtr& context);
     const HighlightContextPtr& PlaceholderContextDef() const { return mPlaceholderContextDef; }
     // Only the first value sticks; it is added as the last sub-context and handed down to
     // every sub-context, so the whole tree recognises placeholders.
@@ -103,10 +116,12 @@ public:
     // Colours one occurrence that the caller found at entryStart (entryLength characters) in
     // `searched`, whose first character stands at line position `base`. Segments go to the
     // lists at line positions. `resume` receives where the caller's search goes on. Returns
-    // true when the occurrence is still open at the end of `searched`.
+    // true when the occurrence is still open at the end of `searched`; then `openInner`, when
+    // given, receives the nested context still open inside it (or nothing).
     bool Highlight(std::u32string_view searched, std::size_t base, std::size_t entryStart,
                    std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
-                   PlaceholderList& placeholders, std::size_t& resume) const;
+                   PlaceholderList& placeholders, std::size_t& resume,
+                   HighlightContextPtr* openInner = nullptr) const;
 
     // True for the whitespace context as the constructor makes it: one blank per match. Every
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
@@ -132,6 +147,12 @@ public:
     bool ScannerCaseSensitive() const { return mScanner.CaseSensitive(); }
 
 private:
+    // Highlight's work; `carried` is the nested occurrence the previous line left open, which
+    // goes on first.
+    bool highlightSpan(std::u32string_view searched, std::size_t base, std::size_t entryStart,
+                       std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
+                       PlaceholderList& placeholders, std::size_t& resume,
+                       const HighlightContextPtr& carried, HighlightContextPtr* openInner) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
     bool hasEndSearch() const;
     void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
@@ -148,6 +169,12 @@ private:
     bool mEndRefersToStart = false;
     mutable std::mutex mStartWordLock;
     mutable std::map<std::u32string, HighlightContextPtr> mStartWordContexts;
+    // Pairs made with this context as the outer one, by their inner context. Weak, since a
+    // pair holds its outer context.
+    mutable std::mutex mOpenInnerLock;
+    mutable std::map<const HighlightContext*, std::weak_ptr<HighlightContext>> mOpenInnerContexts;
+    HighlightContextPtr mCarriedOuter;
+    HighlightContextPtr mCarriedInner;
     // The end expression is searched with the caller's options; one per case setting.
     std::unique_ptr<RegularExpression> mEndRegex;
     std::unique_ptr<RegularExpression> mEndRegexCaseSensitive;

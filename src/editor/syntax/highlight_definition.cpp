@@ -184,6 +184,7 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             segmentMark = segments.size();
             placeholderMark = placeholders.size();
             std::size_t next = start + length;
+            HighlightContextPtr inner;
             if (context->isPlaceholder) {
                 const int label = match.Count() - 1;
                 auto placeholder = std::make_shared<TextPlaceholder>(
@@ -195,8 +196,10 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
                 segments.push_back(*placeholder);
                 placeholders.push_back(placeholder);
             } else if (context->Highlight(text, 0, start, length, _caseSensitive, segments,
-                                          placeholders, next)) {
-                result = context;
+                                          placeholders, next, &inner)) {
+                // A nested occurrence open with it goes on in the next line as well.
+                result = inner ? HighlightContext::WithOpenInner(context, inner)
+                               : HighlightContext::Plain(context);
             } else if (length == 1 && context == enabledContexts.front() &&
                        context->IsPlainWhitespace()) {
                 context->AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,

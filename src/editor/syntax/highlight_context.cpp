@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "editor/syntax/arranged_keywords.h"
 #include "editor/syntax/capturing_groups.h"
 #include "editor/syntax/start_word.h"
 #include "editor/syntax/syntax_xml.h"
@@ -69,6 +70,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndPattern.clear();
         mEndRegex.reset();
         mEndRegexCaseSensitive.reset();
+        refreshPlainWhitespace();
         return;
     }
     mEndPattern = pattern;
@@ -77,6 +79,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
     mEndRegex = std::make_unique<RegularExpression>(compiled, false, true);
     mEndRegexCaseSensitive = std::make_unique<RegularExpression>(compiled, true, true);
+    refreshPlainWhitespace();
 }
 
 void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {
@@ -102,13 +105,19 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     subExpressionIndex.push_back(subExpressionCount);
     _subContextPattern.clear();
     _contextPattern.clear();
+    _arrangedPattern.clear();
     const std::string pattern = context->ContextSearchPattern();
     if (!mSearchPattern.empty()) mSearchPattern += '|';
     mSearchPattern += '(';
     mSearchPattern += pattern;
     mSearchPattern += ')';
+    if (!mScannerPattern.empty()) mScannerPattern += '|';
+    mScannerPattern += '(';
+    mScannerPattern += context->MatchPattern();
+    mScannerPattern += ')';
     subExpressionCount += CountPatternGroups(pattern);
-    mScanner.SetPattern(mSearchPattern);
+    mScanner.SetPattern(mScannerPattern);
+    refreshPlainWhitespace();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
@@ -142,6 +151,7 @@ std::string HighlightContext::ContextSearchPattern() {
             platform::Thread::Yield();
         }
         pattern += ")\\b";
+        _arrangedPattern = ArrangeKeywords(keywords);
     } else if (!regexes.empty()) {
         pattern = "(";
         for (std::size_t i = 0; i < regexes.size(); ++i) {
@@ -155,6 +165,21 @@ std::string HighlightContext::ContextSearchPattern() {
     }
     _contextPattern = pattern;
     return pattern;
+}
+
+std::string HighlightContext::MatchPattern() {
+    std::string pattern = ContextSearchPattern();
+    if (mStartRegex.empty() && mEntryRegex.empty() && !_arrangedPattern.empty())
+        pattern = _arrangedPattern;
+    if (pattern != _matchPatternOf) {
+        // A search tries every context at each position; a look at the character first
+        // spares the whole attempt where the context cannot begin.
+        // Only a few characters make the look worth its cost.
+        const std::string starts = StartCharacterClass(pattern, 12);
+        _matchPattern = starts.empty() ? pattern : "(?=" + starts + ")(?:" + pattern + ")";
+        _matchPatternOf = pattern;
+    }
+    return _matchPattern;
 }
 
 std::vector<HighlightContextPtr> HighlightContext::Contexts() const {
@@ -212,9 +237,43 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
     }
 }
 
-bool HighlightContext::IsPlainWhitespace() const {
-    return mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
-           mSearchPattern.empty() && _name == WhitespaceName;
+void HighlightContext::refreshPlainWhitespace() {
+    mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
+                       mSearchPattern.empty() && _name == WhitespaceName;
+}
+
+bool HighlightContext::IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
+
+std::size_t HighlightContext::BlankLength(std::u32string_view text, std::size_t at) {
+    return text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
+}
+
+void HighlightContext::appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
+                                            std::u32string_view span) const {
+    const HighlightContext& whitespace = *subContexts.front();
+    std::size_t covered = 0;
+    for (std::size_t at = 0; at < span.size();) {
+        if (!IsBlank(span[at])) {
+            ++at;
+            continue;
+        }
+        if (at > covered) {
+            segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                            static_cast<std::int64_t>(at - covered), TextSegment::TypeText,
+                            styleIndex(true));
+        }
+        const std::size_t length = BlankLength(span, at);
+        whitespace.appendSegment(segments, spanBase + at, span.substr(at, length));
+        at += length;
+        covered = at;
+    }
+    if (span.size() > covered) {
+        segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                        static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText,
+                        styleIndex(true));
+    }
 }
 
 void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
@@ -270,11 +329,19 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         return open;
     }
 
+    if (!carried && subContexts.size() == 1 && subContexts.front()->IsPlainWhitespace()) {
+        appendSpanWithBlanks(segments, spanBase, span);
+        return open;
+    }
+
     // The span is searched as a text of its own, so anchors work at its edges.
     std::size_t covered = 0;
     // The nested occurrence open at the span's end, if any.
     HighlightContextPtr stillOpen;
     RegexMatch match;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    int index = -1;
     bool found = false;
     if (carried) {
         // The nested occurrence the previous line left open goes on from the span's start.
@@ -284,18 +351,11 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
                                placeholders, next, &deeper))
             stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
         covered = next;
-        found = mScanner.Search(span, next, match, next == 0);
+        found = nextOccurrence(span, next, next == 0, match, start, length, index);
     } else {
-        found = mScanner.Search(span, 0, match);
+        found = nextOccurrence(span, 0, false, match, start, length, index);
     }
     while (found) {
-        const std::size_t start = match.Start();
-        const std::size_t length = match.Length();
-        const int group = match.FirstGroupEqualToMatch();
-        const int index = group > 0 && static_cast<std::size_t>(group) < groupToSubContext.size()
-                              ? groupToSubContext[static_cast<std::size_t>(group)]
-                              : -1;
-        if (index < 0) break;
         const HighlightContextPtr& subPointer = subContexts[static_cast<std::size_t>(index)];
         const HighlightContext& sub = *subPointer;
         if (start > covered) {
@@ -327,7 +387,7 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.
-        found = mScanner.Search(span, next, match, next == start);
+        found = nextOccurrence(span, next, next == start, match, start, length, index);
     }
     if (span.size() > covered) {
         segments.Append(static_cast<std::int64_t>(spanBase + covered),
@@ -336,6 +396,27 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
     }
     if (open && openInner) *openInner = std::move(stillOpen);
     return open;
+}
+
+bool HighlightContext::nextOccurrence(std::u32string_view span, std::size_t from,
+                                      bool notEmptyAtStart, RegexMatch& match, std::size_t& start,
+                                      std::size_t& length, int& index) const {
+    // The whitespace sub-context comes first in the scanner, so a blank where the search
+    // starts is its match; no search is needed to tell.
+    if (from < span.size() && IsBlank(span[from]) && subContexts.front()->IsPlainWhitespace()) {
+        start = from;
+        length = BlankLength(span, from);
+        index = 0;
+        return true;
+    }
+    if (!mScanner.Search(span, from, match, notEmptyAtStart)) return false;
+    start = match.Start();
+    length = match.Length();
+    const int group = match.FirstGroupEqualToMatch();
+    index = group > 0 && static_cast<std::size_t>(group) < groupToSubContext.size()
+                ? groupToSubContext[static_cast<std::size_t>(group)]
+                : -1;
+    return index >= 0;
 }
 
 void HighlightContext::LoadFromXmlNode(const pugi::xml_node& node, int depth) {

@@ -59,11 +59,20 @@ public:
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool value) { mEnabled = value; }
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    void SetName(std::string name) {
+        _name = std::move(name);
+        refreshPlainWhitespace();
+    }
     const std::string& StartRegEx() const { return mStartRegex; }
-    void SetStartRegEx(std::string pattern) { mStartRegex = std::move(pattern); }
+    void SetStartRegEx(std::string pattern) {
+        mStartRegex = std::move(pattern);
+        refreshPlainWhitespace();
+    }
     const std::string& EntryRegEx() const { return mEntryRegex; }
-    void SetEntryRegEx(std::string pattern) { mEntryRegex = std::move(pattern); }
+    void SetEntryRegEx(std::string pattern) {
+        mEntryRegex = std::move(pattern);
+        refreshPlainWhitespace();
+    }
     // Empty when the context has no end expression.
     std::string EndRegEx() const;
     // An empty pattern drops the end expression.
@@ -103,6 +112,10 @@ public:
     // The pattern that finds this context (remembered once built from keywords, expressions
     // or sub-contexts).
     std::string ContextSearchPattern();
+    // What the scanners compile for this context: the same matches as ContextSearchPattern,
+    // with a plain keyword list arranged so that a search tries only the words that begin
+    // with the character at hand.
+    std::string MatchPattern();
     // The enabled sub-contexts other than the whitespace one.
     std::vector<HighlightContextPtr> Contexts() const;
     // This context's keywords, then those of its sub-contexts, depth first.
@@ -123,10 +136,15 @@ public:
                    PlaceholderList& placeholders, std::size_t& resume,
                    HighlightContextPtr* openInner = nullptr) const;
 
+    // The characters the whitespace context matches, and the length of its match at `at`
+    // (a carriage return takes the line feed after it).
+    static bool IsBlank(char32_t c);
+    static std::size_t BlankLength(std::u32string_view text, std::size_t at);
+
     // True for the whitespace context as the constructor makes it: one blank per match. Every
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
     // search per blank.
-    bool IsPlainWhitespace() const;
+    bool IsPlainWhitespace() const { return mPlainWhitespace; }
     // After a match of the whitespace context at `next - 1`: appends the segments of the
     // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
     // them.
@@ -153,7 +171,19 @@ private:
                        std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
                        PlaceholderList& placeholders, std::size_t& resume,
                        const HighlightContextPtr& carried, HighlightContextPtr* openInner) const;
+    // The next occurrence of a sub-context in the span from `from`: where, how long and which
+    // (its position in subContexts). False when there is none.
+    bool nextOccurrence(std::u32string_view span, std::size_t from, bool notEmptyAtStart,
+                        RegexMatch& match, std::size_t& start, std::size_t& length,
+                        int& index) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
+    // Remembers whether the context is the plain whitespace one; every change to what that
+    // depends on calls it.
+    void refreshPlainWhitespace();
+    // Colours a span whose only sub-context is the plain whitespace one as its search would:
+    // each blank and line end a segment of its own, the text between in this context's look.
+    void appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
+                              std::u32string_view span) const;
     bool hasEndSearch() const;
     void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
     // The table index of this context's look, with its styles or without (blanks and line
@@ -196,6 +226,14 @@ private:
     std::string _contextPattern;
     std::string _name;
     std::string _subContextPattern;
+    // The keyword pattern as MatchPattern gives it; empty when not arranged.
+    std::string _arrangedPattern;
+    // MatchPattern's result and the pattern it was made from.
+    std::string _matchPattern;
+    std::string _matchPatternOf;
+    // mSearchPattern with each sub-context's MatchPattern: what mScanner compiles.
+    std::string mScannerPattern;
+    bool mPlainWhitespace = false;
     mutable CachedStyle mPlainStyle;
     mutable CachedStyle mStyledStyle;
 };

@@ -115,7 +115,7 @@ public:
 
     // Read access for the writer, the editor and tests.
     const std::vector<HighlightContextPtr>& SubContexts() const { return subContexts; }
-    const std::string& CombinedPattern() const { return mContextRegex.Pattern(); }
+    const std::string& CombinedPattern() const { return mCombinedPattern; }
     const std::vector<std::int64_t>& SubExpressionIndex() const { return subExpressionIndex; }
     std::int64_t SubExpressionCount() const { return subExpressionCount; }
     const RuleTable<BlockStartRule>& BlockStartDef() const { return blockStartDef; }
@@ -131,6 +131,12 @@ public:
 private:
     void addContext(const HighlightContextPtr& context);
     // The table index of the default colour's look.
+    // The next occurrence of an enabled context in the line from `from`: where, how long, its
+    // group in the combined expression and its position in enabledContexts. False when there
+    // is none.
+    bool nextOccurrence(std::u32string_view text, std::size_t from, bool notEmptyAtStart,
+                        RegexMatch& match, std::size_t& start, std::size_t& length, int& group,
+                        int& index) const;
     std::uint16_t defaultStyle();
     void refreshSearchString();
     void addSymbol(const std::shared_ptr<SymbolsDefinition>& rule);
@@ -142,6 +148,8 @@ private:
     std::uint32_t _defaultColor = 0;
     std::vector<HighlightContextPtr> subContexts;
     HighlightContextPtr mPlaceholderContextDef;
+    std::string mCombinedPattern;
+    // Compiles the contexts' MatchPattern: the combined pattern's matches, found faster.
     RegularExpression mContextRegex;
     std::int64_t subExpressionCount = 0;
     std::vector<std::int64_t> subExpressionIndex;

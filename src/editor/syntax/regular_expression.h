@@ -19,6 +19,13 @@ public:
     using RegexError::RegexError;
 };
 
+// A character class ("[...]") holding every character a match of the pattern can begin with,
+// as the engine works it out for its own start-up, or "" when it cannot tell (the pattern may
+// match empty, or uses constructs that make such a shortcut unsafe) or when more than
+// `mostAscii` characters below 128 could begin one. The class is worked out regardless of
+// letter case, so it holds for either case setting.
+std::string StartCharacterClass(const std::string& pattern, int mostAscii);
+
 // The positions of the last successful search on this thread. They point into a per-thread
 // buffer, so read what you need before the thread searches again.
 class RegexMatch {

@@ -226,11 +226,12 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
                                      std::u32string_view text) const {
     const auto at = static_cast<std::int64_t>(offset);
     const auto length = static_cast<std::int64_t>(text.size());
-    if (text == U" ") {
+    const char32_t first = text.empty() ? U'\0' : text.front();
+    if (length == 1 && first == U' ') {
         segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
-    } else if (text == U"\t") {
+    } else if (length == 1 && first == U'\t') {
         segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
-    } else if (text == U"\n" || text == U"\r" || text == U"\r\n") {
+    } else if ((length == 1 && (first == U'\n' || first == U'\r')) || text == U"\r\n") {
         segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
     } else if (!text.empty()) {
         segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
@@ -280,6 +281,14 @@ void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::
                                              std::size_t& next, bool callerCaseSensitive,
                                              SegmentList& segments,
                                              PlaceholderList& placeholders) const {
+    if (IsPlainWhitespace()) {
+        // What a match of each blank would give, without going through one.
+        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+            appendSegment(segments, base + next, searched.substr(next, 1));
+            ++next;
+        }
+        return;
+    }
     while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
         std::size_t resume = next + 1;
         Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);

@@ -288,17 +288,7 @@ std::string StartCharacterClass(const std::string& pattern, int mostAscii) {
     return result + "]";
 }
 
-bool RegexMatch::TookPart(int group) const {
-    return group >= 0 && group < count_ && ovector_[2 * group] != PCRE2_UNSET;
-}
-
-std::size_t RegexMatch::Start(int group) const {
-    return TookPart(group) ? ovector_[2 * group] : 0;
-}
-
-std::size_t RegexMatch::End(int group) const {
-    return TookPart(group) ? ovector_[2 * group + 1] : 0;
-}
+static_assert(PCRE2_UNSET == ~std::size_t{0}, "the engine marks an unset group as assumed");
 
 int RegexMatch::FirstGroupEqualToMatch() const {
     for (int group = 1; group < count_; ++group) {

@@ -32,15 +32,19 @@ class RegexMatch {
 public:
     // One more than the number of the highest group that took part (group 0 is the match).
     int Count() const { return count_; }
-    bool TookPart(int group) const;
-    std::size_t Start(int group = 0) const;
-    std::size_t End(int group = 0) const;
+    bool TookPart(int group) const {
+        return group >= 0 && group < count_ && ovector_[2 * group] != Unset;
+    }
+    std::size_t Start(int group = 0) const { return TookPart(group) ? ovector_[2 * group] : 0; }
+    std::size_t End(int group = 0) const { return TookPart(group) ? ovector_[2 * group + 1] : 0; }
     std::size_t Length(int group = 0) const { return End(group) - Start(group); }
     // The first group from 1 up that took part and covers exactly the whole match; -1 if none.
     int FirstGroupEqualToMatch() const;
 
 private:
     friend class RegularExpression;
+    // The engine's mark of a group that took no part.
+    static constexpr std::size_t Unset = ~std::size_t{0};
     const std::size_t* ovector_ = nullptr;
     int count_ = 0;
 };

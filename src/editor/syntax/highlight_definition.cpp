@@ -56,7 +56,8 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-HighlightDefinition::HighlightDefinition() : mContextRegex("", false, true) {
+HighlightDefinition::HighlightDefinition()
+    : mContextRegex("", false, true), mLaterRegex("", false, true) {
     auto whitespace = std::make_shared<HighlightContext>(false, false);
     whitespace->SetEntryRegEx(std::string(HighlightContext::WhitespacePattern));
     whitespace->SetName(std::string(HighlightContext::WhitespaceName));
@@ -66,6 +67,7 @@ HighlightDefinition::HighlightDefinition() : mContextRegex("", false, true) {
 void HighlightDefinition::SetCaseSensitive(bool value) {
     _caseSensitive = value;
     mContextRegex.SetCaseSensitive(value);
+    mLaterRegex.SetCaseSensitive(value);
 }
 
 void HighlightDefinition::addContext(const HighlightContextPtr& context) {
@@ -82,6 +84,8 @@ void HighlightDefinition::refreshSearchString() {
     enabledContexts.clear();
     std::string pattern;
     std::string matched;
+    std::string later;
+    bool laterUsable = true;
     for (const HighlightContextPtr& context : subContexts) {
         if (!context->Enabled()) continue;
         ++subExpressionCount;
@@ -98,10 +102,25 @@ void HighlightDefinition::refreshSearchString() {
         matched += '(';
         matched += context->MatchPattern();
         matched += ')';
+        if (enabledContexts.size() > 1) {
+            if (!later.empty()) later += '|';
+            later += '(';
+            later += context->MatchPattern();
+            later += ')';
+            laterUsable = laterUsable && SearchesAlike(contextPattern);
+        }
         subExpressionCount += CountPatternGroups(contextPattern);
     }
     mCombinedPattern = pattern;
     mContextRegex.SetPattern(matched);
+    // Blanks are the whitespace context's wherever a search reaches them, so the others can
+    // be searched past them, once for a run of blanks and words, as long as a match found
+    // from one place is the match found from any later place before it.
+    mLaterUsable =
+        laterUsable && enabledContexts.size() > 1 && enabledContexts.front()->IsPlainWhitespace();
+    mLaterGroupShift =
+        mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
+    mLaterRegex.SetPattern(mLaterUsable ? later : std::string());
     groupToContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
         groupToContext[static_cast<std::size_t>(subExpressionIndex[i])] = static_cast<int>(i);
@@ -156,7 +175,9 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
         std::size_t length = 0;
         int group = -1;
         int index = -1;
-        bool found = !pending && nextOccurrence(text, 0, false, match, start, length, group, index);
+        LaterOccurrence later;
+        bool found =
+            !pending && nextOccurrence(text, 0, false, match, start, length, group, index, later);
         // Holds a context not kept in enabledContexts (carried in, or made for a start word).
         HighlightContextPtr held;
         while (pending || found) {
@@ -220,7 +241,8 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             segmentMark = segments.size();
             placeholderMark = placeholders.size();
             const bool emptyOccurrence = next == start;
-            found = nextOccurrence(text, next, emptyOccurrence, match, start, length, group, index);
+            found = nextOccurrence(text, next, emptyOccurrence, match, start, length, group, index,
+                                   later);
         }
     } catch (const RegexLimitError&) {
         // The occurrence in progress is dropped; the rest of the line stays uncoloured.
@@ -252,7 +274,17 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
 bool HighlightDefinition::nextOccurrence(std::u32string_view text, std::size_t from,
                                          bool notEmptyAtStart, RegexMatch& match,
                                          std::size_t& start, std::size_t& length, int& group,
-                                         int& index) const {
+                                         int& index, LaterOccurrence& later) const {
+    if (mLaterUsable && !later.off) {
+        try {
+            return nextOccurrencePastBlanks(text, from, notEmptyAtStart, match, start, length,
+                                            group, index, later);
+        } catch (const RegexLimitError&) {
+            // It searched further than the combined expression would have; that one decides
+            // for the rest of the line, at its own limits.
+            later.off = true;
+        }
+    }
     // The whitespace context comes first in the combined expression, so a blank where the
     // search starts is its match; no search is needed to tell.
     if (from < text.size() && HighlightContext::IsBlank(text[from]) && !enabledContexts.empty() &&
@@ -271,6 +303,63 @@ bool HighlightDefinition::nextOccurrence(std::u32string_view text, std::size_t f
                 ? groupToContext[static_cast<std::size_t>(group)]
                 : -1;
     return index >= 0;
+}
+
+bool HighlightDefinition::nextOccurrencePastBlanks(std::u32string_view text, std::size_t from,
+                                                   bool notEmptyAtStart, RegexMatch& match,
+                                                   std::size_t& start, std::size_t& length,
+                                                   int& group, int& index,
+                                                   LaterOccurrence& later) const {
+    const auto whitespaceAt = [&](std::size_t at) {
+        start = at;
+        length = HighlightContext::BlankLength(text, at);
+        group = static_cast<int>(subExpressionIndex.front());
+        index = 0;
+        return true;
+    };
+    if (from < text.size() && HighlightContext::IsBlank(text[from])) return whitespaceAt(from);
+    std::size_t blank = from;
+    while (blank < text.size() && !HighlightContext::IsBlank(text[blank])) ++blank;
+
+    // What was found from an earlier place holds from here unless it lies behind, or it was
+    // an empty match (which the empty-match rule may treat differently at the start).
+    const bool reuse =
+        later.known &&
+        (later.from < from || (later.from == from && later.notEmptyAtStart == notEmptyAtStart)) &&
+        (!later.found || (later.start >= from && later.length > 0));
+    bool fresh = false;
+    if (!reuse) {
+        later = LaterOccurrence{};
+        later.known = true;
+        later.from = from;
+        later.notEmptyAtStart = notEmptyAtStart;
+        later.found = from <= text.size() && mLaterRegex.Search(text, from, match, notEmptyAtStart);
+        if (later.found) {
+            later.start = match.Start();
+            later.length = match.Length();
+            later.group = match.FirstGroupEqualToMatch();
+            const int combined = later.group > 0 ? later.group + mLaterGroupShift : -1;
+            later.index = combined > 0 && static_cast<std::size_t>(combined) < groupToContext.size()
+                              ? groupToContext[static_cast<std::size_t>(combined)]
+                              : -1;
+        }
+        fresh = true;
+    }
+    if (later.found && (later.start < blank || blank == text.size())) {
+        if (later.index < 0) return false;
+        const HighlightContext& context = *enabledContexts[static_cast<std::size_t>(later.index)];
+        // The groups of a match found earlier were overwritten since; a context that reads
+        // them gets them afresh from a search at the match itself, which finds it again.
+        if (!fresh && (context.isPlaceholder || context.EndRefersToStart()))
+            mLaterRegex.Search(text, later.start, match, false);
+        start = later.start;
+        length = later.length;
+        group = later.group;
+        index = later.index;
+        return true;
+    }
+    if (blank < text.size()) return whitespaceAt(blank);
+    return false;
 }
 
 std::uint16_t HighlightDefinition::defaultStyle() {

@@ -206,20 +206,31 @@ struct RegularExpression::Code8 {
     ~Code8() { pcre2_code_free_8(code); }
 };
 
-std::string StartCharacterClass(const std::string& pattern, int mostAscii) {
-    // Verbs such as (*COMMIT) act on failed attempts too, and calls into other groups mean
-    // something else in the pattern alone: neither may be skipped by a look at the first
-    // character.
-    for (const char* unsafe : {"(*", "(?R", "(?&", "(?P>", "\\g", "(?C", "(?("})
-        if (pattern.find(unsafe) != std::string::npos) return {};
+bool SearchesAlike(const std::string& pattern) {
+    // Verbs such as (*COMMIT) or (*SKIP) act on failed attempts too, \G and \K tie a match to
+    // where the search began, and references by number or calls mean other groups once the
+    // pattern stands in another expression.
+    for (const char* unsafe :
+         {"(*", "(?R", "(?&", "(?P>", "(?C", "(?(", "\\g", "\\G", "\\K", "\\k"})
+        if (pattern.find(unsafe) != std::string::npos) return false;
+    for (std::size_t at = pattern.find('\\'); at != std::string::npos;
+         at = pattern.find('\\', at + 2)) {
+        const char next = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
+        if (next >= '1' && next <= '9') return false;
+    }
     for (std::size_t at = pattern.find("(?"); at != std::string::npos;
          at = pattern.find("(?", at + 2)) {
         const char next = at + 2 < pattern.size() ? pattern[at + 2] : '\0';
-        if ((next >= '0' && next <= '9') || next == '+' || next == '-') {
-            const char after = at + 3 < pattern.size() ? pattern[at + 3] : '\0';
-            if (next != '-' || (after >= '0' && after <= '9')) return {};
-        }
+        const char after = at + 3 < pattern.size() ? pattern[at + 3] : '\0';
+        if ((next >= '0' && next <= '9') || next == '+' ||
+            (next == '-' && after >= '0' && after <= '9'))
+            return false;
     }
+    return true;
+}
+
+std::string StartCharacterClass(const std::string& pattern, int mostAscii) {
+    if (!SearchesAlike(pattern)) return {};
     std::u32string wide;
     try {
         utf8::utf8to32(pattern.begin(), pattern.end(), std::back_inserter(wide));

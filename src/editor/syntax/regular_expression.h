@@ -19,6 +19,12 @@ public:
     using RegexError::RegexError;
 };
 
+// True when the pattern, as one alternative of a longer expression, makes the same match at a
+// position whatever the expression around it and wherever the search began: no \G, \K or
+// verbs, no references or calls by number, no calls into other groups. Read from the pattern's
+// text, so it may say false where the answer is true, never the other way.
+bool SearchesAlike(const std::string& pattern);
+
 // A character class ("[...]") holding every character a match of the pattern can begin with,
 // as the engine works it out for its own start-up, or "" when it cannot tell (the pattern may
 // match empty, or uses constructs that make such a shortcut unsafe) or when more than

@@ -111,12 +111,8 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mSearchPattern += '(';
     mSearchPattern += pattern;
     mSearchPattern += ')';
-    if (!mScannerPattern.empty()) mScannerPattern += '|';
-    mScannerPattern += '(';
-    mScannerPattern += context->MatchPattern();
-    mScannerPattern += ')';
     subExpressionCount += CountPatternGroups(pattern);
-    mScanner.SetPattern(mScannerPattern);
+    mScanner.SetPattern(MatchAlternation(subContexts, 0));
     refreshPlainWhitespace();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
@@ -167,19 +163,48 @@ std::string HighlightContext::ContextSearchPattern() {
     return pattern;
 }
 
-std::string HighlightContext::MatchPattern() {
+const HighlightContext::MatchForm& HighlightContext::matchForm() {
     std::string pattern = ContextSearchPattern();
-    if (mStartRegex.empty() && mEntryRegex.empty() && !_arrangedPattern.empty())
-        pattern = _arrangedPattern;
-    if (pattern != _matchPatternOf) {
+    const bool keywordList =
+        mStartRegex.empty() && mEntryRegex.empty() && !_arrangedPattern.empty();
+    if (keywordList) pattern = _arrangedPattern;
+    if (pattern != mMatchForm.pattern || !mMatchFormKnown) {
         // A search tries every context at each position; a look at the character first
-        // spares the whole attempt where the context cannot begin.
-        // Only a few characters make the look worth its cost.
+        // spares the whole attempt where the context cannot begin. Only a few characters
+        // make the look worth its cost.
         const std::string starts = StartCharacterClass(pattern, 12);
-        _matchPattern = starts.empty() ? pattern : "(?=" + starts + ")(?:" + pattern + ")";
-        _matchPatternOf = pattern;
+        mMatchForm.guard = starts.empty() ? std::string() : "(?=" + starts + ")";
+        mMatchForm.pattern = pattern;
+        mMatchForm.keywordList = keywordList;
+        mMatchFormKnown = true;
     }
-    return _matchPattern;
+    return mMatchForm;
+}
+
+std::string HighlightContext::MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
+                                               std::size_t first) {
+    std::string alternation;
+    for (std::size_t i = first; i < contexts.size();) {
+        if (!alternation.empty()) alternation += '|';
+        std::size_t end = i;
+        while (end < contexts.size() && contexts[end]->matchForm().keywordList) ++end;
+        if (end - i >= 2) {
+            // Keyword lists in a row share the word boundary they all begin with.
+            alternation += "\\b(?:";
+            for (std::size_t k = i; k < end; ++k) {
+                const MatchForm& form = contexts[k]->matchForm();
+                if (k > i) alternation += '|';
+                alternation += form.guard + '(' + form.pattern.substr(2) + ')';
+            }
+            alternation += ')';
+            i = end;
+            continue;
+        }
+        const MatchForm& form = contexts[i]->matchForm();
+        alternation += form.guard + '(' + form.pattern + ')';
+        ++i;
+    }
+    return alternation;
 }
 
 std::vector<HighlightContextPtr> HighlightContext::Contexts() const {
@@ -241,14 +266,6 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
 void HighlightContext::refreshPlainWhitespace() {
     mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
                        mSearchPattern.empty() && _name == WhitespaceName;
-}
-
-bool HighlightContext::IsBlank(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
-}
-
-std::size_t HighlightContext::BlankLength(std::u32string_view text, std::size_t at) {
-    return text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
 }
 
 void HighlightContext::appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,

@@ -112,10 +112,13 @@ public:
     // The pattern that finds this context (remembered once built from keywords, expressions
     // or sub-contexts).
     std::string ContextSearchPattern();
-    // What the scanners compile for this context: the same matches as ContextSearchPattern,
-    // with a plain keyword list arranged so that a search tries only the words that begin
-    // with the character at hand.
-    std::string MatchPattern();
+    // What the scanners compile for the contexts from `first` on: the alternation of their
+    // ContextSearchPattern, each in its group, written to find the same matches faster. A
+    // plain keyword list is arranged so that a search tries only the words that begin with
+    // the character at hand, keyword lists in a row test their word boundary once, and a
+    // context that can begin with only a few characters is tried only where one stands.
+    static std::string MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
+                                        std::size_t first);
     // The enabled sub-contexts other than the whitespace one.
     std::vector<HighlightContextPtr> Contexts() const;
     // This context's keywords, then those of its sub-contexts, depth first.
@@ -138,8 +141,10 @@ public:
 
     // The characters the whitespace context matches, and the length of its match at `at`
     // (a carriage return takes the line feed after it).
-    static bool IsBlank(char32_t c);
-    static std::size_t BlankLength(std::u32string_view text, std::size_t at);
+    static bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
+    static std::size_t BlankLength(std::u32string_view text, std::size_t at) {
+        return text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
+    }
 
     // True for the whitespace context as the constructor makes it: one blank per match. Every
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
@@ -228,11 +233,16 @@ private:
     std::string _subContextPattern;
     // The keyword pattern as MatchPattern gives it; empty when not arranged.
     std::string _arrangedPattern;
-    // MatchPattern's result and the pattern it was made from.
-    std::string _matchPattern;
-    std::string _matchPatternOf;
-    // mSearchPattern with each sub-context's MatchPattern: what mScanner compiles.
-    std::string mScannerPattern;
+    // How MatchAlternation writes this context: a look at the first character (or nothing),
+    // the pattern (an arranged keyword list is "\\b(...)\\b"), and whether it is one.
+    struct MatchForm {
+        std::string guard;
+        std::string pattern;
+        bool keywordList = false;
+    };
+    const MatchForm& matchForm();
+    MatchForm mMatchForm;
+    bool mMatchFormKnown = false;
     bool mPlainWhitespace = false;
     mutable CachedStyle mPlainStyle;
     mutable CachedStyle mStyledStyle;

@@ -83,8 +83,6 @@ void HighlightDefinition::refreshSearchString() {
     subExpressionIndex.clear();
     enabledContexts.clear();
     std::string pattern;
-    std::string matched;
-    std::string later;
     bool laterUsable = true;
     for (const HighlightContextPtr& context : subContexts) {
         if (!context->Enabled()) continue;
@@ -92,27 +90,15 @@ void HighlightDefinition::refreshSearchString() {
         subExpressionIndex.push_back(subExpressionCount);
         enabledContexts.push_back(context);
         const std::string contextPattern = context->ContextSearchPattern();
-        if (!pattern.empty()) {
-            pattern += '|';
-            matched += '|';
-        }
+        if (!pattern.empty()) pattern += '|';
         pattern += '(';
         pattern += contextPattern;
         pattern += ')';
-        matched += '(';
-        matched += context->MatchPattern();
-        matched += ')';
-        if (enabledContexts.size() > 1) {
-            if (!later.empty()) later += '|';
-            later += '(';
-            later += context->MatchPattern();
-            later += ')';
-            laterUsable = laterUsable && SearchesAlike(contextPattern);
-        }
+        if (enabledContexts.size() > 1) laterUsable = laterUsable && SearchesAlike(contextPattern);
         subExpressionCount += CountPatternGroups(contextPattern);
     }
     mCombinedPattern = pattern;
-    mContextRegex.SetPattern(matched);
+    mContextRegex.SetPattern(HighlightContext::MatchAlternation(enabledContexts, 0));
     // Blanks are the whitespace context's wherever a search reaches them, so the others can
     // be searched past them, once for a run of blanks and words, as long as a match found
     // from one place is the match found from any later place before it.
@@ -120,7 +106,8 @@ void HighlightDefinition::refreshSearchString() {
         laterUsable && enabledContexts.size() > 1 && enabledContexts.front()->IsPlainWhitespace();
     mLaterGroupShift =
         mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
-    mLaterRegex.SetPattern(mLaterUsable ? later : std::string());
+    mLaterRegex.SetPattern(mLaterUsable ? HighlightContext::MatchAlternation(enabledContexts, 1)
+                                        : std::string());
     groupToContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
         groupToContext[static_cast<std::size_t>(subExpressionIndex[i])] = static_cast<int>(i);

@@ -4,6 +4,7 @@
 
 #include "editor/syntax/arranged_keywords.h"
 #include "editor/syntax/capturing_groups.h"
+#include "editor/syntax/later_occurrence.h"
 #include "editor/syntax/start_word.h"
 #include "editor/syntax/syntax_xml.h"
 #include "platform/thread.h"
@@ -44,7 +45,7 @@ bool isWritten(const HighlightContextPtr& context) {
 }  // namespace
 
 HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace)
-    : mScanner("", caseSensitive, true) {
+    : mScanner("", caseSensitive, true), mLaterScanner("", caseSensitive, true) {
     if (withWhitespace) {
         auto whitespace = std::make_shared<HighlightContext>(false, false);
         whitespace->SetEntryRegEx(std::string(WhitespacePattern));
@@ -113,6 +114,12 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mSearchPattern += ')';
     subExpressionCount += CountPatternGroups(pattern);
     mScanner.SetPattern(MatchAlternation(subContexts, 0));
+    mLaterUsable = subContexts.size() > 1 && subContexts.front()->IsPlainWhitespace();
+    for (std::size_t i = 1; i < subContexts.size() && mLaterUsable; ++i)
+        mLaterUsable = SearchesAlike(subContexts[i]->ContextSearchPattern());
+    mLaterGroupShift =
+        mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
+    mLaterScanner.SetPattern(mLaterUsable ? MatchAlternation(subContexts, 1) : std::string());
     refreshPlainWhitespace();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
@@ -365,6 +372,7 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
     // The nested occurrence open at the span's end, if any.
     HighlightContextPtr stillOpen;
     RegexMatch match;
+    LaterOccurrence later;
     std::size_t start = 0;
     std::size_t length = 0;
     int index = -1;
@@ -377,9 +385,9 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
                                placeholders, next, &deeper))
             stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
         covered = next;
-        found = nextOccurrence(span, next, next == 0, match, start, length, index);
+        found = nextOccurrence(span, next, next == 0, match, start, length, index, later);
     } else {
-        found = nextOccurrence(span, 0, false, match, start, length, index);
+        found = nextOccurrence(span, 0, false, match, start, length, index, later);
     }
     while (found) {
         const HighlightContextPtr& subPointer = subContexts[static_cast<std::size_t>(index)];
@@ -413,7 +421,7 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.
-        found = nextOccurrence(span, next, next == start, match, start, length, index);
+        found = nextOccurrence(span, next, next == start, match, start, length, index, later);
     }
     if (span.size() > covered) {
         segments.Append(static_cast<std::int64_t>(spanBase + covered),
@@ -426,7 +434,27 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
 
 bool HighlightContext::nextOccurrence(std::u32string_view span, std::size_t from,
                                       bool notEmptyAtStart, RegexMatch& match, std::size_t& start,
-                                      std::size_t& length, int& index) const {
+                                      std::size_t& length, int& index,
+                                      LaterOccurrence& later) const {
+    if (mLaterUsable && !later.off) {
+        try {
+            Occurrence found;
+            const bool any = NextOccurrencePastBlanks(
+                mLaterScanner, mLaterGroupShift, groupToSubContext,
+                static_cast<int>(subExpressionIndex.front()), span, from, notEmptyAtStart, match,
+                found, later, [this](int at) {
+                    return subContexts[static_cast<std::size_t>(at)]->isPlaceholder;
+                });
+            start = found.start;
+            length = found.length;
+            index = found.index;
+            return any;
+        } catch (const RegexLimitError&) {
+            // It searched further than the scanner would have; the scanner decides for the
+            // rest of the span, at its own limits.
+            later.off = true;
+        }
+    }
     // The whitespace sub-context comes first in the scanner, so a blank where the search
     // starts is its match; no search is needed to tell.
     if (from < span.size() && IsBlank(span[from]) && subContexts.front()->IsPlainWhitespace()) {

@@ -19,6 +19,7 @@ class xml_node;
 }
 
 class HighlightContext;
+struct LaterOccurrence;
 using HighlightContextPtr = std::shared_ptr<HighlightContext>;
 // A line's styled runs, in the order of the text; placeholders are segments too.
 using SegmentList = SegmentStore;
@@ -179,8 +180,8 @@ private:
     // The next occurrence of a sub-context in the span from `from`: where, how long and which
     // (its position in subContexts). False when there is none.
     bool nextOccurrence(std::u32string_view span, std::size_t from, bool notEmptyAtStart,
-                        RegexMatch& match, std::size_t& start, std::size_t& length,
-                        int& index) const;
+                        RegexMatch& match, std::size_t& start, std::size_t& length, int& index,
+                        LaterOccurrence& later) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
     // Remembers whether the context is the plain whitespace one; every change to what that
     // depends on calls it.
@@ -219,6 +220,11 @@ private:
     bool mItalic = false;
     HighlightContextPtr mPlaceholderContextDef;
     RegularExpression mScanner;
+    // The scanner without the whitespace sub-context, searched past blanks where the other
+    // sub-contexts allow it (see later_occurrence.h), and how many groups come before theirs.
+    RegularExpression mLaterScanner;
+    bool mLaterUsable = false;
+    int mLaterGroupShift = 0;
     std::string mSearchPattern;
     std::string mStartRegex;
     bool mUnderline = false;

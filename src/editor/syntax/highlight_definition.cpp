@@ -264,8 +264,20 @@ bool HighlightDefinition::nextOccurrence(std::u32string_view text, std::size_t f
                                          int& index, LaterOccurrence& later) const {
     if (mLaterUsable && !later.off) {
         try {
-            return nextOccurrencePastBlanks(text, from, notEmptyAtStart, match, start, length,
-                                            group, index, later);
+            Occurrence found;
+            const bool any = NextOccurrencePastBlanks(
+                mLaterRegex, mLaterGroupShift, groupToContext,
+                static_cast<int>(subExpressionIndex.front()), text, from, notEmptyAtStart, match,
+                found, later, [this](int at) {
+                    const HighlightContext& context =
+                        *enabledContexts[static_cast<std::size_t>(at)];
+                    return context.isPlaceholder || context.EndRefersToStart();
+                });
+            start = found.start;
+            length = found.length;
+            group = found.group;
+            index = found.index;
+            return any;
         } catch (const RegexLimitError&) {
             // It searched further than the combined expression would have; that one decides
             // for the rest of the line, at its own limits.
@@ -290,63 +302,6 @@ bool HighlightDefinition::nextOccurrence(std::u32string_view text, std::size_t f
                 ? groupToContext[static_cast<std::size_t>(group)]
                 : -1;
     return index >= 0;
-}
-
-bool HighlightDefinition::nextOccurrencePastBlanks(std::u32string_view text, std::size_t from,
-                                                   bool notEmptyAtStart, RegexMatch& match,
-                                                   std::size_t& start, std::size_t& length,
-                                                   int& group, int& index,
-                                                   LaterOccurrence& later) const {
-    const auto whitespaceAt = [&](std::size_t at) {
-        start = at;
-        length = HighlightContext::BlankLength(text, at);
-        group = static_cast<int>(subExpressionIndex.front());
-        index = 0;
-        return true;
-    };
-    if (from < text.size() && HighlightContext::IsBlank(text[from])) return whitespaceAt(from);
-    std::size_t blank = from;
-    while (blank < text.size() && !HighlightContext::IsBlank(text[blank])) ++blank;
-
-    // What was found from an earlier place holds from here unless it lies behind, or it was
-    // an empty match (which the empty-match rule may treat differently at the start).
-    const bool reuse =
-        later.known &&
-        (later.from < from || (later.from == from && later.notEmptyAtStart == notEmptyAtStart)) &&
-        (!later.found || (later.start >= from && later.length > 0));
-    bool fresh = false;
-    if (!reuse) {
-        later = LaterOccurrence{};
-        later.known = true;
-        later.from = from;
-        later.notEmptyAtStart = notEmptyAtStart;
-        later.found = from <= text.size() && mLaterRegex.Search(text, from, match, notEmptyAtStart);
-        if (later.found) {
-            later.start = match.Start();
-            later.length = match.Length();
-            later.group = match.FirstGroupEqualToMatch();
-            const int combined = later.group > 0 ? later.group + mLaterGroupShift : -1;
-            later.index = combined > 0 && static_cast<std::size_t>(combined) < groupToContext.size()
-                              ? groupToContext[static_cast<std::size_t>(combined)]
-                              : -1;
-        }
-        fresh = true;
-    }
-    if (later.found && (later.start < blank || blank == text.size())) {
-        if (later.index < 0) return false;
-        const HighlightContext& context = *enabledContexts[static_cast<std::size_t>(later.index)];
-        // The groups of a match found earlier were overwritten since; a context that reads
-        // them gets them afresh from a search at the match itself, which finds it again.
-        if (!fresh && (context.isPlaceholder || context.EndRefersToStart()))
-            mLaterRegex.Search(text, later.start, match, false);
-        start = later.start;
-        length = later.length;
-        group = later.group;
-        index = later.index;
-        return true;
-    }
-    if (blank < text.size()) return whitespaceAt(blank);
-    return false;
 }
 
 std::uint16_t HighlightDefinition::defaultStyle() {

@@ -10,6 +10,7 @@
 
 #include "editor/syntax/document_symbol.h"
 #include "editor/syntax/highlight_context.h"
+#include "editor/syntax/later_occurrence.h"
 #include "editor/syntax/regular_expression.h"
 #include "editor/syntax/symbols_definition.h"
 
@@ -131,30 +132,11 @@ public:
 private:
     void addContext(const HighlightContextPtr& context);
     // The table index of the default colour's look.
-    // The last search of the expression without the whitespace context in one line: the
-    // occurrence it found from `from` stays the answer for later searches up to it.
-    struct LaterOccurrence {
-        bool known = false;
-        // The expression gave up at a limit: this line goes on with the combined one.
-        bool off = false;
-        std::size_t from = 0;
-        bool notEmptyAtStart = false;
-        bool found = false;
-        std::size_t start = 0;
-        std::size_t length = 0;
-        int group = -1;
-        int index = -1;
-    };
     // The next occurrence of an enabled context in the line from `from`: where, how long, its
     // group in `match` and its position in enabledContexts. False when there is none.
     bool nextOccurrence(std::u32string_view text, std::size_t from, bool notEmptyAtStart,
                         RegexMatch& match, std::size_t& start, std::size_t& length, int& group,
                         int& index, LaterOccurrence& later) const;
-    // The same, searching past blanks with the expression without the whitespace context and
-    // telling blanks apart here; the answer is the combined expression's.
-    bool nextOccurrencePastBlanks(std::u32string_view text, std::size_t from, bool notEmptyAtStart,
-                                  RegexMatch& match, std::size_t& start, std::size_t& length,
-                                  int& group, int& index, LaterOccurrence& later) const;
     std::uint16_t defaultStyle();
     void refreshSearchString();
     void addSymbol(const std::shared_ptr<SymbolsDefinition>& rule);

@@ -181,6 +181,7 @@ const HighlightContext::MatchForm& HighlightContext::matchForm() {
         // make the look worth its cost.
         const std::string starts = StartCharacterClass(pattern, 12);
         mMatchForm.guard = starts.empty() ? std::string() : "(?=" + starts + ")";
+        mMatchForm.starts = starts.empty() ? std::string() : starts.substr(1, starts.size() - 2);
         mMatchForm.pattern = pattern;
         mMatchForm.keywordList = keywordList;
         mMatchFormKnown = true;
@@ -202,6 +203,25 @@ std::string HighlightContext::MatchAlternation(const std::vector<HighlightContex
                 const MatchForm& form = contexts[k]->matchForm();
                 if (k > i) alternation += '|';
                 alternation += form.guard + '(' + form.pattern.substr(2) + ')';
+            }
+            alternation += ')';
+            i = end;
+            continue;
+        }
+        end = i;
+        while (end < contexts.size() && !contexts[end]->matchForm().keywordList &&
+               !contexts[end]->matchForm().guard.empty())
+            ++end;
+        if (end - i >= 2) {
+            // Contexts in a row that each begin with one of a few characters are passed over
+            // at once where none of their characters stands.
+            std::string characters;
+            for (std::size_t k = i; k < end; ++k) characters += contexts[k]->matchForm().starts;
+            alternation += "(?=[" + characters + "])(?:";
+            for (std::size_t k = i; k < end; ++k) {
+                const MatchForm& form = contexts[k]->matchForm();
+                if (k > i) alternation += '|';
+                alternation += form.guard + '(' + form.pattern + ')';
             }
             alternation += ')';
             i = end;

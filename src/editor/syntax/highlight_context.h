@@ -243,6 +243,8 @@ private:
     // the pattern (an arranged keyword list is "\\b(...)\\b"), and whether it is one.
     struct MatchForm {
         std::string guard;
+        // The guard's characters, as the inside of a class.
+        std::string starts;
         std::string pattern;
         bool keywordList = false;
     };

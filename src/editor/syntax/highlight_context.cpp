@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include "editor/syntax/arranged_keywords.h"
 #include "editor/syntax/capturing_groups.h"
+#include "editor/syntax/later_occurrence.h"
 #include "editor/syntax/start_word.h"
 #include "editor/syntax/syntax_xml.h"
 #include "platform/thread.h"
@@ -43,7 +45,7 @@ bool isWritten(const HighlightContextPtr& context) {
 }  // namespace
 
 HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace)
-    : mScanner("", caseSensitive, true) {
+    : mScanner("", caseSensitive, true), mLaterScanner("", caseSensitive, true) {
     if (withWhitespace) {
         auto whitespace = std::make_shared<HighlightContext>(false, false);
         whitespace->SetEntryRegEx(std::string(WhitespacePattern));
@@ -69,6 +71,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndPattern.clear();
         mEndRegex.reset();
         mEndRegexCaseSensitive.reset();
+        refreshPlainWhitespace();
         return;
     }
     mEndPattern = pattern;
@@ -77,6 +80,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
     mEndRegex = std::make_unique<RegularExpression>(compiled, false, true);
     mEndRegexCaseSensitive = std::make_unique<RegularExpression>(compiled, true, true);
+    refreshPlainWhitespace();
 }
 
 void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {
@@ -102,13 +106,21 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     subExpressionIndex.push_back(subExpressionCount);
     _subContextPattern.clear();
     _contextPattern.clear();
+    _arrangedPattern.clear();
     const std::string pattern = context->ContextSearchPattern();
     if (!mSearchPattern.empty()) mSearchPattern += '|';
     mSearchPattern += '(';
     mSearchPattern += pattern;
     mSearchPattern += ')';
     subExpressionCount += CountPatternGroups(pattern);
-    mScanner.SetPattern(mSearchPattern);
+    mScanner.SetPattern(MatchAlternation(subContexts, 0));
+    mLaterUsable = subContexts.size() > 1 && subContexts.front()->IsPlainWhitespace();
+    for (std::size_t i = 1; i < subContexts.size() && mLaterUsable; ++i)
+        mLaterUsable = SearchesAlike(subContexts[i]->ContextSearchPattern());
+    mLaterGroupShift =
+        mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
+    mLaterScanner.SetPattern(mLaterUsable ? MatchAlternation(subContexts, 1) : std::string());
+    refreshPlainWhitespace();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
@@ -142,6 +154,7 @@ std::string HighlightContext::ContextSearchPattern() {
             platform::Thread::Yield();
         }
         pattern += ")\\b";
+        _arrangedPattern = ArrangeKeywords(keywords);
     } else if (!regexes.empty()) {
         pattern = "(";
         for (std::size_t i = 0; i < regexes.size(); ++i) {
@@ -155,6 +168,70 @@ std::string HighlightContext::ContextSearchPattern() {
     }
     _contextPattern = pattern;
     return pattern;
+}
+
+const HighlightContext::MatchForm& HighlightContext::matchForm() {
+    std::string pattern = ContextSearchPattern();
+    const bool keywordList =
+        mStartRegex.empty() && mEntryRegex.empty() && !_arrangedPattern.empty();
+    if (keywordList) pattern = _arrangedPattern;
+    if (pattern != mMatchForm.pattern || !mMatchFormKnown) {
+        // A search tries every context at each position; a look at the character first
+        // spares the whole attempt where the context cannot begin. Only a few characters
+        // make the look worth its cost.
+        const std::string starts = StartCharacterClass(pattern, 12);
+        mMatchForm.guard = starts.empty() ? std::string() : "(?=" + starts + ")";
+        mMatchForm.starts = starts.empty() ? std::string() : starts.substr(1, starts.size() - 2);
+        mMatchForm.pattern = pattern;
+        mMatchForm.keywordList = keywordList;
+        mMatchFormKnown = true;
+    }
+    return mMatchForm;
+}
+
+std::string HighlightContext::MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
+                                               std::size_t first) {
+    std::string alternation;
+    for (std::size_t i = first; i < contexts.size();) {
+        if (!alternation.empty()) alternation += '|';
+        std::size_t end = i;
+        while (end < contexts.size() && contexts[end]->matchForm().keywordList) ++end;
+        if (end - i >= 2) {
+            // Keyword lists in a row share the word boundary they all begin with.
+            alternation += "\\b(?:";
+            for (std::size_t k = i; k < end; ++k) {
+                const MatchForm& form = contexts[k]->matchForm();
+                if (k > i) alternation += '|';
+                alternation += form.guard + '(' + form.pattern.substr(2) + ')';
+            }
+            alternation += ')';
+            i = end;
+            continue;
+        }
+        end = i;
+        while (end < contexts.size() && !contexts[end]->matchForm().keywordList &&
+               !contexts[end]->matchForm().guard.empty())
+            ++end;
+        if (end - i >= 2) {
+            // Contexts in a row that each begin with one of a few characters are passed over
+            // at once where none of their characters stands.
+            std::string characters;
+            for (std::size_t k = i; k < end; ++k) characters += contexts[k]->matchForm().starts;
+            alternation += "(?=[" + characters + "])(?:";
+            for (std::size_t k = i; k < end; ++k) {
+                const MatchForm& form = contexts[k]->matchForm();
+                if (k > i) alternation += '|';
+                alternation += form.guard + '(' + form.pattern + ')';
+            }
+            alternation += ')';
+            i = end;
+            continue;
+        }
+        const MatchForm& form = contexts[i]->matchForm();
+        alternation += form.guard + '(' + form.pattern + ')';
+        ++i;
+    }
+    return alternation;
 }
 
 std::vector<HighlightContextPtr> HighlightContext::Contexts() const {
@@ -201,26 +278,61 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
                                      std::u32string_view text) const {
     const auto at = static_cast<std::int64_t>(offset);
     const auto length = static_cast<std::int64_t>(text.size());
-    if (text == U" ") {
+    const char32_t first = text.empty() ? U'\0' : text.front();
+    if (length == 1 && first == U' ') {
         segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
-    } else if (text == U"\t") {
+    } else if (length == 1 && first == U'\t') {
         segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
-    } else if (text == U"\n" || text == U"\r" || text == U"\r\n") {
+    } else if ((length == 1 && (first == U'\n' || first == U'\r')) || text == U"\r\n") {
         segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
     } else if (!text.empty()) {
         segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
     }
 }
 
-bool HighlightContext::IsPlainWhitespace() const {
-    return mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
-           mSearchPattern.empty() && _name == WhitespaceName;
+void HighlightContext::refreshPlainWhitespace() {
+    mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
+                       mSearchPattern.empty() && _name == WhitespaceName;
+}
+
+void HighlightContext::appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
+                                            std::u32string_view span) const {
+    const HighlightContext& whitespace = *subContexts.front();
+    std::size_t covered = 0;
+    for (std::size_t at = 0; at < span.size();) {
+        if (!IsBlank(span[at])) {
+            ++at;
+            continue;
+        }
+        if (at > covered) {
+            segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                            static_cast<std::int64_t>(at - covered), TextSegment::TypeText,
+                            styleIndex(true));
+        }
+        const std::size_t length = BlankLength(span, at);
+        whitespace.appendSegment(segments, spanBase + at, span.substr(at, length));
+        at += length;
+        covered = at;
+    }
+    if (span.size() > covered) {
+        segments.Append(static_cast<std::int64_t>(spanBase + covered),
+                        static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText,
+                        styleIndex(true));
+    }
 }
 
 void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
                                              std::size_t& next, bool callerCaseSensitive,
                                              SegmentList& segments,
                                              PlaceholderList& placeholders) const {
+    if (IsPlainWhitespace()) {
+        // What a match of each blank would give, without going through one.
+        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+            appendSegment(segments, base + next, searched.substr(next, 1));
+            ++next;
+        }
+        return;
+    }
     while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
         std::size_t resume = next + 1;
         Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);
@@ -231,7 +343,23 @@ void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::
 bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  std::size_t entryStart, std::size_t entryLength,
                                  bool callerCaseSensitive, SegmentList& segments,
-                                 PlaceholderList& placeholders, std::size_t& resume) const {
+                                 PlaceholderList& placeholders, std::size_t& resume,
+                                 HighlightContextPtr* openInner) const {
+    if (mCarriedOuter)
+        return mCarriedOuter->highlightSpan(searched, base, entryStart, entryLength,
+                                            callerCaseSensitive, segments, placeholders, resume,
+                                            mCarriedInner, openInner);
+    return highlightSpan(searched, base, entryStart, entryLength, callerCaseSensitive, segments,
+                         placeholders, resume, nullptr, openInner);
+}
+
+bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t base,
+                                     std::size_t entryStart, std::size_t entryLength,
+                                     bool callerCaseSensitive, SegmentList& segments,
+                                     PlaceholderList& placeholders, std::size_t& resume,
+                                     const HighlightContextPtr& carried,
+                                     HighlightContextPtr* openInner) const {
+    if (openInner) openInner->reset();
     // The span of the occurrence, in `searched`.
     const std::size_t spanStart = entryStart;
     std::size_t spanEnd = entryStart + entryLength;
@@ -254,25 +382,43 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
         return open;
     }
 
+    if (!carried && subContexts.size() == 1 && subContexts.front()->IsPlainWhitespace()) {
+        appendSpanWithBlanks(segments, spanBase, span);
+        return open;
+    }
+
     // The span is searched as a text of its own, so anchors work at its edges.
     std::size_t covered = 0;
+    // The nested occurrence open at the span's end, if any.
+    HighlightContextPtr stillOpen;
     RegexMatch match;
-    bool found = mScanner.Search(span, 0, match);
+    LaterOccurrence later;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    int index = -1;
+    bool found = false;
+    if (carried) {
+        // The nested occurrence the previous line left open goes on from the span's start.
+        std::size_t next = 0;
+        HighlightContextPtr deeper;
+        if (carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
+                               placeholders, next, &deeper))
+            stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
+        covered = next;
+        found = nextOccurrence(span, next, next == 0, match, start, length, index, later);
+    } else {
+        found = nextOccurrence(span, 0, false, match, start, length, index, later);
+    }
     while (found) {
-        const std::size_t start = match.Start();
-        const std::size_t length = match.Length();
-        const int group = match.FirstGroupEqualToMatch();
-        const int index = group > 0 && static_cast<std::size_t>(group) < groupToSubContext.size()
-                              ? groupToSubContext[static_cast<std::size_t>(group)]
-                              : -1;
-        if (index < 0) break;
-        const HighlightContext& sub = *subContexts[static_cast<std::size_t>(index)];
+        const HighlightContextPtr& subPointer = subContexts[static_cast<std::size_t>(index)];
+        const HighlightContext& sub = *subPointer;
         if (start > covered) {
             segments.Append(static_cast<std::int64_t>(spanBase + covered),
                             static_cast<std::int64_t>(start - covered), TextSegment::TypeText,
                             styleIndex(true));
         }
         std::size_t next = start + length;
+        stillOpen.reset();
         if (sub.isPlaceholder) {
             const int label = match.Count() - 1;
             auto placeholder = std::make_shared<TextPlaceholder>(
@@ -283,23 +429,68 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
             segments.push_back(*placeholder);
             placeholders.push_back(placeholder);
         } else {
-            // A nested occurrence that stays open simply ends with this span.
-            sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
-                          placeholders, next);
+            // A nested occurrence still open at the span's end goes on in the next line only
+            // when this occurrence does too; otherwise it simply ends with this span.
+            HighlightContextPtr deeper;
+            if (sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
+                              placeholders, next, &deeper))
+                stillOpen = deeper ? WithOpenInner(subPointer, deeper) : subPointer;
             if (index == 0 && length == 1 && sub.IsPlainWhitespace())
                 sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
                                           placeholders);
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.
-        found = mScanner.Search(span, next, match, next == start);
+        found = nextOccurrence(span, next, next == start, match, start, length, index, later);
     }
     if (span.size() > covered) {
         segments.Append(static_cast<std::int64_t>(spanBase + covered),
                         static_cast<std::int64_t>(span.size() - covered), TextSegment::TypeText,
                         styleIndex(true));
     }
+    if (open && openInner) *openInner = std::move(stillOpen);
     return open;
+}
+
+bool HighlightContext::nextOccurrence(std::u32string_view span, std::size_t from,
+                                      bool notEmptyAtStart, RegexMatch& match, std::size_t& start,
+                                      std::size_t& length, int& index,
+                                      LaterOccurrence& later) const {
+    if (mLaterUsable && !later.off) {
+        try {
+            Occurrence found;
+            const bool any = NextOccurrencePastBlanks(
+                mLaterScanner, mLaterGroupShift, groupToSubContext,
+                static_cast<int>(subExpressionIndex.front()), span, from, notEmptyAtStart, match,
+                found, later, [this](int at) {
+                    return subContexts[static_cast<std::size_t>(at)]->isPlaceholder;
+                });
+            start = found.start;
+            length = found.length;
+            index = found.index;
+            return any;
+        } catch (const RegexLimitError&) {
+            // It searched further than the scanner would have; the scanner decides for the
+            // rest of the span, at its own limits.
+            later.off = true;
+        }
+    }
+    // The whitespace sub-context comes first in the scanner, so a blank where the search
+    // starts is its match; no search is needed to tell.
+    if (from < span.size() && IsBlank(span[from]) && subContexts.front()->IsPlainWhitespace()) {
+        start = from;
+        length = BlankLength(span, from);
+        index = 0;
+        return true;
+    }
+    if (!mScanner.Search(span, from, match, notEmptyAtStart)) return false;
+    start = match.Start();
+    length = match.Length();
+    const int group = match.FirstGroupEqualToMatch();
+    index = group > 0 && static_cast<std::size_t>(group) < groupToSubContext.size()
+                ? groupToSubContext[static_cast<std::size_t>(group)]
+                : -1;
+    return index >= 0;
 }
 
 void HighlightContext::LoadFromXmlNode(const pugi::xml_node& node, int depth) {

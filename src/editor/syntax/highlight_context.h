@@ -19,6 +19,7 @@ class xml_node;
 }
 
 class HighlightContext;
+struct LaterOccurrence;
 using HighlightContextPtr = std::shared_ptr<HighlightContext>;
 // A line's styled runs, in the order of the text; placeholders are segments too.
 using SegmentList = SegmentStore;
@@ -59,11 +60,20 @@ public:
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool value) { mEnabled = value; }
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    void SetName(std::string name) {
+        _name = std::move(name);
+        refreshPlainWhitespace();
+    }
     const std::string& StartRegEx() const { return mStartRegex; }
-    void SetStartRegEx(std::string pattern) { mStartRegex = std::move(pattern); }
+    void SetStartRegEx(std::string pattern) {
+        mStartRegex = std::move(pattern);
+        refreshPlainWhitespace();
+    }
     const std::string& EntryRegEx() const { return mEntryRegex; }
-    void SetEntryRegEx(std::string pattern) { mEntryRegex = std::move(pattern); }
+    void SetEntryRegEx(std::string pattern) {
+        mEntryRegex = std::move(pattern);
+        refreshPlainWhitespace();
+    }
     // Empty when the context has no end expression.
     std::string EndRegEx() const;
     // An empty pattern drops the end expression.
@@ -77,6 +87,19 @@ public:
     // The same context with the token of its end expression replaced by the word. One object
     // per word, kept, so that a line can carry it over as its open context.
     HighlightContextPtr WithStartWord(std::u32string_view word) const;
+    // A context nested in an occurrence that is still open at a line's end (a comment inside
+    // an embedded style sheet) is carried into the next line with it: the line's open context
+    // is then one object standing for the pair, kept so that the same pair is the same object
+    // while a line holds it. `context` may itself stand for a pair; `inner` is what is still
+    // open inside its occurrence.
+    static HighlightContextPtr WithOpenInner(const HighlightContextPtr& context,
+                                             const HighlightContextPtr& inner);
+    // For an object standing for a pair: the context whose occurrence goes on, and the nested
+    // one open inside it; both empty for a plain context.
+    const HighlightContextPtr& CarriedOuter() const { return mCarriedOuter; }
+    const HighlightContextPtr& CarriedInner() const { return mCarriedInner; }
+    // The context itself, or the outer one of a pair.
+    static const HighlightContextPtr& Plain(const HighlightContextPtr& context);
     const HighlightContextPtr& PlaceholderContextDef() const { return mPlaceholderContextDef; }
     // Only the first value sticks; it is added as the last sub-context and handed down to
     // every sub-context, so the whole tree recognises placeholders.
@@ -90,6 +113,13 @@ public:
     // The pattern that finds this context (remembered once built from keywords, expressions
     // or sub-contexts).
     std::string ContextSearchPattern();
+    // What the scanners compile for the contexts from `first` on: the alternation of their
+    // ContextSearchPattern, each in its group, written to find the same matches faster. A
+    // plain keyword list is arranged so that a search tries only the words that begin with
+    // the character at hand, keyword lists in a row test their word boundary once, and a
+    // context that can begin with only a few characters is tried only where one stands.
+    static std::string MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
+                                        std::size_t first);
     // The enabled sub-contexts other than the whitespace one.
     std::vector<HighlightContextPtr> Contexts() const;
     // This context's keywords, then those of its sub-contexts, depth first.
@@ -103,15 +133,24 @@ public:
     // Colours one occurrence that the caller found at entryStart (entryLength characters) in
     // `searched`, whose first character stands at line position `base`. Segments go to the
     // lists at line positions. `resume` receives where the caller's search goes on. Returns
-    // true when the occurrence is still open at the end of `searched`.
+    // true when the occurrence is still open at the end of `searched`; then `openInner`, when
+    // given, receives the nested context still open inside it (or nothing).
     bool Highlight(std::u32string_view searched, std::size_t base, std::size_t entryStart,
                    std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
-                   PlaceholderList& placeholders, std::size_t& resume) const;
+                   PlaceholderList& placeholders, std::size_t& resume,
+                   HighlightContextPtr* openInner = nullptr) const;
+
+    // The characters the whitespace context matches, and the length of its match at `at`
+    // (a carriage return takes the line feed after it).
+    static bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
+    static std::size_t BlankLength(std::u32string_view text, std::size_t at) {
+        return text[at] == U'\r' && at + 1 < text.size() && text[at + 1] == U'\n' ? 2 : 1;
+    }
 
     // True for the whitespace context as the constructor makes it: one blank per match. Every
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
     // search per blank.
-    bool IsPlainWhitespace() const;
+    bool IsPlainWhitespace() const { return mPlainWhitespace; }
     // After a match of the whitespace context at `next - 1`: appends the segments of the
     // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
     // them.
@@ -132,7 +171,25 @@ public:
     bool ScannerCaseSensitive() const { return mScanner.CaseSensitive(); }
 
 private:
+    // Highlight's work; `carried` is the nested occurrence the previous line left open, which
+    // goes on first.
+    bool highlightSpan(std::u32string_view searched, std::size_t base, std::size_t entryStart,
+                       std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
+                       PlaceholderList& placeholders, std::size_t& resume,
+                       const HighlightContextPtr& carried, HighlightContextPtr* openInner) const;
+    // The next occurrence of a sub-context in the span from `from`: where, how long and which
+    // (its position in subContexts). False when there is none.
+    bool nextOccurrence(std::u32string_view span, std::size_t from, bool notEmptyAtStart,
+                        RegexMatch& match, std::size_t& start, std::size_t& length, int& index,
+                        LaterOccurrence& later) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
+    // Remembers whether the context is the plain whitespace one; every change to what that
+    // depends on calls it.
+    void refreshPlainWhitespace();
+    // Colours a span whose only sub-context is the plain whitespace one as its search would:
+    // each blank and line end a segment of its own, the text between in this context's look.
+    void appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
+                              std::u32string_view span) const;
     bool hasEndSearch() const;
     void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
     // The table index of this context's look, with its styles or without (blanks and line
@@ -148,6 +205,12 @@ private:
     bool mEndRefersToStart = false;
     mutable std::mutex mStartWordLock;
     mutable std::map<std::u32string, HighlightContextPtr> mStartWordContexts;
+    // Pairs made with this context as the outer one, by their inner context. Weak, since a
+    // pair holds its outer context.
+    mutable std::mutex mOpenInnerLock;
+    mutable std::map<const HighlightContext*, std::weak_ptr<HighlightContext>> mOpenInnerContexts;
+    HighlightContextPtr mCarriedOuter;
+    HighlightContextPtr mCarriedInner;
     // The end expression is searched with the caller's options; one per case setting.
     std::unique_ptr<RegularExpression> mEndRegex;
     std::unique_ptr<RegularExpression> mEndRegexCaseSensitive;
@@ -157,6 +220,11 @@ private:
     bool mItalic = false;
     HighlightContextPtr mPlaceholderContextDef;
     RegularExpression mScanner;
+    // The scanner without the whitespace sub-context, searched past blanks where the other
+    // sub-contexts allow it (see later_occurrence.h), and how many groups come before theirs.
+    RegularExpression mLaterScanner;
+    bool mLaterUsable = false;
+    int mLaterGroupShift = 0;
     std::string mSearchPattern;
     std::string mStartRegex;
     bool mUnderline = false;
@@ -169,6 +237,21 @@ private:
     std::string _contextPattern;
     std::string _name;
     std::string _subContextPattern;
+    // The keyword pattern as MatchPattern gives it; empty when not arranged.
+    std::string _arrangedPattern;
+    // How MatchAlternation writes this context: a look at the first character (or nothing),
+    // the pattern (an arranged keyword list is "\\b(...)\\b"), and whether it is one.
+    struct MatchForm {
+        std::string guard;
+        // The guard's characters, as the inside of a class.
+        std::string starts;
+        std::string pattern;
+        bool keywordList = false;
+    };
+    const MatchForm& matchForm();
+    MatchForm mMatchForm;
+    bool mMatchFormKnown = false;
+    bool mPlainWhitespace = false;
     mutable CachedStyle mPlainStyle;
     mutable CachedStyle mStyledStyle;
 };

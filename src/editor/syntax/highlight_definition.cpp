@@ -56,7 +56,8 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-HighlightDefinition::HighlightDefinition() : mContextRegex("", false, true) {
+HighlightDefinition::HighlightDefinition()
+    : mContextRegex("", false, true), mLaterRegex("", false, true) {
     auto whitespace = std::make_shared<HighlightContext>(false, false);
     whitespace->SetEntryRegEx(std::string(HighlightContext::WhitespacePattern));
     whitespace->SetName(std::string(HighlightContext::WhitespaceName));
@@ -66,6 +67,7 @@ HighlightDefinition::HighlightDefinition() : mContextRegex("", false, true) {
 void HighlightDefinition::SetCaseSensitive(bool value) {
     _caseSensitive = value;
     mContextRegex.SetCaseSensitive(value);
+    mLaterRegex.SetCaseSensitive(value);
 }
 
 void HighlightDefinition::addContext(const HighlightContextPtr& context) {
@@ -81,6 +83,7 @@ void HighlightDefinition::refreshSearchString() {
     subExpressionIndex.clear();
     enabledContexts.clear();
     std::string pattern;
+    bool laterUsable = true;
     for (const HighlightContextPtr& context : subContexts) {
         if (!context->Enabled()) continue;
         ++subExpressionCount;
@@ -91,9 +94,20 @@ void HighlightDefinition::refreshSearchString() {
         pattern += '(';
         pattern += contextPattern;
         pattern += ')';
+        if (enabledContexts.size() > 1) laterUsable = laterUsable && SearchesAlike(contextPattern);
         subExpressionCount += CountPatternGroups(contextPattern);
     }
-    mContextRegex.SetPattern(pattern);
+    mCombinedPattern = pattern;
+    mContextRegex.SetPattern(HighlightContext::MatchAlternation(enabledContexts, 0));
+    // Blanks are the whitespace context's wherever a search reaches them, so the others can
+    // be searched past them, once for a run of blanks and words, as long as a match found
+    // from one place is the match found from any later place before it.
+    mLaterUsable =
+        laterUsable && enabledContexts.size() > 1 && enabledContexts.front()->IsPlainWhitespace();
+    mLaterGroupShift =
+        mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
+    mLaterRegex.SetPattern(mLaterUsable ? HighlightContext::MatchAlternation(enabledContexts, 1)
+                                        : std::string());
     groupToContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
         groupToContext[static_cast<std::size_t>(subExpressionIndex[i])] = static_cast<int>(i);
@@ -144,27 +158,28 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
     std::size_t placeholderMark = placeholders.size();
     try {
         RegexMatch match;
-        bool found = !pending && mContextRegex.Search(text, 0, match);
+        std::size_t start = 0;
+        std::size_t length = 0;
+        int group = -1;
+        int index = -1;
+        LaterOccurrence later;
+        bool found =
+            !pending && nextOccurrence(text, 0, false, match, start, length, group, index, later);
+        // Holds a context not kept in enabledContexts (carried in, or made for a start word).
+        HighlightContextPtr held;
         while (pending || found) {
-            HighlightContextPtr context;
-            std::size_t start = 0;
-            std::size_t length = 0;
+            const HighlightContextPtr* context = nullptr;
             if (pending) {
-                context = std::move(pending);
+                held = std::move(pending);
                 pending.reset();
+                context = &held;
+                start = 0;
+                length = 0;
             } else {
-                start = match.Start();
-                length = match.Length();
-                const int group = match.FirstGroupEqualToMatch();
-                const int index =
-                    group > 0 && static_cast<std::size_t>(group) < groupToContext.size()
-                        ? groupToContext[static_cast<std::size_t>(group)]
-                        : -1;
-                if (index < 0) break;
-                context = enabledContexts[static_cast<std::size_t>(index)];
+                context = &enabledContexts[static_cast<std::size_t>(index)];
                 // A here-document ends at its own word: the first group of the start that
                 // took part names it, and the line carries the context made for that word.
-                if (context->EndRefersToStart()) {
+                if ((*context)->EndRefersToStart()) {
                     std::u32string_view word;
                     for (int inner = group + 1; inner < match.Count(); ++inner) {
                         if (match.TookPart(inner) && match.Length(inner) > 0) {
@@ -172,9 +187,13 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
                             break;
                         }
                     }
-                    if (!word.empty()) context = context->WithStartWord(word);
+                    if (!word.empty()) {
+                        held = (*context)->WithStartWord(word);
+                        context = &held;
+                    }
                 }
             }
+            const HighlightContext& current = **context;
             if (start > covered) {
                 segments.Append(static_cast<std::int64_t>(covered),
                                 static_cast<std::int64_t>(start - covered), TextSegment::TypeText,
@@ -184,28 +203,33 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             segmentMark = segments.size();
             placeholderMark = placeholders.size();
             std::size_t next = start + length;
-            if (context->isPlaceholder) {
+            HighlightContextPtr inner;
+            if (current.isPlaceholder) {
                 const int label = match.Count() - 1;
                 auto placeholder = std::make_shared<TextPlaceholder>(
                     static_cast<std::int64_t>(start), static_cast<std::int64_t>(length),
                     static_cast<std::int64_t>(match.Start(label)),
-                    static_cast<std::int64_t>(match.Length(label)), context->HighlightColor(),
-                    context->BackgroundColor(), context->Bold(), context->Italic(),
-                    context->Underline());
+                    static_cast<std::int64_t>(match.Length(label)), current.HighlightColor(),
+                    current.BackgroundColor(), current.Bold(), current.Italic(),
+                    current.Underline());
                 segments.push_back(*placeholder);
                 placeholders.push_back(placeholder);
-            } else if (context->Highlight(text, 0, start, length, _caseSensitive, segments,
-                                          placeholders, next)) {
-                result = context;
-            } else if (length == 1 && context == enabledContexts.front() &&
-                       context->IsPlainWhitespace()) {
-                context->AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
-                                               placeholders);
+            } else if (current.Highlight(text, 0, start, length, _caseSensitive, segments,
+                                         placeholders, next, &inner)) {
+                // A nested occurrence open with it goes on in the next line as well.
+                result = inner ? HighlightContext::WithOpenInner(*context, inner)
+                               : HighlightContext::Plain(*context);
+            } else if (length == 1 && context == &enabledContexts.front() &&
+                       current.IsPlainWhitespace()) {
+                current.AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
+                                              placeholders);
             }
             covered = next;
             segmentMark = segments.size();
             placeholderMark = placeholders.size();
-            found = mContextRegex.Search(text, next, match, next == start);
+            const bool emptyOccurrence = next == start;
+            found = nextOccurrence(text, next, emptyOccurrence, match, start, length, group, index,
+                                   later);
         }
     } catch (const RegexLimitError&) {
         // The occurrence in progress is dropped; the rest of the line stays uncoloured.
@@ -232,6 +256,52 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
         }
     }
     return result;
+}
+
+bool HighlightDefinition::nextOccurrence(std::u32string_view text, std::size_t from,
+                                         bool notEmptyAtStart, RegexMatch& match,
+                                         std::size_t& start, std::size_t& length, int& group,
+                                         int& index, LaterOccurrence& later) const {
+    if (mLaterUsable && !later.off) {
+        try {
+            Occurrence found;
+            const bool any = NextOccurrencePastBlanks(
+                mLaterRegex, mLaterGroupShift, groupToContext,
+                static_cast<int>(subExpressionIndex.front()), text, from, notEmptyAtStart, match,
+                found, later, [this](int at) {
+                    const HighlightContext& context =
+                        *enabledContexts[static_cast<std::size_t>(at)];
+                    return context.isPlaceholder || context.EndRefersToStart();
+                });
+            start = found.start;
+            length = found.length;
+            group = found.group;
+            index = found.index;
+            return any;
+        } catch (const RegexLimitError&) {
+            // It searched further than the combined expression would have; that one decides
+            // for the rest of the line, at its own limits.
+            later.off = true;
+        }
+    }
+    // The whitespace context comes first in the combined expression, so a blank where the
+    // search starts is its match; no search is needed to tell.
+    if (from < text.size() && HighlightContext::IsBlank(text[from]) && !enabledContexts.empty() &&
+        enabledContexts.front()->IsPlainWhitespace()) {
+        start = from;
+        length = HighlightContext::BlankLength(text, from);
+        group = static_cast<int>(subExpressionIndex.front());
+        index = 0;
+        return true;
+    }
+    if (!mContextRegex.Search(text, from, match, notEmptyAtStart)) return false;
+    start = match.Start();
+    length = match.Length();
+    group = match.FirstGroupEqualToMatch();
+    index = group > 0 && static_cast<std::size_t>(group) < groupToContext.size()
+                ? groupToContext[static_cast<std::size_t>(group)]
+                : -1;
+    return index >= 0;
 }
 
 std::uint16_t HighlightDefinition::defaultStyle() {

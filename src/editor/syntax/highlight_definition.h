@@ -10,6 +10,7 @@
 
 #include "editor/syntax/document_symbol.h"
 #include "editor/syntax/highlight_context.h"
+#include "editor/syntax/later_occurrence.h"
 #include "editor/syntax/regular_expression.h"
 #include "editor/syntax/symbols_definition.h"
 
@@ -115,7 +116,7 @@ public:
 
     // Read access for the writer, the editor and tests.
     const std::vector<HighlightContextPtr>& SubContexts() const { return subContexts; }
-    const std::string& CombinedPattern() const { return mContextRegex.Pattern(); }
+    const std::string& CombinedPattern() const { return mCombinedPattern; }
     const std::vector<std::int64_t>& SubExpressionIndex() const { return subExpressionIndex; }
     std::int64_t SubExpressionCount() const { return subExpressionCount; }
     const RuleTable<BlockStartRule>& BlockStartDef() const { return blockStartDef; }
@@ -131,6 +132,11 @@ public:
 private:
     void addContext(const HighlightContextPtr& context);
     // The table index of the default colour's look.
+    // The next occurrence of an enabled context in the line from `from`: where, how long, its
+    // group in `match` and its position in enabledContexts. False when there is none.
+    bool nextOccurrence(std::u32string_view text, std::size_t from, bool notEmptyAtStart,
+                        RegexMatch& match, std::size_t& start, std::size_t& length, int& group,
+                        int& index, LaterOccurrence& later) const;
     std::uint16_t defaultStyle();
     void refreshSearchString();
     void addSymbol(const std::shared_ptr<SymbolsDefinition>& rule);
@@ -142,7 +148,16 @@ private:
     std::uint32_t _defaultColor = 0;
     std::vector<HighlightContextPtr> subContexts;
     HighlightContextPtr mPlaceholderContextDef;
+    std::string mCombinedPattern;
+    // Compiles the contexts' MatchPattern: the combined pattern's matches, found faster.
     RegularExpression mContextRegex;
+    // The combined expression without its first context, the whitespace one, where the
+    // contexts' patterns allow searching it instead (see refreshSearchString).
+    RegularExpression mLaterRegex;
+    bool mLaterUsable = false;
+    // Groups of the whitespace context's alternative, ahead of the others' in the combined
+    // expression.
+    int mLaterGroupShift = 0;
     std::int64_t subExpressionCount = 0;
     std::vector<std::int64_t> subExpressionIndex;
     // The enabled contexts in the order of subExpressionIndex, and group number -> position.

@@ -5,6 +5,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -205,17 +206,100 @@ struct RegularExpression::Code8 {
     ~Code8() { pcre2_code_free_8(code); }
 };
 
-bool RegexMatch::TookPart(int group) const {
-    return group >= 0 && group < count_ && ovector_[2 * group] != PCRE2_UNSET;
+bool SearchesAlike(const std::string& pattern) {
+    // Verbs such as (*COMMIT) or (*SKIP) act on failed attempts too, \G and \K tie a match to
+    // where the search began, and references by number or calls mean other groups once the
+    // pattern stands in another expression.
+    for (const char* unsafe :
+         {"(*", "(?R", "(?&", "(?P>", "(?C", "(?(", "\\g", "\\G", "\\K", "\\k"})
+        if (pattern.find(unsafe) != std::string::npos) return false;
+    for (std::size_t at = pattern.find('\\'); at != std::string::npos;
+         at = pattern.find('\\', at + 2)) {
+        const char next = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
+        if (next >= '1' && next <= '9') return false;
+    }
+    for (std::size_t at = pattern.find("(?"); at != std::string::npos;
+         at = pattern.find("(?", at + 2)) {
+        const char next = at + 2 < pattern.size() ? pattern[at + 2] : '\0';
+        const char after = at + 3 < pattern.size() ? pattern[at + 3] : '\0';
+        if ((next >= '0' && next <= '9') || next == '+' ||
+            (next == '-' && after >= '0' && after <= '9'))
+            return false;
+    }
+    return true;
 }
 
-std::size_t RegexMatch::Start(int group) const {
-    return TookPart(group) ? ovector_[2 * group] : 0;
+std::string StartCharacterClass(const std::string& pattern, int mostAscii) {
+    if (!SearchesAlike(pattern)) return {};
+    std::u32string wide;
+    try {
+        utf8::utf8to32(pattern.begin(), pattern.end(), std::back_inserter(wide));
+    } catch (const utf8::exception&) {
+        return {};
+    }
+    pcre2_compile_context_32* context = pcre2_compile_context_create_32(nullptr);
+    pcre2_set_newline_32(context, PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code_32* code =
+        pcre2_compile_32(reinterpret_cast<PCRE2_SPTR32>(wide.data()), wide.size(),
+                         PCRE2_CASELESS | PCRE2_DOTALL | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
+                         &error, &errorOffset, context);
+    pcre2_compile_context_free_32(context);
+    if (!code) return {};
+    bool starts[256] = {};
+    bool known = false;
+    std::uint32_t type = 0;
+    pcre2_pattern_info_32(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+    if (type == 1) {
+        std::uint32_t unit = 0;
+        pcre2_pattern_info_32(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+        known = true;
+        if (unit < 128) {
+            starts[unit] = true;
+            // The unit may stand for either case.
+            if (unit >= 'a' && unit <= 'z') starts[unit - 'a' + 'A'] = true;
+            if (unit >= 'A' && unit <= 'Z') starts[unit - 'A' + 'a'] = true;
+        } else {
+            for (int c = 128; c < 256; ++c) starts[c] = true;
+        }
+    } else if (type == 0) {
+        const std::uint8_t* bitmap = nullptr;
+        if (pcre2_pattern_info_32(code, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+            known = true;
+            for (int c = 0; c < 256; ++c) starts[c] = (bitmap[c / 8] >> (c % 8)) & 1;
+        }
+    }
+    pcre2_code_free_32(code);
+    if (!known) return {};
+    // A class of many characters lets most positions through and only costs its own test.
+    int ascii = 0;
+    for (int c = 0; c < 128; ++c) ascii += starts[c] ? 1 : 0;
+    if (ascii > mostAscii) return {};
+    // The bitmap's last bit stands for every character from there up.
+    std::string result = "[";
+    char buffer[32];
+    for (int c = 0; c < 256;) {
+        if (!starts[c]) {
+            ++c;
+            continue;
+        }
+        int last = c;
+        while (last + 1 < 256 && starts[last + 1]) ++last;
+        if (last == 255)
+            std::snprintf(buffer, sizeof buffer, "\\x{%x}-\\x{10ffff}", c);
+        else if (last > c)
+            std::snprintf(buffer, sizeof buffer, "\\x{%x}-\\x{%x}", c, last);
+        else
+            std::snprintf(buffer, sizeof buffer, "\\x{%x}", c);
+        result += buffer;
+        c = last + 1;
+    }
+    if (result.size() == 1) return {};
+    return result + "]";
 }
 
-std::size_t RegexMatch::End(int group) const {
-    return TookPart(group) ? ovector_[2 * group + 1] : 0;
-}
+static_assert(PCRE2_UNSET == ~std::size_t{0}, "the engine marks an unset group as assumed");
 
 int RegexMatch::FirstGroupEqualToMatch() const {
     for (int group = 1; group < count_; ++group) {

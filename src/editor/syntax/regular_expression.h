@@ -19,21 +19,38 @@ public:
     using RegexError::RegexError;
 };
 
+// True when the pattern, as one alternative of a longer expression, makes the same match at a
+// position whatever the expression around it and wherever the search began: no \G, \K or
+// verbs, no references or calls by number, no calls into other groups. Read from the pattern's
+// text, so it may say false where the answer is true, never the other way.
+bool SearchesAlike(const std::string& pattern);
+
+// A character class ("[...]") holding every character a match of the pattern can begin with,
+// as the engine works it out for its own start-up, or "" when it cannot tell (the pattern may
+// match empty, or uses constructs that make such a shortcut unsafe) or when more than
+// `mostAscii` characters below 128 could begin one. The class is worked out regardless of
+// letter case, so it holds for either case setting.
+std::string StartCharacterClass(const std::string& pattern, int mostAscii);
+
 // The positions of the last successful search on this thread. They point into a per-thread
 // buffer, so read what you need before the thread searches again.
 class RegexMatch {
 public:
     // One more than the number of the highest group that took part (group 0 is the match).
     int Count() const { return count_; }
-    bool TookPart(int group) const;
-    std::size_t Start(int group = 0) const;
-    std::size_t End(int group = 0) const;
+    bool TookPart(int group) const {
+        return group >= 0 && group < count_ && ovector_[2 * group] != Unset;
+    }
+    std::size_t Start(int group = 0) const { return TookPart(group) ? ovector_[2 * group] : 0; }
+    std::size_t End(int group = 0) const { return TookPart(group) ? ovector_[2 * group + 1] : 0; }
     std::size_t Length(int group = 0) const { return End(group) - Start(group); }
     // The first group from 1 up that took part and covers exactly the whole match; -1 if none.
     int FirstGroupEqualToMatch() const;
 
 private:
     friend class RegularExpression;
+    // The engine's mark of a group that took no part.
+    static constexpr std::size_t Unset = ~std::size_t{0};
     const std::size_t* ovector_ = nullptr;
     int count_ = 0;
 };

@@ -18,7 +18,7 @@ inline constexpr RecordedDigest GoldenDigests[] = {
     {"c.c", "c", "17da0b57120d04aa"},
     {"csharp.cs", "csharp", "ae19fc1d115d4dbc"},
     {"css.css", "css", "6efdcc01190ac711"},
-    {"html.html", "html", "a63fceee16027772"},
+    {"html.html", "html", "c7c2430cb8dbdc3a"},
     {"java.java", "java", "3542cb4b1e599225"},
     {"javascript.js", "javascript", "a280d4f79381c8dc"},
     {"objective_c.m", "objective_c", "f78144594dfaf66d"},

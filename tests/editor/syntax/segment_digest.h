@@ -42,8 +42,7 @@ public:
 
     // Closes a line with the context open at its end (nullptr for none).
     void EndLine(const HighlightContext* open) {
-        const auto found = open ? paths.find(open) : paths.end();
-        const std::string path = !open ? "-" : found != paths.end() ? found->second : "?";
+        const std::string path = !open ? "-" : pathOf(*open);
         for (const char c : path) add(static_cast<unsigned char>(c));
         add(0xFFFFFFFFu);
         ++lines;
@@ -58,6 +57,13 @@ public:
     }
 
 private:
+    // A context open inside another's occurrence reads as the two paths joined.
+    std::string pathOf(const HighlightContext& context) const {
+        if (context.CarriedOuter())
+            return pathOf(*context.CarriedOuter()) + '>' + pathOf(*context.CarriedInner());
+        const auto found = paths.find(&context);
+        return found != paths.end() ? found->second : "?";
+    }
     void name(const HighlightContext& context, const std::string& path) {
         paths.emplace(&context, path);
         for (std::size_t i = 0; i < context.SubContexts().size(); ++i)

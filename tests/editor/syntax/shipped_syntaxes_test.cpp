@@ -262,6 +262,13 @@ void legendOf(const HighlightContext& context, std::map<std::uint32_t, std::stri
     for (const auto& sub : context.SubContexts()) legendOf(*sub, legend);
 }
 
+// A context open inside another's occurrence shows as "Outer > Inner".
+std::string openName(const HighlightContext& context) {
+    if (context.CarriedOuter())
+        return openName(*context.CarriedOuter()) + " > " + openName(*context.CarriedInner());
+    return context.Name();
+}
+
 std::string goldenDump(HighlightDefinition& definition, const std::string& source) {
     std::map<std::uint32_t, std::string> legend;
     for (const auto& context : definition.SubContexts()) legendOf(*context, legend);
@@ -289,7 +296,7 @@ std::string goldenDump(HighlightDefinition& definition, const std::string& sourc
                 out += " " + colour + "\"" + ToUtf8(text) + "\"";
             }
         }
-        if (line.openContext) out += "   [open: " + line.openContext->Name() + "]";
+        if (line.openContext) out += "   [open: " + openName(*line.openContext) + "]";
         out += '\n';
     }
     return out;

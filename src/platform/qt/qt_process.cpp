@@ -113,6 +113,11 @@ void QtProcess::Stop(int graceMs) {
     }
     ::kill(-group, SIGKILL);
     process_->waitForFinished(1000);
+    // A killed member is gone only once the system has delivered the signal; on a busy
+    // machine that can lag behind the leader's end.
+    const Clock::time_point killDeadline = Clock::now() + std::chrono::milliseconds(1000);
+    while (ProcessGroupLives(group) && Clock::now() < killDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 std::unique_ptr<platform::Process> QtProcesses::Create() {

@@ -29,14 +29,10 @@ std::filesystem::path SyntaxFolder() {
     return platform::SpecialFolders::Documents() / "Zorvik" / "syntaxes";
 }
 
-void LoadSyntaxes(platform::PopupMenu& popup) {
-    popup.DeleteAllRows();
-    popup.AddRow("None");
-    popup.SetRowTag(popup.RowCount() - 1, platform::PopupTag());
-
+std::vector<std::filesystem::path> SyntaxFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(SyntaxFolder(), error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         if (isDefinitionFile(it->path())) files.push_back(it->path());
     }
@@ -47,8 +43,15 @@ void LoadSyntaxes(platform::PopupMenu& popup) {
         const std::string lowerRight = lowered(right);
         return lowerLeft != lowerRight ? lowerLeft < lowerRight : left < right;
     });
+    return files;
+}
 
-    for (const std::filesystem::path& file : files) {
+void LoadSyntaxes(platform::PopupMenu& popup) {
+    popup.DeleteAllRows();
+    popup.AddRow("None");
+    popup.SetRowTag(popup.RowCount() - 1, platform::PopupTag());
+
+    for (const std::filesystem::path& file : SyntaxFiles(SyntaxFolder())) {
         auto definition = std::make_shared<HighlightDefinition>();
         // A file that cannot be read (a folder named ".lst", no rights) is left out like one
         // that does not hold a definition.

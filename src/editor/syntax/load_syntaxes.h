@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "editor/syntax/highlight_definition.h"
 #include "platform/popup_menu.h"
@@ -10,6 +11,9 @@ namespace modExtra {
 
 // The folder the syntax definition files live in: Zorvik/syntaxes in the documents folder.
 std::filesystem::path SyntaxFolder();
+// The ".lst" files of the folder (letter case ignored), in the order every syntax pop-up shows
+// them: by file name, letter case ignored, then exactly.
+std::vector<std::filesystem::path> SyntaxFiles(const std::filesystem::path& folder);
 // Fills the pop-up with "None" (no tag) and then one row per ".lst" file of the syntax folder
 // that loads, in file name order, showing the definition's name and tagged with the
 // definition; selects "None". Files that do not load are left out.

@@ -1,45 +1,17 @@
 #include "ui/mainwindow/syntax_definition_cache.h"
 
-#include <algorithm>
 #include <string>
 
+#include "editor/syntax/load_syntaxes.h"
 #include "platform/files.h"
 #include "platform/thread.h"
-#include "store/text_case.h"
 
 namespace mainwindow {
 
-namespace {
-
-bool isDefinitionFile(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    return name.size() >= 4 && textCase::EqualsAscii(name.substr(name.size() - 4), ".lst");
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text) c = textCase::LowerAscii(c);
-    return text;
-}
-
-}  // namespace
-
 std::vector<std::shared_ptr<HighlightDefinition>> SyntaxDefinitionCache::Read(
     const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (isDefinitionFile(it->path())) files.push_back(it->path());
-    }
     // The order the syntax pop-ups of the other windows use too.
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        const std::string left = a.filename().string();
-        const std::string right = b.filename().string();
-        const std::string lowerLeft = lowered(left);
-        const std::string lowerRight = lowered(right);
-        return lowerLeft != lowerRight ? lowerLeft < lowerRight : left < right;
-    });
-
+    const std::vector<std::filesystem::path> files = modExtra::SyntaxFiles(folder);
     std::map<std::filesystem::path, Entry> kept;
     std::vector<std::shared_ptr<HighlightDefinition>> definitions;
     for (const std::filesystem::path& file : files) {

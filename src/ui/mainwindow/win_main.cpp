@@ -22,6 +22,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/url_opener.h"
 #include "store/debug_tools.h"
 #include "store/line_ends.h"
@@ -100,7 +101,7 @@ void applyListDesign(controls::ZListbox& list, platform::Color background) {
     list.BGPlainColor = background;
     // Below the last row the list shows its own plain colour too.
     QPalette palette = list.palette();
-    palette.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(background)));
+    palette.setColor(QPalette::Base, platform_qt::ToQColor(background));
     list.setPalette(palette);
     list.Theme = 20;
     list.TextMargin = 0;

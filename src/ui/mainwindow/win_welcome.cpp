@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 #include "platform/dialogs.h"
@@ -13,24 +12,13 @@
 #include "store/msg_box_extra.h"
 #include "store/vell_easy_prefs.h"
 #include "ui/controls/label_sizes.h"
+#include "ui/controls/picture_canvas.h"
 #include "ui/controls/picture_constants.h"
-#include "ui/controls/picture_pixmap.h"
+#include "ui/controls/plain_label.h"
 
 namespace mainwindow {
 
 namespace {
-
-class LogoCanvas : public QWidget {
-public:
-    explicit LogoCanvas(QWidget* parent) : QWidget(parent) {}
-    platform::Picture* Backdrop = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QPixmap pixmap = controls::ToPixmap(Backdrop);
-        if (!pixmap.isNull()) QPainter(this).drawPixmap(0, 0, pixmap);
-    }
-};
 
 std::optional<std::filesystem::path> toolkitFolderChooser(const FolderRequest& request) {
     QFileDialog dialog(nullptr, QString::fromStdString(request.title),
@@ -41,18 +29,6 @@ std::optional<std::filesystem::path> toolkitFolderChooser(const FolderRequest& r
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(request.prompt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());
-}
-
-QLabel* makeLabel(QWidget* parent, const char* text, QRect place, bool multiline, bool bold) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(multiline);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-    label->setGeometry(place);
-    return label;
 }
 
 }  // namespace
@@ -93,9 +69,8 @@ void winWelcome::CreateControls() {
     groupBox1_->setObjectName("GroupBox1");
     groupBox1_->setGeometry(19, 122, 413, 100);
 
-    lblDBLocation_ =
-        makeLabel(groupBox1_, kNoFolderText, {27 - 19, 165 - 122, 305, 20}, true, false);
-    lblDBLocation_->setObjectName("lblDBLocation");
+    lblDBLocation_ = controls::MakePlainLabel(groupBox1_, "lblDBLocation", kNoFolderText,
+                                              {27 - 19, 165 - 122, 305, 20}, true);
 
     btnSelectFolder_ = new QPushButton("&Browse", groupBox1_);
     btnSelectFolder_->setObjectName("btnSelectFolder");
@@ -109,20 +84,19 @@ void winWelcome::CreateControls() {
     btnOK_->setAutoDefault(true);
     connect(btnOK_, &QPushButton::clicked, this, [this] { btnOK_Action(); });
 
-    auto* logo = new LogoCanvas(this);
+    auto* logo = new controls::PictureCanvas(this);
     logo->Backdrop = pictures::_x_zorvik_logo64px();
     logo->setGeometry(20, 14, 64, 64);
     zorvikLogoCanvas_ = logo;
     zorvikLogoCanvas_->setObjectName("ZorvikLogoCanvas");
 
-    label2_ = makeLabel(this, "Database Location Setup", {96, 14, 336, 20}, false, true);
-    label2_->setObjectName("Label2");
-    label3_ = makeLabel(this,
-                        "It looks that this is the first time you started Zorvik or you simply "
-                        "wish to change the location of the database where all your snippets "
-                        "will be stored.",
-                        {96, 46, 335, 64}, true, false);
-    label3_->setObjectName("Label3");
+    label2_ = controls::MakePlainLabel(this, "Label2", "Database Location Setup", {96, 14, 336, 20},
+                                       false, true);
+    label3_ = controls::MakePlainLabel(
+        this, "Label3",
+        "It looks that this is the first time you started Zorvik or you simply wish to change "
+        "the location of the database where all your snippets will be stored.",
+        {96, 46, 335, 64}, true);
 }
 
 void winWelcome::Event_Open() {

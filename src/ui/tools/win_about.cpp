@@ -2,32 +2,18 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include "net/service_addresses.h"
 #include "store/debug_tools.h"
 #include "ui/controls/label_colors.h"
+#include "ui/controls/picture_canvas.h"
 #include "ui/controls/picture_constants.h"
-#include "ui/controls/picture_pixmap.h"
 
 namespace tools {
 
 namespace {
-
-// A canvas showing its backdrop picture at its top left.
-class LogoCanvas : public QWidget {
-public:
-    explicit LogoCanvas(QWidget* parent) : QWidget(parent) {}
-    platform::Picture* Backdrop = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QPixmap pixmap = controls::ToPixmap(Backdrop);
-        if (!pixmap.isNull()) QPainter(this).drawPixmap(0, 0, pixmap);
-    }
-};
 
 template <class Label>
 Label* makeLabel(QWidget* parent, const char* name, const char* text, QRect place, int points,
@@ -68,7 +54,7 @@ winAbout::winAbout()
     setWindowTitle("About Zorvik");
     setFixedSize(kWidth, kHeight);
 
-    auto* logo = new LogoCanvas(this);
+    auto* logo = new controls::PictureCanvas(this);
     logo->setObjectName("Logo_Canvas1");
     logo->Backdrop = pictures::_x_zorvik_logo64px();
     logo->setFocusPolicy(Qt::NoFocus);

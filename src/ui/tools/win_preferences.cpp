@@ -20,6 +20,7 @@
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
 #include "ui/controls/label_sizes.h"
+#include "ui/controls/plain_label.h"
 #include "ui/controls/window_openers.h"
 #include "ui/tools/preference_ranges.h"
 
@@ -51,20 +52,6 @@ protected:
 
 QRect onPage(int left, int top, int width, int height) {
     return QRect(left, top - kPanelTop, width, height);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect place,
-                  bool multiline = false, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(multiline);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-    label->setGeometry(place);
-    return label;
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* text, QRect place) {
@@ -193,29 +180,35 @@ void winPreferences::CreateControls() {
 }
 
 void winPreferences::CreateGeneralPage(QWidget* page) {
-    makeLabel(page, "Label22", "General Settings", onPage(20, 16, 412, 20), false, true);
+    controls::MakePlainLabel(page, "Label22", "General Settings", onPage(20, 16, 412, 20), false,
+                             true);
     chkAutoClipboard_ =
         makeCheckBox(page, "chkAutoClipboard", "Auto clipboard code.", onPage(20, 48, 412, 20));
-    makeLabel(page, "Label23",
-              "If this option is enabled, when the user clicks/selects a snippet from the main "
-              "window or from advanced search, the source code of the snippet will automatically "
-              "be placed in the clipboard.",
-              onPage(40, 74, 392, 63), true);
+    controls::MakePlainLabel(
+        page, "Label23",
+        "If this option is enabled, when the user clicks/selects a snippet from the main "
+        "window or from advanced search, the source code of the snippet will automatically "
+        "be placed in the clipboard.",
+        onPage(40, 74, 392, 63), true);
     chkSortSnippets_ = makeCheckBox(page, "chkSortSnippets", "Sort snippets by last access",
                                     onPage(20, 149, 412, 20));
-    makeLabel(page, "Label24",
-              "If this option is enabled, Zorvik will sort your snippets library by their last "
-              "access date instead of sorting the snippets by their name. This option if usefull "
-              "when you're using a few snippets daily.",
-              onPage(40, 176, 392, 63), true);
+    controls::MakePlainLabel(
+        page, "Label24",
+        "If this option is enabled, Zorvik will sort your snippets library by their last "
+        "access date instead of sorting the snippets by their name. This option if usefull "
+        "when you're using a few snippets daily.",
+        onPage(40, 176, 392, 63), true);
     chkAutoCheckUpdates_ = makeCheckBox(page, "chkAutoCheckUpdates", "Check for updates at startup",
                                         onPage(20, 251, 411, 20));
-    makeLabel(page, "Label34", "Database Location", onPage(20, 292, 412, 20), false, true);
-    lblDatabaseLocation_ = makeLabel(page, "lblDatabaseLocation", "This is the database location",
-                                     onPage(20, 324, 412, 20), true);
+    controls::MakePlainLabel(page, "Label34", "Database Location", onPage(20, 292, 412, 20), false,
+                             true);
+    lblDatabaseLocation_ =
+        controls::MakePlainLabel(page, "lblDatabaseLocation", "This is the database location",
+                                 onPage(20, 324, 412, 20), true);
     lblDatabaseLocation_->setAutoFillBackground(true);
     makeSeparator(page, "Separator2", onPage(0, 356, 452, 4));
-    makeLabel(page, "Label25", "Editor Settings", onPage(20, 372, 412, 20), false, true);
+    controls::MakePlainLabel(page, "Label25", "Editor Settings", onPage(20, 372, 412, 20), false,
+                             true);
 
     auto* group = new QGroupBox("Font Style", page);
     group->setObjectName("GroupBox1");
@@ -225,12 +218,12 @@ void winPreferences::CreateGeneralPage(QWidget* page) {
     const auto inGroup = [&](int left, int top, int width, int height) {
         return onPage(left, top, width, height).translated(-groupPlace.topLeft());
     };
-    makeLabel(group, "Label8", "Font Name:", inGroup(41, 430, 81, 22))
+    controls::MakePlainLabel(group, "Label8", "Font Name:", inGroup(41, 430, 81, 22))
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
     popFonts_ = new controls::PopupMenuBox(group);
     popFonts_->setObjectName("popFonts");
     popFonts_->setGeometry(inGroup(134, 428, 244, 22));
-    makeLabel(group, "Label9", "Font Size:", inGroup(41, 465, 81, 20))
+    controls::MakePlainLabel(group, "Label9", "Font Size:", inGroup(41, 465, 81, 20))
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
     txtEditorFontSize_ = new QLineEdit("12", group);
     txtEditorFontSize_->setObjectName("txtEditorFontSize");
@@ -253,19 +246,21 @@ void winPreferences::CreateGeneralPage(QWidget* page) {
 }
 
 void winPreferences::CreateOtherPage(QWidget* page) {
-    makeLabel(page, "Label26", "ActiveEdges Settings", onPage(20, 16, 412, 20), false, true);
+    controls::MakePlainLabel(page, "Label26", "ActiveEdges Settings", onPage(20, 16, 412, 20),
+                             false, true);
     chkActiveEdges_ = makeCheckBox(page, "chkActiveEdges", "Enable", onPage(20, 48, 412, 20));
     chkActiveEdges_->setToolTip(
         "Simply move your cursor to the top/right margins of your main monitor to trigger "
         "different Zorvik features.\n\nTop edge: Opens the New Snippet window;\nRight edge: Opens "
         "the ZSearch window;");
-    makeLabel(page, "Label27",
-              "Simply move your cursor to the top/right margins of your main monitor to trigger "
-              "different Zorvik features.\n\nTop edge: Opens the New Snippet window;\nRight edge: "
-              "Opens the ZSearch window.\n\nRegion margin: The lower you set the margin, the "
-              "closer to the screen edge your must place the mouse pointer.",
-              onPage(40, 74, 392, 132), true);
-    makeLabel(page, "Label20", "Region Margin:", onPage(20, 219, 124, 20));
+    controls::MakePlainLabel(
+        page, "Label27",
+        "Simply move your cursor to the top/right margins of your main monitor to trigger "
+        "different Zorvik features.\n\nTop edge: Opens the New Snippet window;\nRight edge: "
+        "Opens the ZSearch window.\n\nRegion margin: The lower you set the margin, the "
+        "closer to the screen edge your must place the mouse pointer.",
+        onPage(40, 74, 392, 132), true);
+    controls::MakePlainLabel(page, "Label20", "Region Margin:", onPage(20, 219, 124, 20));
     txtMargin_ = new QLineEdit("0", page);
     txtMargin_->setObjectName("txtActiveEdgesRegionMargin");
     txtMargin_->setAlignment(Qt::AlignCenter);
@@ -278,30 +273,34 @@ void winPreferences::CreateOtherPage(QWidget* page) {
     marginArrows_->setObjectName("UpDownActiveEdgesMargin");
     marginArrows_->setGeometry(onPage(162, 218, 13, 23));
     marginArrows_->setEnabled(false);
-    makeLabel(page, "Label28", "pixels.", onPage(180, 218, 124, 20));
+    controls::MakePlainLabel(page, "Label28", "pixels.", onPage(180, 218, 124, 20));
 }
 
 void winPreferences::CreateWinOSPage(QWidget* page) {
-    makeLabel(page, "Label30", "General Windows OS Settings", onPage(21, 16, 412, 20), false, true);
+    controls::MakePlainLabel(page, "Label30", "General Windows OS Settings",
+                             onPage(21, 16, 412, 20), false, true);
     chkOnTop_ = makeCheckBox(page, "chkOnTop", "Always on top", onPage(21, 48, 412, 20));
-    makeLabel(page, "Label31",
-              "Enable this setting to have the New/Edit Snippet window on top of all other "
-              "windows from your desktop.",
-              onPage(41, 74, 392, 43), true);
+    controls::MakePlainLabel(
+        page, "Label31",
+        "Enable this setting to have the New/Edit Snippet window on top of all other "
+        "windows from your desktop.",
+        onPage(41, 74, 392, 43), true);
     chkGlobalHK_ =
         makeCheckBox(page, "chkGlobalHK", "Enable global hotkeys.", onPage(21, 129, 411, 20));
-    makeLabel(page, "Label32",
-              "Keeping enabled the Global Hot keys option, will allow the use to access some of "
-              "Zorvik features from anywhere. Here are the shortcuts:\n\nCONTROL + ALT + N: "
-              "Create a new snippet;\nCONTROL + ALT + F: Access to ZSearch;\nCONTROL + ALT + Z: "
-              "Activates the Clipboard Monitor window.",
-              onPage(40, 157, 392, 106), true);
+    controls::MakePlainLabel(
+        page, "Label32",
+        "Keeping enabled the Global Hot keys option, will allow the use to access some of "
+        "Zorvik features from anywhere. Here are the shortcuts:\n\nCONTROL + ALT + N: "
+        "Create a new snippet;\nCONTROL + ALT + F: Access to ZSearch;\nCONTROL + ALT + Z: "
+        "Activates the Clipboard Monitor window.",
+        onPage(40, 157, 392, 106), true);
     chkCloseToTray_ =
         makeCheckBox(page, "chkCloseToTray", "Close to system tray.", onPage(21, 275, 412, 20));
-    makeLabel(page, "Label33",
-              "Closing the main window, will not quit running Zorvik, instead it will minimize it "
-              "to the system tray.",
-              onPage(40, 302, 392, 43), true);
+    controls::MakePlainLabel(
+        page, "Label33",
+        "Closing the main window, will not quit running Zorvik, instead it will minimize it "
+        "to the system tray.",
+        onPage(40, 302, 392, 43), true);
 }
 
 void winPreferences::CreateUnseenControls(QWidget* content) {
@@ -328,13 +327,16 @@ void winPreferences::CreateUnseenControls(QWidget* content) {
                                       QRect(678 - 480, 158 - 90, 161, 22));
 
     makeSeparator(content, "Separator3", QRect(480, 203, 452, 4));
-    makeLabel(content, "Label29", "Snipplr Settings", QRect(500, 219, 412, 20), false, true);
-    makeLabel(content, "Label21",
-              "If you have a Snipplr account, you can access all your favorited snippets from "
-              "Snipplr right in Zorvik.\nHow to use: go to the snipplr website and from the "
-              "settings page, copy and paste the api key in the field bellow.",
-              QRect(500, 251, 412, 68), true);
-    makeLabel(content, "Label1", "Paste your Snipplr API key here:", QRect(500, 331, 412, 20))
+    controls::MakePlainLabel(content, "Label29", "Snipplr Settings", QRect(500, 219, 412, 20),
+                             false, true);
+    controls::MakePlainLabel(
+        content, "Label21",
+        "If you have a Snipplr account, you can access all your favorited snippets from "
+        "Snipplr right in Zorvik.\nHow to use: go to the snipplr website and from the "
+        "settings page, copy and paste the api key in the field bellow.",
+        QRect(500, 251, 412, 68), true);
+    controls::MakePlainLabel(content, "Label1",
+                             "Paste your Snipplr API key here:", QRect(500, 331, 412, 20))
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     txtAPIKey_ = new QLineEdit(content);
     txtAPIKey_->setObjectName("txtAPIKey");

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include "platform/files.h"
+#include "platform/qt/qt_graphics.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "ui/tools/shell_command.h"
@@ -14,10 +15,6 @@
 namespace tools {
 
 namespace {
-
-QColor colorOf(platform::Color color) {
-    return QColor::fromRgb(static_cast<QRgb>(color));
-}
 
 constexpr platform::Color kBackground = 0xF6F6F6;
 
@@ -52,7 +49,7 @@ winShellApp::winShellApp(QWidget* parent) : QDialog(parent) {
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colorOf(kBackground));
+    palette.setColor(QPalette::Window, platform_qt::ToQColor(kBackground));
     setPalette(palette);
     setAutoFillBackground(true);
     CreateControls();
@@ -82,11 +79,12 @@ void winShellApp::CreateControls() {
     // Output can be long: no undo history for it.
     txtResult_->setUndoRedoEnabled(false);
     QPalette palette = txtResult_->palette();
-    palette.setColor(QPalette::Base, colorOf(kBackground));
-    palette.setColor(QPalette::Text, colorOf(0x400000));
+    palette.setColor(QPalette::Base, platform_qt::ToQColor(kBackground));
+    palette.setColor(QPalette::Text, platform_qt::ToQColor(0x400000));
     // The selection shows only while the area has the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, colorOf(kBackground));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colorOf(0x400000));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, platform_qt::ToQColor(kBackground));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     platform_qt::ToQColor(0x400000));
     txtResult_->setPalette(palette);
     layout_->Add(
         txtResult_, {12, 14, 617, 315},

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "platform/clipboard.h"
+#include "platform/qt/qt_graphics.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "ui/controls/on_top.h"
@@ -73,7 +74,7 @@ void winZMonitor::CreateControls() {
     list->Theme = 20;
     list->BGPlainColor = kBackground;
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(kBackground)));
+    palette.setColor(QPalette::Base, platform_qt::ToQColor(kBackground));
     list->setPalette(palette);
     list->ColorText = true;
     list->TextColor = 0x000000;

@@ -12,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_context_menu.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/url_opener.h"
 #include "store/line_ends.h"
 #include "store/mail_link.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr const char* kBoundsKey = "advSearch";
 constexpr platform::Color kBackground = 0xEDEDED;
-
-QColor colorOf(platform::Color color) {
-    return QColor::fromRgb(static_cast<QRgb>(color & 0xFFFFFF));
-}
 
 void showPlainMessage(const std::string& message) {
     platform::MessageBoxRequest request;
@@ -130,7 +127,7 @@ winZSearch::winZSearch() {
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colorOf(kBackground));
+    palette.setColor(QPalette::Window, platform_qt::ToQColor(kBackground));
     setPalette(palette);
     setAutoFillBackground(true);
     searchTimer_ = platform::eventLoop().CreateTimer([this] { searchTimer_Action(); });
@@ -189,7 +186,7 @@ void winZSearch::CreateControls() {
     list->Theme = 20;
     list->BGPlainColor = kBackground;
     QPalette listPalette = list->palette();
-    listPalette.setColor(QPalette::Base, colorOf(kBackground));
+    listPalette.setColor(QPalette::Base, platform_qt::ToQColor(kBackground));
     list->setPalette(listPalette);
     list->ColorText = true;
     list->TextColor = 0x000000;

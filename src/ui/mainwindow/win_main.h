@@ -19,6 +19,7 @@
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/round_rectangle.h"
+#include "ui/mainwindow/snippet_record.h"
 #include "ui/mainwindow/snipplr_request_log.h"
 #include "ui/mainwindow/syntax_definition_cache.h"
 
@@ -169,7 +170,8 @@ private:
     void removeSnippetRow(int row);
     void mailSelectedSnippet();
     void saveOnlineSnippetLocally();
-    void showDatabaseProblem(const std::string& message);
+    // Shows the message of a load that failed; nothing for one that loaded or found no row.
+    void showLoadProblem(SnippetLoad result);
 
     SyntaxDefinitionCache syntaxDefinitions_;
     // While the syntax pop-up is refilled its selection changes are not the user's.

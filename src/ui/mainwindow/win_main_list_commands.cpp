@@ -121,19 +121,8 @@ void winMain::openSnippetEditor(bool editMode) {
         // The editor edits the selected row's snippet as stored now, never an earlier one.
         const std::int64_t id = selectedSnippetId();
         if (selectedRowIsOnline() || id < 1) return;
-        switch (LoadSnippetRecord(id)) {
-            case SnippetLoad::Loaded:
-                break;
-            case SnippetLoad::NoConnection:
-                showDatabaseProblem("There was an error while connecting to the database.");
-                return;
-            case SnippetLoad::QueryFailed:
-                showDatabaseProblem("Error while trying to load the snippet data." +
-                                    std::to_string(modBazaDeDate::ZorvikDB->ErrorCode()));
-                return;
-            case SnippetLoad::Missing:
-                return;
-        }
+        const SnippetLoad loaded = LoadSnippetRecord(id);
+        if (loaded != SnippetLoad::Loaded) return showLoadProblem(loaded);
     }
     controls::OpenSnippetEditor(editMode);
 }

@@ -29,8 +29,16 @@ bool winMain::onlineSyntaxWanted() const {
     return mSnippet::pIDCategorieSelectata == mSnippet::kSnipplrFavoritesTag;
 }
 
-void winMain::showDatabaseProblem(const std::string& message) {
+void winMain::showLoadProblem(SnippetLoad result) {
     const SQLiteDatabase* db = modBazaDeDate::ZorvikDB.get();
+    std::string message;
+    if (result == SnippetLoad::NoConnection)
+        message = "There was an error while connecting to the database.";
+    else if (result == SnippetLoad::QueryFailed)
+        message = "Error while trying to load the snippet data." +
+                  std::to_string(db ? db->ErrorCode() : 0);
+    else
+        return;
     const std::string explanation =
         db ? db->ErrorMessage() + " (" + std::to_string(db->ErrorCode()) + ")" : std::string();
     modExtra::MsgBoxExtra(message, explanation, 1, modExtra::kProblemTitle);
@@ -63,22 +71,13 @@ void winMain::lstContinutFolder_Change() {
         return;
     }
 
-    switch (LoadSnippetRecord(id)) {
-        case SnippetLoad::NoConnection:
-            showDatabaseProblem("There was an error while connecting to the database.");
-            return;
-        case SnippetLoad::QueryFailed:
-            showDatabaseProblem("Error while trying to load the snippet data." +
-                                std::to_string(modBazaDeDate::ZorvikDB->ErrorCode()));
-            return;
-        case SnippetLoad::Missing: {
-            // Deleted since the list was filled: its row goes, and nothing stays on show.
-            removeSnippetRow(lstContinutFolder_->ListIndex());
-            return;
-        }
-        case SnippetLoad::Loaded:
-            break;
+    const SnippetLoad loaded = LoadSnippetRecord(id);
+    if (loaded == SnippetLoad::Missing) {
+        // Deleted since the list was filled: its row goes, and nothing stays on show.
+        removeSnippetRow(lstContinutFolder_->ListIndex());
+        return;
     }
+    if (loaded != SnippetLoad::Loaded) return showLoadProblem(loaded);
 
     const mSnippet::strucSnippet& snippet = mSnippet::Snippet;
     controls::ccSnipDetails& panel = *snippetDetails_;

@@ -22,7 +22,7 @@ protected:
         const std::filesystem::path syntaxes = folders.documents() / "Zorvik" / "syntaxes";
         std::filesystem::create_directories(syntaxes);
         const std::filesystem::path shipped =
-            std::filesystem::path(ZORVIK_SOURCE_TREE) / "resources" / "syntaxes";
+            testing_support::SourceTree() / "resources" / "syntaxes";
         for (const char* file : {"c.lst", "perl.lst"})
             std::filesystem::copy_file(shipped / file, syntaxes / file);
     }

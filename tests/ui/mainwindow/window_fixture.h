@@ -19,6 +19,7 @@
 #include "support/fake_screen.h"
 #include "support/fake_url_opener.h"
 #include "support/qt/close_windows.h"
+#include "support/shipped_resources.h"
 #include "support/temp_folders.h"
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/window_helpers.h"
@@ -27,16 +28,6 @@
 #include "ui/mainwindow/win_welcome.h"
 
 namespace testing_support {
-
-// The special folders of the temporary tree, with the source tree's shipped pictures.
-inline void UseShippedResources(const TempFolders& folders) {
-    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-    const std::filesystem::path root =
-        source && *source ? std::filesystem::path(source)
-                          : std::filesystem::path(__FILE__).parent_path() / "../../..";
-    platform::SpecialFolders::SetOverrides(
-        {folders.documents(), folders.preferences(), folders.temporary(), root / "resources"});
-}
 
 // A fresh profile: special folders in a temporary tree, empty preferences, default settings,
 // fake dialogs, clipboard, HTTP, screen and URL opener; no window left open afterwards.

@@ -19,6 +19,7 @@
 #include "support/fake_clipboard.h"
 #include "support/fake_dialogs.h"
 #include "support/qt/close_windows.h"
+#include "support/shipped_resources.h"
 #include "support/temp_folders.h"
 #include "ui/controls/dropped_files.h"
 #include "ui/controls/snippet_editor_opener.h"
@@ -34,11 +35,8 @@ namespace testing_support {
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-        const std::filesystem::path root =
-            source && *source ? std::filesystem::path(source) : ZORVIK_SOURCE_TREE;
-        platform::SpecialFolders::SetOverrides(
-            {folders.documents(), folders.preferences(), folders.temporary(), root / "resources"});
+        UseShippedResources(folders);
+        const std::filesystem::path root = SourceTree();
         syntaxes = folders.documents() / "Zorvik" / "syntaxes";
         std::filesystem::create_directories(syntaxes);
         for (const char* file : {"c.lst", "python.lst", "sql.lst"})

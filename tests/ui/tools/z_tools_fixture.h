@@ -22,6 +22,7 @@
 #include "support/fake_screen.h"
 #include "support/fake_url_opener.h"
 #include "support/qt/close_windows.h"
+#include "support/shipped_resources.h"
 #include "support/temp_folders.h"
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
@@ -53,12 +54,7 @@ public:
 class ToolWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-        const std::filesystem::path root =
-            source && *source ? std::filesystem::path(source)
-                              : std::filesystem::path(__FILE__).parent_path() / "../../..";
-        platform::SpecialFolders::SetOverrides(
-            {folders.documents(), folders.preferences(), folders.temporary(), root / "resources"});
+        UseShippedResources(folders);
         VellEasyPrefs::prefNames.clear();
         VellEasyPrefs::prefItems.clear();
         VellEasyPrefs::InitPrefFile();

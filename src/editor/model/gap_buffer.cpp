@@ -9,6 +9,38 @@
 #include "editor/model/out_of_bounds_exception.h"
 #include "platform/files.h"
 
+namespace {
+
+// One pass converts the text straight into the cells, each wide enough for every character of
+// the text, and notes where its lines end.
+template <class Cell>
+void decodeLines(const char* p, const char* const end, Cell* const cells,
+                 std::vector<GapBuffer::LineEnd>& lineEnds) {
+    Cell* out = cells;
+    while (p < end) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            *out++ = static_cast<Cell>(utf8::unchecked::next(p));
+            continue;
+        }
+        ++p;
+        *out++ = byte;
+        if (byte == '\n') {
+            lineEnds.push_back({out - cells, 1});
+        } else if (byte == '\r') {
+            if (p < end && *p == '\n') {
+                ++p;
+                *out++ = U'\n';
+                lineEnds.push_back({out - cells, 2});
+            } else {
+                lineEnds.push_back({out - cells, 1});
+            }
+        }
+    }
+}
+
+}  // namespace
+
 GapBuffer::GapBuffer() : buffer(std::make_unique<MemoryBlockStorageWide>(0)) {}
 
 std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(std::int64_t size) const {
@@ -139,46 +171,31 @@ void GapBuffer::setText(std::string_view text) {
                                      ? std::string()
                                      : CodeEditorGlobals::ToInternalEncoding(text);
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
-    const char* p = valid.data();
-    const char* const end = p + valid.size();
+    const char* const begin = valid.data();
+    const char* const end = begin + valid.size();
+    // Counting the characters also finds the highest byte, whose lead tells the cell width:
+    // C2 and C3 start U+0080..U+00FF, F0 and above start characters beyond U+FFFF.
     std::int64_t n = 0;
-    for (const char* q = p; q < end; ++q)
-        if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) ++n;
-    buffer->SetSize(n);
-    // One pass converts the text straight into the cells, through a small staging block, and
-    // notes where its lines end.
-    constexpr std::size_t StagingSize = 16384;
-    std::u32string staging(StagingSize, U'\0');
-    std::size_t k = 0;
-    std::int64_t written = 0;
-    auto flush = [&] {
-        buffer->SetCharactersValue(written, static_cast<std::int64_t>(k),
-                                   std::u32string_view(staging.data(), k));
-        written += static_cast<std::int64_t>(k);
-        k = 0;
-    };
-    while (p < end) {
-        if (k + 2 > StagingSize) flush();
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 0x80) {
-            staging[k++] = utf8::unchecked::next(p);
-            continue;
-        }
-        ++p;
-        staging[k++] = byte;
-        if (byte == '\n') {
-            loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
-        } else if (byte == '\r') {
-            if (p < end && *p == '\n') {
-                ++p;
-                staging[k++] = U'\n';
-                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 2});
-            } else {
-                loadedLineEnds.push_back({written + static_cast<std::int64_t>(k), 1});
-            }
-        }
+    unsigned char highest = 0;
+    for (const char* q = begin; q < end; ++q) {
+        const auto byte = static_cast<unsigned char>(*q);
+        n += (byte & 0xC0) != 0x80;
+        highest = std::max(highest, byte);
     }
-    flush();
+    const char32_t widest = highest < 0xC4 ? 0xFF : highest < 0xF0 ? 0xFFFF : 0x10FFFF;
+    buffer->Reset(n, widest);
+    void* const cells = buffer->Cells();
+    switch (buffer->CellWidth()) {
+        case 1:
+            decodeLines(begin, end, static_cast<std::uint8_t*>(cells), loadedLineEnds);
+            break;
+        case 2:
+            decodeLines(begin, end, static_cast<char16_t*>(cells), loadedLineEnds);
+            break;
+        default:
+            decodeLines(begin, end, static_cast<char32_t*>(cells), loadedLineEnds);
+            break;
+    }
     gapStart = n / 2;
     mgapEnd = n / 2;
     loadedLineEndsValid = true;

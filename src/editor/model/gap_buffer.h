@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "editor/model/i_buffer_storage.h"
+#include "editor/model/memory_block_storage_wide.h"
 
-// The editor's whole text as UTF-32 cells with a movable gap at the place of the last edit,
-// so typing at one place copies nothing else. Offsets and lengths count characters; texts
-// go in and come out as UTF-8. No lock of its own: callers hold the editor's LinesLock.
+// The editor's whole text as cells of one character each (as narrow as the text allows) with a
+// movable gap at the place of the last edit, so typing at one place copies nothing else. Offsets
+// and lengths count characters; texts go in and come out as UTF-8. No lock of its own: callers hold
+// the editor's LinesLock.
 class GapBuffer {
 public:
     // Gap sizes: a gap under MinimumGap (or too short) grows to GrowthGap; one over
@@ -65,6 +67,7 @@ public:
     std::int64_t GapStart() const { return gapStart; }
     std::int64_t GapEnd() const { return mgapEnd; }
     std::int64_t StorageSize() const { return buffer->Size(); }
+    int CellWidth() const { return buffer->CellWidth(); }
 
 protected:
     // The temporary storages the buffer joins text in come from here.
@@ -81,7 +84,7 @@ private:
         return index < gapStart ? index : index + GapLength();
     }
 
-    std::unique_ptr<IBufferStorage> buffer;
+    std::unique_ptr<MemoryBlockStorageWide> buffer;
     std::vector<LineEnd> loadedLineEnds;
     bool loadedLineEndsValid = false;
     std::int64_t gapStart = 0;

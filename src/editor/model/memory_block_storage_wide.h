@@ -8,11 +8,15 @@
 #include "editor/model/i_buffer_storage.h"
 #include "editor/model/large_block.h"
 
-// Cells of 4 bytes, each one UTF-32 code unit in the machine's byte order.
+// Cells of 1, 2 or 4 bytes in the machine's byte order, always the narrowest width that holds
+// every character stored so far: a text of Latin-1 costs a byte per character, one within the
+// basic plane two. Storing a wider character widens every cell once; the storage then stays
+// wide until Reset loads a new text.
 class MemoryBlockStorageWide : public IBufferStorage {
 public:
     explicit MemoryBlockStorageWide(std::int64_t cells);
 
+    // Widens this storage first when the copied characters need it.
     void Copy(const IBufferStorage& source, std::int64_t sourceOffset, std::int64_t destOffset,
               std::int64_t count) override;
     std::int64_t Size() const override { return cells; }
@@ -28,11 +32,27 @@ public:
     void AppendCharacters(std::int64_t offset, std::int64_t count,
                           std::u32string& target) const override;
 
+    // Bytes per cell: 1, 2 or 4.
+    int CellWidth() const { return width; }
+    // Drops the text for cells new ones, as narrow as widest allows, which the loader then
+    // writes straight through Cells(). A failed allocation leaves the storage as it was.
+    void Reset(std::int64_t cells, char32_t widest);
+    // The first cell, CellWidth() bytes wide; valid until the size or the width changes.
+    void* Cells() { return Storage.get(); }
+
 private:
-    // The block itself, 4 bytes per cell, with room to grow so that repeated small growths
-    // do not copy the whole text each time. Cells are not cleared when made: the buffer
-    // writes every cell before it reads it.
-    std::unique_ptr<char32_t, LargeBlockDeleter> Storage;
+    // Makes every cell at least cellWidth bytes wide, keeping the characters.
+    void widen(int cellWidth);
+    // The widest character among count cells from offset.
+    char32_t widest(std::int64_t offset, std::int64_t count) const;
+    // Writes characters into the cells from offset, widening first when they need it.
+    void store(std::int64_t offset, std::u32string_view characters);
+
+    // The block itself with room to grow, so that repeated small growths do not copy the
+    // whole text each time. Cells are not cleared when made: the buffer writes every cell
+    // before it reads it.
+    std::unique_ptr<unsigned char, LargeBlockDeleter> Storage;
     std::int64_t cells = 0;
     std::int64_t capacity = 0;
+    int width = 1;
 };

@@ -196,6 +196,68 @@ TEST(GapBufferTest, CharactersBeyondTheBasicPlaneAndInvalidUtf8) {
     EXPECT_EQ(buffer.getCharAt(2), "b");
 }
 
+TEST(GapBufferTest, LoadedTextTakesTheNarrowestCells) {
+    struct Case {
+        std::string text;
+        int width;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"plain ASCII\r\n", 1},
+        {"caf\xC3\xA9 \xC3\xBF", 1},  // U+00FF, the widest of one byte
+        {"x\xC4\x80", 2},             // U+0100
+        {"\xEF\xBF\xBF", 2},          // U+FFFF, the widest of two bytes
+        {"a\xF0\x90\x80\x80", 4},     // U+10000
+        {"a\xFF", 2},                 // repaired into U+FFFD
+    };
+    GapBuffer buffer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        buffer.setText(c.text);  // each load starts anew, narrower than the one before or not
+        EXPECT_EQ(buffer.CellWidth(), c.width);
+        EXPECT_EQ(buffer.getText(0, buffer.Length()),
+                  CodeEditorGlobals::ToInternalEncoding(c.text));
+    }
+}
+
+// Widening happens with the gap somewhere in the text; the gap then moves back and forth
+// across the widened cells.
+TEST(GapBufferTest, WideCharactersTypedIntoANarrowTextKeepEveryOffset) {
+    std::u32string model;
+    for (int i = 0; i < 1000; ++i)
+        model += static_cast<char32_t>(i % 3 == 0 ? U'\n' : 0x20 + i % 0xE0);
+    GapBuffer buffer;
+    buffer.setText(utf8(model));
+    ASSERT_EQ(buffer.CellWidth(), 1);
+    struct Edit {
+        std::int64_t offset;
+        std::int64_t removed;
+        std::u32string text;
+        int width;
+    };
+    const Edit edits[] = {
+        {700, 0, U"\u0100", 2},  // behind the gap setText left
+        {10, 3, U"\u00FF", 2},   // the gap moves back across widened cells
+        {990, 0, U"\uFFFF", 2},      {500, 0, U"\U00010000", 4}, {0, 0, U"a", 4},  // stays wide
+        {1001, 0, U"\U0010FFFF", 4},                                               // at the end
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.offset);
+        buffer.replace(e.offset, e.removed, utf8(e.text));
+        model.replace(e.offset, e.removed, e.text);
+        EXPECT_EQ(buffer.CellWidth(), e.width);
+        ASSERT_EQ(buffer.getCharacters(0, buffer.Length()), model);
+        for (std::int64_t at = 0; at < buffer.Length(); at += 37)
+            ASSERT_EQ(buffer.getCharacterAt(at), model[at]) << at;
+        // Reads across the gap, through the joined storage and the appending read.
+        const std::int64_t from = std::max<std::int64_t>(buffer.GapStart() - 5, 0);
+        EXPECT_EQ(buffer.getCharacters(from, 10), model.substr(from, 10));
+        std::u32string appended = U"<";
+        buffer.appendCharacters(from, 10, appended);
+        EXPECT_EQ(appended, U"<" + model.substr(from, 10));
+    }
+}
+
 TEST(MemoryBlockStorageWideTest, ByteOrderMarkDroppedOnlyFromALongerText) {
     struct Case {
         std::u32string text;
@@ -245,6 +307,80 @@ TEST(MemoryBlockStorageWideTest, CopyStopsAtEitherEnd) {
     MemoryBlockStorageWide empty(0);
     target.Copy(empty, 0, 0, 3);
     EXPECT_EQ(target.CharactersValue(0, 3), U".yw");
+}
+
+// Every earlier character reads back unchanged at its offset after the cells widen.
+TEST(MemoryBlockStorageWideTest, StoringAWiderCharacterWidensOnce) {
+    struct Case {
+        std::u32string text;
+        std::int64_t at;
+        char32_t character;
+        int width;
+    };
+    const Case cases[] = {
+        {U"abc\u00FF", 1, 0xFF, 1},
+        {U"abc\u00FF", 4, 0x100, 2},  // just past the last cell of one byte
+        {U"abc\u00FF", 0, 0xFFFF, 2},
+        {U"ab\u0100", 3, 0x10000, 4},
+        {U"ab\u00E9", 2, 0x1F600, 4},  // from one byte straight to four
+        {U"", 0, 0x10000, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::u32string expected = c.text + U'?';
+        MemoryBlockStorageWide storage(expected.size());
+        storage.SetCharactersValue(0, expected.size(), expected);
+        EXPECT_LE(storage.CellWidth(), c.width);
+        storage.SetCharactersValue(c.at, 1, std::u32string(1, c.character));
+        expected[c.at] = c.character;
+        EXPECT_EQ(storage.CellWidth(), c.width);
+        EXPECT_EQ(storage.CharactersValue(0, storage.Size()), expected);
+        EXPECT_EQ(storage.StringValue(0, storage.Size()), utf8(expected));
+        // Narrow characters stored afterwards leave the cells wide.
+        storage.SetCharactersValue(c.at, 1, U"z");
+        EXPECT_EQ(storage.CellWidth(), c.width);
+    }
+}
+
+TEST(MemoryBlockStorageWideTest, CopyBetweenWidthsWidensOnlyForWhatItCopies) {
+    struct Case {
+        std::u32string source;
+        std::u32string target;
+        std::int64_t from, to, count;
+        std::u32string copied;
+        int width;
+    };
+    const Case cases[] = {
+        {U"\U0001F600xy", U"....", 1, 1, 2, U".xy.", 1},  // wide source, narrow characters
+        {U"\U0001F600xy", U"....", 0, 2, 9, U"..\U0001F600x", 4},
+        {U"a\u0100", U"...", 0, 0, 2, U"a\u0100.", 2},
+        {U"\u00FF\uFFFF", U"\u00E9..", 0, 1, 1, U"\u00E9\u00FF.", 1},  // stops short of U+FFFF
+        {U"ab", U"\U00010000..", 0, 1, 2, U"\U00010000ab", 4},         // narrow into wide
+        {U"", U"ab", 0, 0, 2, U"ab", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.copied));
+        MemoryBlockStorageWide source(c.source.size()), target(c.target.size());
+        source.SetCharactersValue(0, c.source.size(), c.source);
+        target.SetCharactersValue(0, c.target.size(), c.target);
+        target.Copy(source, c.from, c.to, c.count);
+        EXPECT_EQ(target.CharactersValue(0, target.Size()), c.copied);
+        EXPECT_EQ(target.CellWidth(), c.width);
+        EXPECT_EQ(source.CharactersValue(0, source.Size()), c.source);
+    }
+}
+
+TEST(MemoryBlockStorageWideTest, OverlappingCopiesWithinOneStorageAtEveryWidth) {
+    for (const std::u32string tail : {U"", U"\u0100", U"\U00010000"}) {
+        const std::u32string text = U"abcdef" + tail;
+        SCOPED_TRACE(utf8(text));
+        MemoryBlockStorageWide storage(text.size());
+        storage.SetCharactersValue(0, text.size(), text);
+        storage.Copy(storage, 0, 2, 4);  // forward over itself
+        EXPECT_EQ(storage.CharactersValue(0, storage.Size()), U"ababcd" + tail);
+        storage.Copy(storage, 3, 1, 3);  // backward over itself
+        EXPECT_EQ(storage.CharactersValue(0, storage.Size()), U"abcdcd" + tail);
+    }
 }
 
 TEST(CodeEditorGlobalsTest, ColourHelpers) {

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/model/gap_buffer.h"
 
@@ -44,8 +45,34 @@ void MoveTheGapFromStartToEnd(benchmark::State& state) {
         buffer.insert(buffer.Length(), "y");
         benchmark::DoNotOptimize(buffer.GapStart());
     }
-    state.SetBytesProcessed(state.iterations() * buffer.Length() * 4);
+    state.SetBytesProcessed(state.iterations() * buffer.Length() * buffer.CellWidth());
 }
 BENCHMARK(MoveTheGapFromStartToEnd)->Unit(benchmark::kMillisecond);
+
+// What the highlighter does with every line: its characters appended to a reused string. The
+// argument is the text's widest character, which sets the cell width: 4 bytes is the floor
+// where the cells are copied as they are.
+void AppendEveryLineCharacters(benchmark::State& state) {
+    std::string text = largeText();
+    if (state.range(0) == 2) text += "\xC4\x80";          // U+0100
+    if (state.range(0) == 4) text += "\xF0\x9F\x98\x80";  // U+1F600
+    GapBuffer buffer;
+    buffer.setText(text);
+    std::vector<std::int64_t> starts;
+    for (const auto& end : *buffer.LoadedLineEnds()) starts.push_back(end.next);
+    std::u32string line;
+    for (auto _ : state) {
+        std::int64_t from = 0;
+        for (const std::int64_t next : starts) {
+            line.clear();
+            buffer.appendCharacters(from, next - from, line);
+            benchmark::DoNotOptimize(line.data());
+            from = next;
+        }
+    }
+    state.counters["cellWidth"] = buffer.CellWidth();
+    state.SetItemsProcessed(state.iterations() * buffer.Length());
+}
+BENCHMARK(AppendEveryLineCharacters)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

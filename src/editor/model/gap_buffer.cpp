@@ -3,6 +3,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/memory_block_storage_wide.h"
@@ -11,13 +12,32 @@
 
 namespace {
 
+constexpr std::uint64_t EveryByte = 0x0101010101010101;
+
+// Whether any byte of word equals value.
+bool hasByte(std::uint64_t word, unsigned char value) {
+    const std::uint64_t x = word ^ (EveryByte * value);
+    return ((x - EveryByte) & ~x & (EveryByte << 7)) != 0;
+}
+
 // One pass converts the text straight into the cells, each wide enough for every character of
-// the text, and notes where its lines end.
+// the text, and notes where its lines end. Runs of eight ASCII bytes without a line end, most
+// of a source text, are copied whole.
 template <class Cell>
 void decodeLines(const char* p, const char* const end, Cell* const cells,
                  std::vector<GapBuffer::LineEnd>& lineEnds) {
     Cell* out = cells;
     while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & (EveryByte << 7)) == 0 && !hasByte(word, '\n') && !hasByte(word, '\r')) {
+                for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(p[i]);
+                out += 8;
+                p += 8;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(*p);
         if (byte >= 0x80) {
             *out++ = static_cast<Cell>(utf8::unchecked::next(p));
@@ -176,12 +196,17 @@ void GapBuffer::setText(std::string_view text) {
     // Counting the characters also finds the highest byte, whose lead tells the cell width:
     // C2 and C3 start U+0080..U+00FF, F0 and above start characters beyond U+FFFF.
     std::int64_t n = 0;
+    std::int64_t breaks = 0;
     unsigned char highest = 0;
     for (const char* q = begin; q < end; ++q) {
         const auto byte = static_cast<unsigned char>(*q);
         n += (byte & 0xC0) != 0x80;
+        breaks += byte == '\n' || byte == '\r';
         highest = std::max(highest, byte);
     }
+    // Every line end holds a CR or an LF: with room for one per such byte the list never
+    // grows by copying.
+    loadedLineEnds.reserve(static_cast<std::size_t>(breaks));
     const char32_t widest = highest < 0xC4 ? 0xFF : highest < 0xF0 ? 0xFFFF : 0x10FFFF;
     buffer->Reset(n, widest);
     void* const cells = buffer->Cells();

@@ -38,10 +38,15 @@ decltype(auto) withCells(unsigned char* block, int width, Visit&& visit) {
     }
 }
 
-// Between cells of any two widths; the target is wide enough for every character copied.
+// Between cells of any two widths, never overlapping; the target is wide enough for every
+// character copied. Blocks of a fixed length let the compiler vectorize the conversion.
 template <class To, class From>
-void convert(const From* from, std::size_t count, To* to) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<To>(from[i]);
+void convert(const From* __restrict from, std::size_t count, To* __restrict to) {
+    constexpr std::size_t Block = 16;
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block)
+        for (std::size_t k = 0; k < Block; ++k) to[i + k] = static_cast<To>(from[i + k]);
+    for (; i < count; ++i) to[i] = static_cast<To>(from[i]);
 }
 
 template <class Cell>

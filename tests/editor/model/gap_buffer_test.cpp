@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/memory_block_storage_wide.h"
@@ -255,6 +257,36 @@ TEST(GapBufferTest, WideCharactersTypedIntoANarrowTextKeepEveryOffset) {
         std::u32string appended = U"<";
         buffer.appendCharacters(from, 10, appended);
         EXPECT_EQ(appended, U"<" + model.substr(from, 10));
+    }
+}
+
+// Loading copies runs of eight ASCII bytes whole: line ends and wider characters at every
+// place within such a run.
+TEST(GapBufferTest, LoadedLineEndsAtEveryPlaceOfAnAsciiRun) {
+    auto reference = [](std::u32string_view text) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> ends;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+                ends.emplace_back(++i + 1, 2);
+            else if (text[i] == U'\r' || text[i] == U'\n')
+                ends.emplace_back(i + 1, 1);
+        }
+        return ends;
+    };
+    for (const std::string ending : {"\n", "\r", "\r\n", "\xC3\xA9", "\xE2\x82\xAC"}) {
+        for (std::size_t shift = 0; shift < 10; ++shift) {
+            const std::string text = std::string(shift, 'a') + ending + "0123456789abcdef" +
+                                     ending + ending + "xyz" + ending;
+            SCOPED_TRACE(text);
+            GapBuffer buffer;
+            buffer.setText(text);
+            ASSERT_EQ(buffer.getText(0, buffer.Length()), text);
+            ASSERT_NE(buffer.LoadedLineEnds(), nullptr);
+            std::vector<std::pair<std::int64_t, std::int64_t>> found;
+            for (const auto& end : *buffer.LoadedLineEnds())
+                found.emplace_back(end.next, end.length);
+            EXPECT_EQ(found, reference(CodeEditorGlobals::ToUtf32(text)));
+        }
     }
 }
 

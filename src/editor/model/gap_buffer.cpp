@@ -20,6 +20,36 @@ bool hasByte(std::uint64_t word, unsigned char value) {
     return ((x - EveryByte) & ~x & (EveryByte << 7)) != 0;
 }
 
+bool isAscii(std::uint64_t word) {
+    return (word & (EveryByte << 7)) == 0;
+}
+
+// utf8::is_valid checks byte by byte; runs of ASCII, most of a source text, are skipped a
+// word at a time. A valid sequence never holds an ASCII byte, so checking each run of other
+// bytes alone finds every fault.
+bool isValidUtf8(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (isAscii(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        const char* const run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
+        if (!utf8::is_valid(run, p)) return false;
+    }
+    return true;
+}
+
 // One pass converts the text straight into the cells, each wide enough for every character of
 // the text, and notes where its lines end. Runs of eight ASCII bytes without a line end, most
 // of a source text, are copied whole.
@@ -31,7 +61,7 @@ void decodeLines(const char* p, const char* const end, Cell* const cells,
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            if ((word & (EveryByte << 7)) == 0 && !hasByte(word, '\n') && !hasByte(word, '\r')) {
+            if (isAscii(word) && !hasByte(word, '\n') && !hasByte(word, '\r')) {
                 for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(p[i]);
                 out += 8;
                 p += 8;
@@ -187,9 +217,8 @@ void GapBuffer::setText(std::string_view text) {
     // Every std::string of the program is UTF-8, so a text always declares its encoding and
     // TextHasNoEncodingException cannot arise here.
     DropLoadedLineEnds();
-    const std::string repaired = utf8::is_valid(text.begin(), text.end())
-                                     ? std::string()
-                                     : CodeEditorGlobals::ToInternalEncoding(text);
+    const std::string repaired =
+        isValidUtf8(text) ? std::string() : CodeEditorGlobals::ToInternalEncoding(text);
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
     const char* const begin = valid.data();
     const char* const end = begin + valid.size();

@@ -178,6 +178,11 @@ TEST(GapBufferTest, CharactersBeyondTheBasicPlaneAndInvalidUtf8) {
          3,
          "\xEF\xBB\xBF"
          "ab"},  // U+FEFF is kept
+        {"01234567\xE2\x82"
+         "89abcdef\xFF",
+         18,
+         "01234567\xEF\xBF\xBD"
+         "89abcdef\xEF\xBF\xBD"},  // faults after runs of ASCII
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -9,10 +9,10 @@
 #include "editor/model/i_buffer_storage.h"
 #include "editor/model/memory_block_storage_wide.h"
 
-// The editor's whole text as cells of one character each (as narrow as the text allows) with a
-// movable gap at the place of the last edit, so typing at one place copies nothing else. Offsets
-// and lengths count characters; texts go in and come out as UTF-8. No lock of its own: callers hold
-// the editor's LinesLock.
+// The editor's whole text, a character per cell and the cells as narrow as the text allows,
+// with a movable gap at the place of the last edit, so typing at one place copies nothing
+// else. Offsets and lengths count characters; texts go in and come out as UTF-8. No lock of
+// its own: callers hold the editor's LinesLock.
 class GapBuffer {
 public:
     // Gap sizes: a gap under MinimumGap (or too short) grows to GrowthGap; one over
@@ -67,6 +67,7 @@ public:
     std::int64_t GapStart() const { return gapStart; }
     std::int64_t GapEnd() const { return mgapEnd; }
     std::int64_t StorageSize() const { return buffer->Size(); }
+    // Bytes per cell: 1, 2 or 4.
     int CellWidth() const { return buffer->CellWidth(); }
 
 protected:

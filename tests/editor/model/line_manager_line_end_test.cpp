@@ -127,8 +127,8 @@ TEST_F(LineEndTest, LoadingFromTheBuffersLineEndsMatchesSplittingTheText) {
                                       "a\xFF\r\nb",
                                       "\xEF\xBB\xBF"
                                       "bom\nline"};
-    // The buffer converts through a staging block of 16384 characters: pairs and multi-byte
-    // characters across its edge.
+    // Long runs before line-end pairs and multi-byte characters: the loader copies ASCII in
+    // whole words, so pairs must be found at every place within and after a run.
     for (std::size_t before : {16382u, 16383u, 16384u})
         texts.push_back(std::string(before, 'a') + "\r\n\xE2\x82\xAC\r\xC3\xA9\n" +
                         std::string(before, 'b') + "\r");

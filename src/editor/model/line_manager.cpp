@@ -88,7 +88,7 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
         const std::int64_t lineLength = next - start;
         const std::int64_t index = Count();
         starts.Insert(index, start);
-        lines.emplace_back(block, block->Add(start, lineLength, delimiter, mTabwidth));
+        lines.push_back(LineSlot::InBlock(block->Add(start, lineLength, delimiter, mTabwidth)));
         if (lineLength > longestLineLength) {
             longestLineIndex = index;
             longestLineLength = lineLength;
@@ -164,7 +164,10 @@ void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line)
     index = std::clamp<std::int64_t>(index, 0, Count());
     const std::int64_t length = line->Length();
     starts.Insert(index, line->Offset());
-    lines.insert(lines.begin() + index, std::move(line));
+    TextLine* const raw = line.get();
+    lines.insert(lines.begin() + index, loadedLines && loadedLines->Holds(raw)
+                                            ? LineSlot::InBlock(raw)
+                                            : LineSlot::Owned(std::move(line)));
     // The longest line moves down with the lines after the insertion point.
     if (longestLineIndex >= 0 && index <= longestLineIndex) ++longestLineIndex;
     listChanged();
@@ -228,13 +231,14 @@ std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::
 
 std::shared_ptr<TextLine> LineManager::getLine(std::int64_t index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return lineAt(index);
+    lineAt(index);
+    return shared(lines[static_cast<std::size_t>(index)]);
 }
 
-const std::shared_ptr<TextLine>& LineManager::lineAt(std::int64_t index) const {
-    const auto& line = lines[static_cast<std::size_t>(index)];
+TextLine& LineManager::lineAt(std::int64_t index) const {
+    TextLine& line = *lines[static_cast<std::size_t>(index)];
     // A line's own offset is brought up to date whenever it is handed out.
-    line->SetOffset(starts.StartOf(index));
+    line.SetOffset(starts.StartOf(index));
     return line;
 }
 
@@ -259,9 +263,8 @@ std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t of
     const std::int64_t end = offset + length;
     for (std::int64_t i = first; i < Count(); ++i) {
         if (i > first) platform::Thread::Yield();
-        const auto& line = lineAt(i);
-        if (line->Offset() > end) break;
-        result.push_back(line);
+        if (lineAt(i).Offset() > end) break;
+        result.push_back(shared(lines[static_cast<std::size_t>(i)]));
     }
     return result;
 }
@@ -324,7 +327,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
         const bool joinsPrevious = joinsPreviousLine(i, offset, text);
         const std::int64_t firstTouched = i;
         if (joinsPrevious) --i;
-        std::shared_ptr<TextLine> line = lineAt(i);
+        std::shared_ptr<TextLine> line = getLine(i);
         std::shared_ptr<HighlightContext> carriedContext;
         if (length >= 1 || joinsPrevious) {
             std::int64_t n = length >= 1
@@ -339,7 +342,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 const TextLine& joined = *lines[static_cast<std::size_t>(k)];
                 if (joined.folded && joined.visible) toggleLineFolding(k);
             }
-            const TextLine& last = *lineAt(i + n - 1);
+            const TextLine& last = lineAt(i + n - 1);
             if (n >= 2 && invisibleLines() >= 1) currentInvisibleLines = -1;
             carriedContext = last.Context;
             line->SetLength(last.EndOffset() - line->Offset());
@@ -405,8 +408,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 }
             }
             if (newLength != 0) {
-                const auto& before = lineAt(std::max<std::int64_t>(i + made - 1, 0));
-                fixOffsets(i + made, before->EndOffset());
+                const TextLine& before = lineAt(std::max<std::int64_t>(i + made - 1, 0));
+                fixOffsets(i + made, before.EndOffset());
             }
             if (carriedContext && i < Count()) {
                 lines[static_cast<std::size_t>(i)]->Context = carriedContext;

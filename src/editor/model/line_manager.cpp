@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_block.h"
@@ -9,6 +13,13 @@
 #include "editor/model/message_center.h"
 #include "editor/model/message_kinds.h"
 #include "platform/thread.h"
+
+namespace {
+
+// Lines of a loaded text from which the memory its loading freed is handed back.
+constexpr std::size_t LargeLoad = 16384;
+
+}  // namespace
 
 LineManager::LineManager(std::shared_ptr<GapBuffer> storage, std::int64_t tabWidth)
     : TextStorage(std::move(storage)) {
@@ -61,11 +72,20 @@ void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int
 void LineManager::setText(std::int64_t length) {
     clear();
     const auto* lineEnds = TextStorage->LoadedLineEnds();
+    const bool large = lineEnds && lineEnds->size() >= LargeLoad;
     if (lineEnds && length == TextLength())
         createLoadedLines(*lineEnds, length);
     else
         createLines(0, 0, length, 0, -1, false);
     TextStorage->DropLoadedLineEnds();
+#ifdef __GLIBC__
+    // Loading a large text leaves its temporaries (such as the line ends, copied as their list
+    // grew) freed but resident below the line list, some 20 bytes a line that the loading
+    // thread may never reuse: they go back to the system.
+    if (large) malloc_trim(0);
+#else
+    (void)large;
+#endif
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "editor/model/code_editor_globals.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_block.h"
@@ -9,6 +13,13 @@
 #include "editor/model/message_center.h"
 #include "editor/model/message_kinds.h"
 #include "platform/thread.h"
+
+namespace {
+
+// Lines of a loaded text from which the memory its loading freed is handed back.
+constexpr std::size_t LargeLoad = 16384;
+
+}  // namespace
 
 LineManager::LineManager(std::shared_ptr<GapBuffer> storage, std::int64_t tabWidth)
     : TextStorage(std::move(storage)) {
@@ -61,11 +72,20 @@ void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int
 void LineManager::setText(std::int64_t length) {
     clear();
     const auto* lineEnds = TextStorage->LoadedLineEnds();
+    const bool large = lineEnds && lineEnds->size() >= LargeLoad;
     if (lineEnds && length == TextLength())
         createLoadedLines(*lineEnds, length);
     else
         createLines(0, 0, length, 0, -1, false);
     TextStorage->DropLoadedLineEnds();
+#ifdef __GLIBC__
+    // Loading a large text leaves its temporaries (such as the line ends, copied as their list
+    // grew) freed but resident below the line list, some 20 bytes a line that the loading
+    // thread may never reuse: they go back to the system.
+    if (large) malloc_trim(0);
+#else
+    (void)large;
+#endif
     NotifyLineCountChanged();
     NotifyMaxLineLengthChanged(longestLineIndex);
 }
@@ -88,7 +108,7 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
         const std::int64_t lineLength = next - start;
         const std::int64_t index = Count();
         starts.Insert(index, start);
-        lines.emplace_back(block, block->Add(start, lineLength, delimiter, mTabwidth));
+        lines.push_back(LineSlot::InBlock(block->Add(start, lineLength, delimiter, mTabwidth)));
         if (lineLength > longestLineLength) {
             longestLineIndex = index;
             longestLineLength = lineLength;
@@ -164,7 +184,10 @@ void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line)
     index = std::clamp<std::int64_t>(index, 0, Count());
     const std::int64_t length = line->Length();
     starts.Insert(index, line->Offset());
-    lines.insert(lines.begin() + index, std::move(line));
+    TextLine* const raw = line.get();
+    lines.insert(lines.begin() + index, loadedLines && loadedLines->Holds(raw)
+                                            ? LineSlot::InBlock(raw)
+                                            : LineSlot::Owned(std::move(line)));
     // The longest line moves down with the lines after the insertion point.
     if (longestLineIndex >= 0 && index <= longestLineIndex) ++longestLineIndex;
     listChanged();
@@ -228,13 +251,14 @@ std::int64_t LineManager::getNumberOfAffectedLines(std::int64_t lineIndex, std::
 
 std::shared_ptr<TextLine> LineManager::getLine(std::int64_t index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return lineAt(index);
+    lineAt(index);
+    return shared(lines[static_cast<std::size_t>(index)]);
 }
 
-const std::shared_ptr<TextLine>& LineManager::lineAt(std::int64_t index) const {
-    const auto& line = lines[static_cast<std::size_t>(index)];
+TextLine& LineManager::lineAt(std::int64_t index) const {
+    TextLine& line = *lines[static_cast<std::size_t>(index)];
     // A line's own offset is brought up to date whenever it is handed out.
-    line->SetOffset(starts.StartOf(index));
+    line.SetOffset(starts.StartOf(index));
     return line;
 }
 
@@ -259,9 +283,8 @@ std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t of
     const std::int64_t end = offset + length;
     for (std::int64_t i = first; i < Count(); ++i) {
         if (i > first) platform::Thread::Yield();
-        const auto& line = lineAt(i);
-        if (line->Offset() > end) break;
-        result.push_back(line);
+        if (lineAt(i).Offset() > end) break;
+        result.push_back(shared(lines[static_cast<std::size_t>(i)]));
     }
     return result;
 }
@@ -324,7 +347,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
         const bool joinsPrevious = joinsPreviousLine(i, offset, text);
         const std::int64_t firstTouched = i;
         if (joinsPrevious) --i;
-        std::shared_ptr<TextLine> line = lineAt(i);
+        std::shared_ptr<TextLine> line = getLine(i);
         std::shared_ptr<HighlightContext> carriedContext;
         if (length >= 1 || joinsPrevious) {
             std::int64_t n = length >= 1
@@ -339,7 +362,7 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 const TextLine& joined = *lines[static_cast<std::size_t>(k)];
                 if (joined.folded && joined.visible) toggleLineFolding(k);
             }
-            const TextLine& last = *lineAt(i + n - 1);
+            const TextLine& last = lineAt(i + n - 1);
             if (n >= 2 && invisibleLines() >= 1) currentInvisibleLines = -1;
             carriedContext = last.Context;
             line->SetLength(last.EndOffset() - line->Offset());
@@ -405,8 +428,8 @@ void LineManager::replace(std::int64_t offset, std::int64_t length, const std::s
                 }
             }
             if (newLength != 0) {
-                const auto& before = lineAt(std::max<std::int64_t>(i + made - 1, 0));
-                fixOffsets(i + made, before->EndOffset());
+                const TextLine& before = lineAt(std::max<std::int64_t>(i + made - 1, 0));
+                fixOffsets(i + made, before.EndOffset());
             }
             if (carriedContext && i < Count()) {
                 lines[static_cast<std::size_t>(i)]->Context = carriedContext;

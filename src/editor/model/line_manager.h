@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/model/gap_buffer.h"
+#include "editor/model/line_slot.h"
 #include "editor/model/line_starts.h"
 #include "editor/model/message_value.h"
 #include "editor/model/text_line.h"
@@ -134,7 +135,8 @@ protected:
                          std::vector<std::int64_t>& delimiters);
 
     std::int64_t currentInvisibleLines = -1;
-    std::vector<std::shared_ptr<TextLine>> lines;
+    // Loaded lines by address into loadedLines, the others held by the list.
+    std::vector<LineSlot> lines;
     // The start of every line: the lines' own offsets are brought up to date from it when
     // they are handed out (getLine, linesInRange).
     LineStarts starts;
@@ -150,7 +152,9 @@ protected:
     // Makes the lines of a whole text whose line ends the buffer found when it loaded it.
     void createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds, std::int64_t length);
     // The line at a valid index, its offset brought up to date.
-    const std::shared_ptr<TextLine>& lineAt(std::int64_t index) const;
+    TextLine& lineAt(std::int64_t index) const;
+    // The entry of the list as a shared pointer, its offset left as it is.
+    std::shared_ptr<TextLine> shared(const LineSlot& slot) const { return slot.Share(loadedLines); }
 
 private:
     // Keeps the visibility caches true to the list when lines come or go while some are

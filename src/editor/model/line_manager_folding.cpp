@@ -222,7 +222,7 @@ void LineManager::RemoveLineSymbols(std::int64_t first, std::int64_t last) {
         const auto& line = lines[static_cast<std::size_t>(i)];
         if (!line->LineSymbols) continue;
         if (!removed) removed = std::make_shared<RemovedSymbolLines>();
-        removed->push_back(line);
+        removed->push_back(shared(line));
     }
     if (!removed) return;
     const MessageValue self = MessageType();

@@ -1,9 +1,10 @@
 #include "editor/model/line_starts.h"
 
 #include <algorithm>
+#include <limits>
 
 std::int64_t LineStarts::IndexOf(std::int64_t offset) const {
-    if (starts.empty()) return -1;
+    if (Count() == 0) return -1;
     std::int64_t low = 0;
     std::int64_t high = Count() - 1;
     while (low < high) {
@@ -23,26 +24,32 @@ std::int64_t LineStarts::IndexOf(std::int64_t offset) const {
 }
 
 void LineStarts::Clear() {
-    starts.clear();
+    narrow.clear();
+    std::vector<std::int64_t>().swap(wide);
+    isWide = false;
     stepFrom = 0;
     stepShift = 0;
 }
 
 void LineStarts::Insert(std::int64_t index, std::int64_t start) {
     index = std::clamp<std::int64_t>(index, 0, Count());
-    if (index < stepFrom) {
-        starts.insert(starts.begin() + index, start);
-        ++stepFrom;
-    } else {
-        starts.insert(starts.begin() + index, start - stepShift);
-    }
+    const std::int64_t value = index < stepFrom ? start : start - stepShift;
+    if (index < stepFrom) ++stepFrom;
+    makeRoomFor(value);
+    if (isWide)
+        wide.insert(wide.begin() + index, value);
+    else
+        narrow.insert(narrow.begin() + index, static_cast<std::int32_t>(value));
 }
 
 void LineStarts::Remove(std::int64_t from, std::int64_t to) {
     from = std::max<std::int64_t>(from, 0);
     to = std::min(to, Count());
     if (!(from < to)) return;
-    starts.erase(starts.begin() + from, starts.begin() + to);
+    if (isWide)
+        wide.erase(wide.begin() + from, wide.begin() + to);
+    else
+        narrow.erase(narrow.begin() + from, narrow.begin() + to);
     if (stepFrom >= to)
         stepFrom -= to - from;
     else if (stepFrom > from)
@@ -54,7 +61,7 @@ void LineStarts::Remove(std::int64_t from, std::int64_t to) {
 }
 
 void LineStarts::Set(std::int64_t index, std::int64_t start) {
-    starts[static_cast<std::size_t>(index)] = index >= stepFrom ? start - stepShift : start;
+    store(index, index >= stepFrom ? start - stepShift : start);
 }
 
 void LineStarts::Shift(std::int64_t first, std::int64_t delta) {
@@ -73,11 +80,34 @@ void LineStarts::Shift(std::int64_t first, std::int64_t delta) {
 void LineStarts::moveStep(std::int64_t index) {
     // Walks only the lines between the old and the new step.
     if (index > stepFrom) {
-        for (std::int64_t i = stepFrom; i < index; ++i)
-            starts[static_cast<std::size_t>(i)] += stepShift;
+        for (std::int64_t i = stepFrom; i < index; ++i) store(i, stored(i) + stepShift);
     } else {
-        for (std::int64_t i = index; i < stepFrom; ++i)
-            starts[static_cast<std::size_t>(i)] -= stepShift;
+        for (std::int64_t i = index; i < stepFrom; ++i) store(i, stored(i) - stepShift);
     }
     stepFrom = index;
+}
+
+void LineStarts::Reserve(std::int64_t count) {
+    if (isWide)
+        wide.reserve(static_cast<std::size_t>(count));
+    else
+        narrow.reserve(static_cast<std::size_t>(count));
+}
+
+void LineStarts::store(std::int64_t index, std::int64_t value) {
+    makeRoomFor(value);
+    const auto i = static_cast<std::size_t>(index);
+    if (isWide)
+        wide[i] = value;
+    else
+        narrow[i] = static_cast<std::int32_t>(value);
+}
+
+void LineStarts::makeRoomFor(std::int64_t value) {
+    if (isWide || (value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max()))
+        return;
+    wide.assign(narrow.begin(), narrow.end());
+    std::vector<std::int32_t>().swap(narrow);
+    isWide = true;
 }

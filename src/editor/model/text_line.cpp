@@ -1,15 +1,15 @@
 #include "editor/model/text_line.h"
 
+#include <algorithm>
+
 #include "editor/model/char_selection.h"
 #include "editor/model/gap_buffer.h"
 #include "platform/thread.h"
 
 TextLine::TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimiterLength_,
                    std::int64_t tabWidth, std::int64_t indent, std::int64_t continuedFromLine)
-    : TextSegment(offset, length, TypeText, 0, 0, false, false, false) {
-    // The line's own width is the total of its last paint: none yet.
-    Width = 0;
-    delimiterLength = static_cast<std::int32_t>(delimiterLength_);
+    : mOffset(offset), mLength(length) {
+    delimiterLength = static_cast<std::uint8_t>(delimiterLength_);
     SetTabWidth(tabWidth);
     setIndent(indent);
     isContinuedFromLine = static_cast<std::int32_t>(continuedFromLine);
@@ -250,7 +250,7 @@ void TextLine::setIcon(std::shared_ptr<platform::Picture> picture) {
 }
 
 void TextLine::SetTabWidth(std::int64_t count) {
-    mTabWidth = count > 0 ? static_cast<std::int32_t>(count) : 0;
+    mTabWidth = static_cast<std::uint16_t>(std::clamp<std::int64_t>(count, 0, UINT16_MAX));
     // Every segment is measured again; a tab's width has changed.
     words.ForgetWidths();
 }

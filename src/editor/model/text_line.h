@@ -19,15 +19,40 @@ class GapBuffer;
 // One line of the document: a range of the gap buffer (its delimiter included) plus what the
 // editor knows about it: segments and placeholders of the last highlighting, the context open
 // at its end, its symbols, block and indentation state, attributes and folding flags. It holds
-// no copy of its text. As a segment, its own Width is the total of its last paint, and its
-// Bold, Italic and Underline are added to every segment it paints. Its Offset is the one the
-// line manager gave it when it last handed the line out.
-class TextLine : public TextSegment {
+// no copy of its text. Its Width is the total of its last paint, and its Bold, Italic and
+// Underline are added to every segment it paints. Its Offset is the one the line manager gave
+// it when it last handed the line out. It is no segment object itself: a text has a line per
+// line, and the segment's colours, kind and virtual functions would cost every one of them.
+class TextLine {
 public:
-    // Offset and length are stored without LengthChanged, so a new line is not dirty.
+    // The kinds of segment, as TextSegment names them.
+    static constexpr std::int64_t TypeText = TextSegment::TypeText;
+    static constexpr std::int64_t TypeSpace = TextSegment::TypeSpace;
+    static constexpr std::int64_t TypeTab = TextSegment::TypeTab;
+    static constexpr std::int64_t TypeLineEnd = TextSegment::TypeLineEnd;
+    static constexpr std::int64_t TypePlaceholder = TextSegment::TypePlaceholder;
+
+    // Offset and length are stored without marking the line dirty.
     TextLine(std::int64_t offset, std::int64_t length, std::int64_t delimiterLength,
              std::int64_t tabWidth, std::int64_t indent, std::int64_t continuedFromLine);
-    ~TextLine() override = default;
+
+    // --- The line's range of the buffer ---
+
+    std::int64_t Offset() const { return mOffset; }
+    // Leaves the line clean.
+    void SetOffset(std::int64_t offset) { mOffset = offset; }
+    std::int64_t Length() const { return mLength; }
+    // Marks the line dirty only when the length really changes.
+    void SetLength(std::int64_t length) {
+        if (length == mLength) return;
+        mLength = length;
+        isDirty = true;
+    }
+    std::int64_t EndOffset() const { return mOffset + mLength; }
+    // True for Offset <= offset < EndOffset; an empty line holds nothing.
+    bool InRange(std::int64_t offset) const {
+        return mOffset <= offset && offset < mOffset + mLength;
+    }
 
     // Replaces the segments by the plain split (spaces, tabs, line ends, text between) in the
     // colour; placeholders stay.
@@ -120,12 +145,16 @@ public:
 
     // The small fields sit together: a text has a line object per line.
 
+    // Pixel width of the last paint.
+    double Width = 0;
     // See StartContext.
     std::uint32_t StartStamp = 0;
-    // 0 (last line), 1 (CR or LF) or 2 (CR LF).
-    std::int32_t delimiterLength = 0;
     // First line of the statement this line continues, -1 for none.
     std::int32_t isContinuedFromLine = -1;
+    // The font (a key of FontKeys) Width was measured with; 0 for none.
+    std::uint32_t lastFontKey = 0;
+    // 0 (last line), 1 (CR or LF) or 2 (CR LF).
+    std::uint8_t delimiterLength = 0;
     // The block starting here is folded.
     bool folded = false;
     // The segments come from a syntax definition; until then all text paints in the default
@@ -138,9 +167,11 @@ public:
     bool showInvisible = false;
     // False while the line is hidden inside a folded block.
     bool visible = true;
-
-protected:
-    void LengthChanged() override { isDirty = true; }
+    // Added to every segment the line paints. Bits of one byte, as is the line's own state
+    // below: only the painting and editing thread writes them.
+    bool Bold : 1 = false;
+    bool Italic : 1 = false;
+    bool Underline : 1 = false;
 
 private:
     // The segments as values to measure or paint, placeholders as their own objects, each
@@ -155,12 +186,14 @@ private:
     std::string placeholderLabel(GapBuffer& storage, const TextSegment& segment) const;
 
     // Until the first request the line has its own, not yet made, attributes object.
-    mutable bool mAttributesPending = true;
-    bool mChangedIndentState = true;
+    mutable bool mAttributesPending : 1 = true;
+    bool mChangedIndentState : 1 = true;
+    std::uint16_t mTabWidth = 0;
     // The font name and size the stored segment widths were measured with.
     std::uint32_t mSegmentFontKey = 0;
     std::int32_t mIndent = 0;
-    std::int32_t mTabWidth = 0;
+    std::int64_t mOffset;
+    std::int64_t mLength;
     // The block and indentation state, kept apart because most lines have none: a line
     // without it reads as the empty state.
     struct BlockState {

@@ -226,6 +226,36 @@ TEST_F(LineManagerTest, RemoveLineSliceCountsFromTheEnd) {
     }
 }
 
+// The list holds loaded lines by address and the others itself: a line handed out, moved
+// within the list or taken out of it stays the same object and lives as long as it is held.
+TEST_F(LineManagerTest, LinesHandedOutOutliveTheListAndKeepTheirIdentity) {
+    load("loaded\nsecond\nthird");
+    const auto loaded = lines->getLine(0);
+    replace(7, 0, "x\ny");  // the second line re-created by the edit: two lines of their own
+    const auto made = lines->getLine(1);
+    ASSERT_EQ(lines->Count(), 4);
+    EXPECT_EQ(lines->getLine(0), loaded);
+    EXPECT_EQ(lines->getLine(1), made);
+
+    // Taken out and put back elsewhere, each one is the very object again.
+    lines->removeLine(0);
+    lines->removeLine(0);
+    lines->insertLine(1, made);
+    lines->insertLine(2, loaded);
+    EXPECT_EQ(lines->getLine(1), made);
+    EXPECT_EQ(lines->getLine(2), loaded);
+    const auto third = lines->getLine(3);
+
+    // A new text drops the list and the block; the lines held still read as they were.
+    load("other");
+    lines->insertLine(1, loaded);  // a line of the old block is held by the list now
+    EXPECT_EQ(lines->getLine(1), loaded);
+    load("");
+    EXPECT_EQ(loaded->Length(), 7);
+    EXPECT_EQ(made->Length(), 2);
+    EXPECT_EQ(third->Length(), 5);
+}
+
 TEST_F(LineManagerTest, TabWidthReachesExistingAndNewLines) {
     load("a\tb\nc");
     lines->SetTabWidth(2);

@@ -73,10 +73,6 @@ TextSegment segmentOf(const PackedSegment& packed, float width) {
 
 }  // namespace
 
-TextSegment SegmentStore::Cursor::Segment() const {
-    return segmentOf(Packed(), mStore->Width(mIndex));
-}
-
 std::size_t SegmentStore::capacity() const {
     if (!mRoom) return 0;
     std::uint32_t entries = 0;
@@ -90,21 +86,7 @@ void SegmentStore::setCapacity(std::size_t entries) {
 }
 
 PackedSegment SegmentStore::entry(std::size_t index) const {
-    const unsigned char* at = entryAt(index);
-    if (mWide) {
-        PackedSegment wide;
-        std::memcpy(&wide, at, sizeof wide);
-        return wide;
-    }
-    NarrowEntry narrow;
-    std::memcpy(&narrow, at, sizeof narrow);
-    PackedSegment value;
-    value.offset = narrow.offset;
-    value.length = narrow.length;
-    value.style = narrow.style;
-    value.type = narrow.type;
-    value.reserved = narrow.repeat;
-    return value;
+    return DecodeSegmentEntry(entryAt(index), mWide != 0);
 }
 
 void SegmentStore::setEntry(std::size_t index, const PackedSegment& value) {
@@ -113,9 +95,9 @@ void SegmentStore::setEntry(std::size_t index, const PackedSegment& value) {
         std::memcpy(at, &value, sizeof value);
         return;
     }
-    const NarrowEntry narrow{static_cast<std::uint16_t>(value.offset),
-                             static_cast<std::uint16_t>(value.length), value.style, value.type,
-                             value.reserved};
+    const NarrowSegment narrow{static_cast<std::uint16_t>(value.offset),
+                               static_cast<std::uint16_t>(value.length), value.style, value.type,
+                               value.reserved};
     std::memcpy(at, &narrow, sizeof narrow);
 }
 
@@ -143,9 +125,12 @@ void SegmentStore::locate(std::size_t index, std::size_t& entryIndex, std::uint3
         member = repeatOf(entryIndex);
         return;
     }
+    // The repeat count is the last byte of an entry.
+    const std::size_t step = stride();
+    const unsigned char* repeat = entryAt(0) + step - 1;
     std::size_t first = 0;
-    for (entryIndex = 0;; ++entryIndex) {
-        const std::size_t next = first + repeatOf(entryIndex) + 1;
+    for (entryIndex = 0;; ++entryIndex, repeat += step) {
+        const std::size_t next = first + *repeat + 1;
         if (index < next) break;
         first = next;
     }
@@ -217,7 +202,7 @@ void SegmentStore::clear() {
     if (mWide) {
         const std::size_t bytes = capacity() * sizeof(PackedSegment);
         mWide = 0;
-        if (mRoom) setCapacity(bytes / sizeof(NarrowEntry));
+        if (mRoom) setCapacity(bytes / sizeof(NarrowSegment));
     }
 }
 
@@ -259,7 +244,7 @@ void SegmentStore::grow(std::size_t capacity, bool wide) {
     const bool wasWide = mWide != 0;
     unsigned char* old = mRoom;
     const bool oldBorrowed = mBorrowed != 0;
-    const std::size_t entryBytes = wide ? sizeof(PackedSegment) : sizeof(NarrowEntry);
+    const std::size_t entryBytes = wide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
     auto* room = new unsigned char[HeaderBytes + capacity * entryBytes];
     mRoom = room;
     mBorrowed = 0;
@@ -269,7 +254,7 @@ void SegmentStore::grow(std::size_t capacity, bool wide) {
     } else {
         // Narrow entries widened one by one.
         for (std::size_t i = 0; i < mEntries; ++i) {
-            NarrowEntry narrow;
+            NarrowSegment narrow;
             std::memcpy(&narrow, old + HeaderBytes + i * sizeof narrow, sizeof narrow);
             const PackedSegment value{narrow.offset, narrow.length, narrow.style, narrow.type,
                                       narrow.repeat};

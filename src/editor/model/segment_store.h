@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -58,6 +59,28 @@ struct PackedSegment {
     std::uint8_t reserved = 0;
 };
 
+// 8 bytes: how a line whose offsets and lengths fit in 16 bits stores a segment.
+struct NarrowSegment {
+    std::uint16_t offset;
+    std::uint16_t length;
+    std::uint16_t style;
+    std::uint8_t type;
+    // Further segments the entry stands for, each one character after the one before.
+    std::uint8_t repeat;
+};
+
+// A stored entry (narrow or wide) as a value, `reserved` holding its repeat count.
+inline PackedSegment DecodeSegmentEntry(const unsigned char* at, bool wide) {
+    if (wide) {
+        PackedSegment value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    NarrowSegment narrow;
+    std::memcpy(&narrow, at, sizeof narrow);
+    return {narrow.offset, narrow.length, narrow.style, narrow.type, narrow.repeat};
+}
+
 // A stored segment read as a TextSegment value; `->` reaches that value.
 class SegmentRef {
 public:
@@ -86,28 +109,52 @@ public:
     ~SegmentStore() { releaseRoom(); }
 
     // Walks the segments front to back, entry by entry, so a step costs no search.
+    // Walks the segments front to back, entry by entry, so a step costs no search.
     class Cursor {
     public:
+        // At the first segment for index 0, else past the last.
         Cursor(const SegmentStore* store, std::size_t index)
-            : mStore(store), mIndex(static_cast<std::uint32_t>(index)) {}
-        PackedSegment Packed() const { return mStore->memberOf(mEntry, mMember); }
-        TextSegment Segment() const;
+            : mStore(store), mIndex(static_cast<std::uint32_t>(index)) {
+            mWide = store->mWide != 0;
+            if (index == 0 && store->mSize > 0) {
+                mAt = store->entryAt(0);
+                load();
+            }
+        }
+        const PackedSegment& Packed() const { return mCurrent; }
+        TextSegment Segment() const {
+            const SegmentStyle& style = SegmentStyles::At(mCurrent.style);
+            TextSegment segment(mCurrent.offset, mCurrent.length, mCurrent.type, style.textColor,
+                                style.backgroundColor, style.bold, style.italic, style.underline);
+            segment.Width = mStore->Width(mIndex);
+            return segment;
+        }
         std::size_t Index() const { return mIndex; }
         void Next() {
-            if (mMember < mStore->repeatOf(mEntry)) {
-                ++mMember;
-            } else {
-                ++mEntry;
-                mMember = 0;
-            }
             ++mIndex;
+            if (mLeft > 0) {
+                --mLeft;
+                mCurrent.offset += mCurrent.length;
+                return;
+            }
+            mAt += mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
+            if (mIndex < mStore->mSize) load();
         }
 
     private:
+        void load() {
+            mCurrent = DecodeSegmentEntry(mAt, mWide);
+            mLeft = mCurrent.reserved;
+            mCurrent.reserved = 0;
+        }
+
         const SegmentStore* mStore;
-        std::uint32_t mEntry = 0;
-        std::uint32_t mMember = 0;
+        const unsigned char* mAt = nullptr;
+        PackedSegment mCurrent;
+        // Members of the current entry still to come.
+        std::uint32_t mLeft = 0;
         std::uint32_t mIndex;
+        bool mWide = false;
     };
 
     class const_iterator {
@@ -179,21 +226,12 @@ public:
     const unsigned char* data() const { return mRoom; }
 
 private:
-    // 8 bytes: the entry of a line whose offsets and lengths fit in 16 bits.
-    struct NarrowEntry {
-        std::uint16_t offset;
-        std::uint16_t length;
-        std::uint16_t style;
-        std::uint8_t type;
-        // Further segments the entry stands for, each one character after the one before.
-        std::uint8_t repeat;
-    };
     // The room starts with its capacity in entries, then the entries.
     static constexpr std::size_t HeaderBytes = 4;
     static constexpr std::uint32_t MaxRepeat = 255;
     static constexpr std::uint32_t MaxEntries = (1U << 30) - 1;
 
-    std::size_t stride() const { return mWide ? sizeof(PackedSegment) : sizeof(NarrowEntry); }
+    std::size_t stride() const { return mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment); }
     std::size_t capacity() const;
     void setCapacity(std::size_t entries);
     unsigned char* entryAt(std::size_t entry) const {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "bench_corpus.h"
 #include "editor/model/gap_buffer.h"
 #include "editor/model/line_manager.h"
+#include "editor/model/segment_store.h"
 #include "editor/model/text_line.h"
+#include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/line_driver.h"
 
 namespace {
 
@@ -177,5 +181,108 @@ void BM_CorpusKeystrokesFarApart(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_CorpusKeystrokesFarApart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// --- Reading a highlighted text's segments ---
+
+// The highlighted corpus as lines keep it (stores with room from one arena), and the same
+// segments in the former layout, 12 bytes each in one array, as the baseline of a walk.
+struct HighlightedCorpus {
+    SegmentArena arena;
+    std::vector<SegmentStore> stores;
+    std::vector<PackedSegment> flat;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // first, count in flat
+    std::size_t entries = 0;
+};
+
+const HighlightedCorpus& highlightedCorpus(int which) {
+    static HighlightedCorpus corpora[2];
+    static bool made[2] = {false, false};
+    HighlightedCorpus& highlighted = corpora[which];
+    if (made[which]) return highlighted;
+    made[which] = true;
+    const std::string& text = corpus(which);
+    if (text.empty()) return highlighted;
+    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
+    const std::filesystem::path root = source && *source ? std::filesystem::path(source)
+                                                         : std::filesystem::path(ZORVIK_SOURCE_DIR);
+    HighlightDefinition definition;
+    if (!definition.LoadFromXml(root / "resources" / "syntaxes" /
+                                (which == 0 ? "c.lst" : "python.lst")))
+        return highlighted;
+    const auto lines = syntax_testing::HighlightText(definition, syntax_testing::ToUtf32(text));
+    highlighted.stores.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const SegmentStore& segments = lines[i].segments;
+        highlighted.stores[i].AssignFrom(segments, &highlighted.arena);
+        highlighted.entries += segments.EntryCount();
+        highlighted.spans.emplace_back(highlighted.flat.size(), segments.size());
+        for (auto at = segments.First(); at.Index() < segments.size(); at.Next())
+            highlighted.flat.push_back(at.Packed());
+    }
+    return highlighted;
+}
+
+std::uint64_t sumOf(const PackedSegment& segment) {
+    return segment.offset + segment.length + segment.style + segment.type;
+}
+
+// Every segment of every line read: 0 the former 12-byte array (baseline), 1 a walk over a
+// store, 2 a store read by index, 3 TextSegment values from the array as the former store's
+// iterator made them, 4 TextSegment values from a store's iterator.
+void BM_ReadCorpusSegments(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const int way = static_cast<int>(state.range(1));
+    const HighlightedCorpus& corpus = highlightedCorpus(which);
+    if (corpus.stores.empty()) return state.SkipWithError("corpus not found");
+    static const char* ways[] = {"12-byte array", "store walk", "store by index",
+                                 "TextSegment from array", "TextSegment from store"};
+    state.SetLabel(std::string(corpusName(which)) + ", " + ways[way]);
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        switch (way) {
+            case 0:
+                for (const auto& [first, count] : corpus.spans)
+                    for (std::size_t i = 0; i < count; ++i) sum += sumOf(corpus.flat[first + i]);
+                break;
+            case 1:
+                for (const SegmentStore& store : corpus.stores)
+                    for (auto at = store.First(); at.Index() < store.size(); at.Next())
+                        sum += sumOf(at.Packed());
+                break;
+            case 2:
+                for (const SegmentStore& store : corpus.stores)
+                    for (std::size_t i = 0; i < store.size(); ++i) sum += sumOf(store.Packed(i));
+                break;
+            case 3:
+                for (const auto& [first, count] : corpus.spans) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        const PackedSegment& packed = corpus.flat[first + i];
+                        const SegmentStyle& look = SegmentStyles::At(packed.style);
+                        TextSegment segment(packed.offset, packed.length, packed.type,
+                                            look.textColor, look.backgroundColor, look.bold,
+                                            look.italic, look.underline);
+                        segment.Width = -1.0F;
+                        const SegmentRef read(std::move(segment));
+                        sum += static_cast<std::uint64_t>(read->Offset() + read->Length());
+                    }
+                }
+                break;
+            default:
+                for (const SegmentStore& store : corpus.stores)
+                    for (const auto& segment : store)
+                        sum += static_cast<std::uint64_t>(segment->Offset() + segment->Length());
+                break;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    const auto lines = static_cast<double>(corpus.stores.size());
+    const auto segments = static_cast<double>(corpus.flat.size());
+    state.counters["segments_per_line"] = segments / lines;
+    state.counters["entries_per_line"] = static_cast<double>(corpus.entries) / lines;
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(corpus.flat.size()));
+}
+BENCHMARK(BM_ReadCorpusSegments)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,23 +2,21 @@
 
 #include <algorithm>
 
-#include "editor/model/segment_store.h"
-
 namespace {
 
 constexpr std::size_t ChunkBytes = std::size_t{4} << 20;
 
 }  // namespace
 
-PackedSegment* SegmentArena::Allocate(std::size_t count) {
-    const std::size_t bytes = count * sizeof(PackedSegment);
+void* SegmentArena::Allocate(std::size_t wanted) {
+    const std::size_t bytes = (wanted + 3) & ~std::size_t{3};
     if (bytes > mLeft) {
         const std::size_t size = std::max(ChunkBytes, bytes);
         mChunks.emplace_back(AllocateLargeBlock(size), LargeBlockDeleter{size});
         mNext = static_cast<unsigned char*>(mChunks.back().get());
         mLeft = size;
     }
-    auto* items = reinterpret_cast<PackedSegment*>(mNext);
+    void* items = mNext;
     mNext += bytes;
     mLeft -= bytes;
     return items;

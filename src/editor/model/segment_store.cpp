@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -60,13 +61,91 @@ const SegmentStyle& SegmentStyles::At(std::uint16_t index) {
     return styles.chunks[index / ChunkSize][index % ChunkSize];
 }
 
-TextSegment SegmentStore::Segment(std::size_t index) const {
-    const PackedSegment& packed = mItems[index];
+namespace {
+
+TextSegment segmentOf(const PackedSegment& packed, float width) {
     const SegmentStyle& style = SegmentStyles::At(packed.style);
     TextSegment segment(packed.offset, packed.length, packed.type, style.textColor,
                         style.backgroundColor, style.bold, style.italic, style.underline);
-    segment.Width = Width(index);
+    segment.Width = width;
     return segment;
+}
+
+}  // namespace
+
+std::size_t SegmentStore::capacity() const {
+    if (!mRoom) return 0;
+    std::uint32_t entries = 0;
+    std::memcpy(&entries, mRoom, sizeof entries);
+    return entries;
+}
+
+void SegmentStore::setCapacity(std::size_t entries) {
+    const auto value = static_cast<std::uint32_t>(entries);
+    std::memcpy(mRoom, &value, sizeof value);
+}
+
+PackedSegment SegmentStore::entry(std::size_t index) const {
+    return DecodeSegmentEntry(entryAt(index), mWide != 0);
+}
+
+void SegmentStore::setEntry(std::size_t index, const PackedSegment& value) {
+    unsigned char* at = entryAt(index);
+    if (mWide) {
+        std::memcpy(at, &value, sizeof value);
+        return;
+    }
+    const NarrowSegment narrow{static_cast<std::uint16_t>(value.offset),
+                               static_cast<std::uint16_t>(value.length), value.style, value.type,
+                               value.reserved};
+    std::memcpy(at, &narrow, sizeof narrow);
+}
+
+std::uint32_t SegmentStore::repeatOf(std::size_t index) const {
+    // The repeat count is the last byte in both forms.
+    return entryAt(index)[stride() - 1];
+}
+
+PackedSegment SegmentStore::memberOf(std::size_t entryIndex, std::uint32_t member) const {
+    PackedSegment value = entry(entryIndex);
+    value.offset += member * value.length;
+    value.reserved = 0;
+    return value;
+}
+
+void SegmentStore::locate(std::size_t index, std::size_t& entryIndex, std::uint32_t& member) const {
+    // Without runs the index is the entry; the last segment ends the last entry.
+    if (mEntries == mSize) {
+        entryIndex = index;
+        member = 0;
+        return;
+    }
+    if (index + 1 == mSize) {
+        entryIndex = mEntries - 1;
+        member = repeatOf(entryIndex);
+        return;
+    }
+    // The repeat count is the last byte of an entry.
+    const std::size_t step = stride();
+    const unsigned char* repeat = entryAt(0) + step - 1;
+    std::size_t first = 0;
+    for (entryIndex = 0;; ++entryIndex, repeat += step) {
+        const std::size_t next = first + *repeat + 1;
+        if (index < next) break;
+        first = next;
+    }
+    member = static_cast<std::uint32_t>(index - first);
+}
+
+PackedSegment SegmentStore::Packed(std::size_t index) const {
+    std::size_t entryIndex = 0;
+    std::uint32_t member = 0;
+    locate(index, entryIndex, member);
+    return memberOf(entryIndex, member);
+}
+
+TextSegment SegmentStore::Segment(std::size_t index) const {
+    return segmentOf(Packed(index), Width(index));
 }
 
 void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t type,
@@ -76,64 +155,172 @@ void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t
     packed.length = clamped(length);
     packed.type = static_cast<std::uint8_t>(type);
     packed.style = style;
-    if (mSize == capacity()) grow(capacity() < 8 ? 8 : capacity() * 2);
-    mItems[mSize] = packed;
-    if (mWidths) mWidths[mSize] = -1.0F;
+    if (mSize == 0xFFFFFFFFU || mEntries == MaxEntries) return;  // no line comes near
+    if (mWidths) {
+        if (mSize >= widthCapacity()) {
+            const std::size_t count = std::max<std::size_t>(8, std::size_t{mSize} * 2);
+            auto widths = std::make_unique_for_overwrite<float[]>(count + 1);
+            std::copy_n(mWidths.get() + 1, mSize, widths.get() + 1);
+            const auto bits = static_cast<std::uint32_t>(count);
+            std::memcpy(widths.get(), &bits, sizeof bits);
+            mWidths = std::move(widths);
+        }
+        mWidths[std::size_t{mSize} + 1] = -1.0F;
+    }
+    if (mEntries > 0 && packed.length == 1 &&
+        (type == TextSegment::TypeSpace || type == TextSegment::TypeTab)) {
+        PackedSegment last = entry(mEntries - 1);
+        if (last.type == packed.type && last.style == style && last.length == 1 &&
+            last.reserved < MaxRepeat && last.offset + last.reserved + 1 == packed.offset) {
+            ++last.reserved;
+            setEntry(mEntries - 1, last);
+            ++mSize;
+            return;
+        }
+    }
+    const bool fits = packed.offset <= 0xFFFF && packed.length <= 0xFFFF;
+    if (!fits && !mWide) {
+        grow(std::max<std::size_t>(mEntries + 1, 8), true);
+    } else if (mEntries == capacity()) {
+        grow(capacity() < 8 ? 8 : capacity() * 2, mWide);
+    }
+    setEntry(mEntries, packed);
+    ++mEntries;
     ++mSize;
 }
 
-void SegmentStore::releaseItems() {
-    if ((mCapacity & Borrowed) == 0) delete[] mItems;
-    mItems = nullptr;
-    mCapacity = 0;
+void SegmentStore::SetBack(const PackedSegment& segment) {
+    pop_back();
+    Append(segment.offset, segment.length, segment.type, segment.style);
 }
 
-void SegmentStore::grow(std::size_t capacity) {
-    auto* items = new PackedSegment[capacity];
-    std::copy_n(mItems, mSize, items);
-    if (mWidths) {
-        auto widths = std::make_unique_for_overwrite<float[]>(capacity);
-        std::copy_n(mWidths.get(), mSize, widths.get());
-        mWidths = std::move(widths);
+void SegmentStore::clear() {
+    mSize = 0;
+    mEntries = 0;
+    mWidths.reset();
+    // Room of a wide line serves narrow entries as well.
+    if (mWide) {
+        const std::size_t bytes = capacity() * sizeof(PackedSegment);
+        mWide = 0;
+        if (mRoom) setCapacity(bytes / sizeof(NarrowSegment));
     }
-    releaseItems();
-    mItems = items;
-    mCapacity = static_cast<std::uint32_t>(capacity);
+}
+
+void SegmentStore::resize(std::size_t count) {
+    if (count >= mSize) return;
+    std::size_t entryIndex = 0;
+    std::uint32_t member = 0;
+    locate(count, entryIndex, member);
+    if (member == 0) {
+        mEntries = static_cast<std::uint32_t>(entryIndex);
+    } else {
+        PackedSegment kept = entry(entryIndex);
+        kept.reserved = static_cast<std::uint8_t>(member - 1);
+        setEntry(entryIndex, kept);
+        mEntries = static_cast<std::uint32_t>(entryIndex + 1);
+    }
+    mSize = static_cast<std::uint32_t>(count);
+}
+
+void SegmentStore::pop_back() {
+    if (mSize == 0) return;
+    PackedSegment last = entry(mEntries - 1);
+    if (last.reserved > 0) {
+        --last.reserved;
+        setEntry(mEntries - 1, last);
+    } else {
+        --mEntries;
+    }
+    --mSize;
+}
+
+void SegmentStore::releaseRoom() {
+    if (!mBorrowed) delete[] mRoom;
+    mRoom = nullptr;
+    mBorrowed = 0;
+}
+
+void SegmentStore::grow(std::size_t capacity, bool wide) {
+    const bool wasWide = mWide != 0;
+    unsigned char* old = mRoom;
+    const bool oldBorrowed = mBorrowed != 0;
+    const std::size_t entryBytes = wide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
+    auto* room = new unsigned char[HeaderBytes + capacity * entryBytes];
+    mRoom = room;
+    mBorrowed = 0;
+    setCapacity(capacity);
+    if (wide == wasWide) {
+        if (old) std::memcpy(room + HeaderBytes, old + HeaderBytes, mEntries * entryBytes);
+    } else {
+        // Narrow entries widened one by one.
+        for (std::size_t i = 0; i < mEntries; ++i) {
+            NarrowSegment narrow;
+            std::memcpy(&narrow, old + HeaderBytes + i * sizeof narrow, sizeof narrow);
+            const PackedSegment value{narrow.offset, narrow.length, narrow.style, narrow.type,
+                                      narrow.repeat};
+            std::memcpy(room + HeaderBytes + i * sizeof value, &value, sizeof value);
+        }
+        mWide = 1;
+    }
+    if (!oldBorrowed) delete[] old;
+}
+
+std::size_t SegmentStore::widthCapacity() const {
+    std::uint32_t count = 0;
+    std::memcpy(&count, mWidths.get(), sizeof count);
+    return count;
 }
 
 void SegmentStore::SetWidth(std::size_t index, float width) {
     if (!mWidths) {
         if (width < 0) return;
-        mWidths = std::make_unique_for_overwrite<float[]>(capacity());
-        std::fill_n(mWidths.get(), capacity(), -1.0F);
+        const std::size_t count = std::max<std::size_t>(mSize, index + 1);
+        mWidths = std::make_unique_for_overwrite<float[]>(count + 1);
+        std::fill_n(mWidths.get() + 1, count, -1.0F);
+        const auto bits = static_cast<std::uint32_t>(count);
+        std::memcpy(mWidths.get(), &bits, sizeof bits);
     }
-    mWidths[index] = width;
+    if (index < widthCapacity()) mWidths[index + 1] = width;
 }
 
 void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
+    if (this == &other) return;
     mWidths.reset();
+    const std::size_t entryBytes = other.stride();
+    const std::size_t bytes = other.mEntries * entryBytes;
     // A line that had more segments keeps its room: it is highlighted again after every edit.
-    if (other.mSize > capacity()) {
-        releaseItems();
+    if (bytes > capacity() * stride()) {
+        releaseRoom();
         if (arena) {
-            mItems = arena->Allocate(other.mSize);
-            mCapacity = other.mSize | Borrowed;
+            mRoom = static_cast<unsigned char*>(arena->Allocate(HeaderBytes + bytes));
+            mBorrowed = 1;
         } else {
-            mItems = new PackedSegment[other.mSize];
-            mCapacity = other.mSize;
+            mRoom = new unsigned char[HeaderBytes + bytes];
         }
+        setCapacity(0);
     }
-    std::copy_n(other.mItems, other.mSize, mItems);
+    if (mRoom) {
+        const std::size_t roomBytes = capacity() * stride();
+        mWide = other.mWide;
+        setCapacity(std::max(roomBytes, bytes) / entryBytes);
+        if (bytes > 0) std::memcpy(mRoom + HeaderBytes, other.mRoom + HeaderBytes, bytes);
+    }
+    mEntries = other.mEntries;
     mSize = other.mSize;
 }
 
 SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
     if (this == &other) return *this;
-    releaseItems();
-    mItems = std::exchange(other.mItems, nullptr);
+    releaseRoom();
+    mRoom = std::exchange(other.mRoom, nullptr);
     mWidths = std::move(other.mWidths);
     mSize = std::exchange(other.mSize, 0);
-    mCapacity = std::exchange(other.mCapacity, 0);
+    mEntries = other.mEntries;
+    mWide = other.mWide;
+    mBorrowed = other.mBorrowed;
+    other.mEntries = 0;
+    other.mWide = 0;
+    other.mBorrowed = 0;
     return *this;
 }
 
@@ -141,7 +328,7 @@ SegmentStore& SegmentStore::operator=(const SegmentStore& other) {
     if (this == &other) return *this;
     AssignFrom(other);
     if (other.mWidths) {
-        for (std::size_t i = 0; i < mSize; ++i) SetWidth(i, other.mWidths[i]);
+        for (std::size_t i = 0; i < mSize; ++i) SetWidth(i, other.Width(i));
     }
     return *this;
 }

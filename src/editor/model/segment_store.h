@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -47,8 +48,9 @@ private:
     bool mKnown = false;
 };
 
-// One segment as a line keeps it: 12 bytes, offsets in characters from the line's start. Its
-// measured width is kept apart, since only lines that were painted have one.
+// One segment as a value: offsets in characters from the line's start. A line stores it in
+// 8 bytes when its offsets and lengths fit in 16 bits and in these 12 otherwise. Its measured
+// width is kept apart, since only lines that were painted have one.
 struct PackedSegment {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
@@ -56,6 +58,28 @@ struct PackedSegment {
     std::uint8_t type = 0;
     std::uint8_t reserved = 0;
 };
+
+// 8 bytes: how a line whose offsets and lengths fit in 16 bits stores a segment.
+struct NarrowSegment {
+    std::uint16_t offset;
+    std::uint16_t length;
+    std::uint16_t style;
+    std::uint8_t type;
+    // Further segments the entry stands for, each one character after the one before.
+    std::uint8_t repeat;
+};
+
+// A stored entry (narrow or wide) as a value, `reserved` holding its repeat count.
+inline PackedSegment DecodeSegmentEntry(const unsigned char* at, bool wide) {
+    if (wide) {
+        PackedSegment value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    NarrowSegment narrow;
+    std::memcpy(&narrow, at, sizeof narrow);
+    return {narrow.offset, narrow.length, narrow.style, narrow.type, narrow.repeat};
+}
 
 // A stored segment read as a TextSegment value; `->` reaches that value.
 class SegmentRef {
@@ -68,8 +92,13 @@ private:
     TextSegment mValue;
 };
 
-// A line's segments in text order, held inline as packed values. Reading one gives the light
-// TextSegment value it stands for (ID and font key empty; the width as measured).
+// A line's segments in text order. Reading one gives the light TextSegment value it stands
+// for (ID and font key empty; the width as measured).
+//
+// Most of a line's segments are single blanks, often in runs (indentation): adjacent
+// one-character spaces (or tabs) of one look share one entry with a repeat count, and read
+// back as the separate segments they stand for. Entries take 8 bytes; a line with an offset
+// or a length beyond 16 bits switches to 12-byte entries.
 class SegmentStore {
 public:
     SegmentStore() = default;
@@ -77,7 +106,56 @@ public:
     SegmentStore& operator=(const SegmentStore& other);
     SegmentStore(SegmentStore&& other) noexcept { *this = std::move(other); }
     SegmentStore& operator=(SegmentStore&& other) noexcept;
-    ~SegmentStore() { releaseItems(); }
+    ~SegmentStore() { releaseRoom(); }
+
+    // Walks the segments front to back, entry by entry, so a step costs no search.
+    // Walks the segments front to back, entry by entry, so a step costs no search.
+    class Cursor {
+    public:
+        // At the first segment for index 0, else past the last.
+        Cursor(const SegmentStore* store, std::size_t index)
+            : mStore(store), mIndex(static_cast<std::uint32_t>(index)) {
+            mWide = store->mWide != 0;
+            if (index == 0 && store->mSize > 0) {
+                mAt = store->entryAt(0);
+                load();
+            }
+        }
+        const PackedSegment& Packed() const { return mCurrent; }
+        TextSegment Segment() const {
+            const SegmentStyle& style = SegmentStyles::At(mCurrent.style);
+            TextSegment segment(mCurrent.offset, mCurrent.length, mCurrent.type, style.textColor,
+                                style.backgroundColor, style.bold, style.italic, style.underline);
+            segment.Width = mStore->Width(mIndex);
+            return segment;
+        }
+        std::size_t Index() const { return mIndex; }
+        void Next() {
+            ++mIndex;
+            if (mLeft > 0) {
+                --mLeft;
+                mCurrent.offset += mCurrent.length;
+                return;
+            }
+            mAt += mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
+            if (mIndex < mStore->mSize) load();
+        }
+
+    private:
+        void load() {
+            mCurrent = DecodeSegmentEntry(mAt, mWide);
+            mLeft = mCurrent.reserved;
+            mCurrent.reserved = 0;
+        }
+
+        const SegmentStore* mStore;
+        const unsigned char* mAt = nullptr;
+        PackedSegment mCurrent;
+        // Members of the current entry still to come.
+        std::uint32_t mLeft = 0;
+        std::uint32_t mIndex;
+        bool mWide = false;
+    };
 
     class const_iterator {
     public:
@@ -87,71 +165,96 @@ public:
         using pointer = void;
         using reference = SegmentRef;
 
-        const_iterator(const SegmentStore* store, std::size_t index)
-            : mStore(store), mIndex(index) {}
-        SegmentRef operator*() const { return (*mStore)[mIndex]; }
+        const_iterator(const SegmentStore* store, std::size_t index) : mCursor(store, index) {}
+        SegmentRef operator*() const { return SegmentRef(mCursor.Segment()); }
         const_iterator& operator++() {
-            ++mIndex;
+            mCursor.Next();
             return *this;
         }
-        bool operator==(const const_iterator& other) const { return mIndex == other.mIndex; }
+        bool operator==(const const_iterator& other) const {
+            return mCursor.Index() == other.mCursor.Index();
+        }
 
     private:
-        const SegmentStore* mStore;
-        std::size_t mIndex;
+        Cursor mCursor;
     };
 
     std::size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
     // Keeps the room for reuse; the widths go.
-    void clear() {
-        mSize = 0;
-        mWidths.reset();
-    }
+    void clear();
     void reserve(std::size_t count) {
-        if (count > capacity()) grow(count);
+        if (count > capacity()) grow(count, mWide);
     }
     // Drops the segments from `count` on; never grows.
-    void resize(std::size_t count) {
-        if (count < mSize) mSize = static_cast<std::uint32_t>(count);
-    }
-    void pop_back() { --mSize; }
+    void resize(std::size_t count);
+    void pop_back();
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, mSize}; }
+    // The first segment, for a walk to the end.
+    Cursor First() const { return {this, 0}; }
 
     SegmentRef operator[](std::size_t index) const { return SegmentRef(Segment(index)); }
     SegmentRef front() const { return (*this)[0]; }
     SegmentRef back() const { return (*this)[mSize - 1]; }
+    // By index: a search over the entries; walks take a Cursor.
     TextSegment Segment(std::size_t index) const;
+    PackedSegment Packed(std::size_t index) const;
 
+    // Adds a segment; a single blank that continues a run of its kind and look joins it.
     void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style);
     // Stores a whole segment: its range, kind, look and width.
     void push_back(const TextSegment& segment);
     void push_back(const std::shared_ptr<TextSegment>& segment) { push_back(*segment); }
+    // Replaces the last segment (out of its run, if it is in one); its width is forgotten.
+    void SetBack(const PackedSegment& segment);
 
-    PackedSegment& Packed(std::size_t index) { return mItems[index]; }
-    const PackedSegment& Packed(std::size_t index) const { return mItems[index]; }
-    const PackedSegment* data() const { return mItems; }
     // The measured pixel width of a segment; negative means not measured.
-    float Width(std::size_t index) const { return mWidths ? mWidths[index] : -1.0F; }
+    float Width(std::size_t index) const {
+        return mWidths && index < widthCapacity() ? mWidths[index + 1] : -1.0F;
+    }
     void SetWidth(std::size_t index, float width);
     // Every segment is to be measured again.
     void ForgetWidths() { mWidths.reset(); }
     // Takes the other store's segments (not their widths) into room of their exact size, from
     // the arena when one is given; the other's buffer stays with it for reuse.
     void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
+    // Entries held, and whether they take 12 bytes each: for tests and measurements.
+    std::size_t EntryCount() const { return mEntries; }
+    bool IsWide() const { return mWide != 0; }
+    // The raw room (capacity, then entries).
+    const unsigned char* data() const { return mRoom; }
 
 private:
-    // Set in mCapacity while the room comes from an arena, which frees it.
-    static constexpr std::uint32_t Borrowed = 0x80000000U;
+    // The room starts with its capacity in entries, then the entries.
+    static constexpr std::size_t HeaderBytes = 4;
+    static constexpr std::uint32_t MaxRepeat = 255;
+    static constexpr std::uint32_t MaxEntries = (1U << 30) - 1;
 
-    std::size_t capacity() const { return mCapacity & ~Borrowed; }
-    void grow(std::size_t capacity);
-    void releaseItems();
+    std::size_t stride() const { return mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment); }
+    std::size_t capacity() const;
+    void setCapacity(std::size_t entries);
+    unsigned char* entryAt(std::size_t entry) const {
+        return mRoom + HeaderBytes + entry * stride();
+    }
+    // The entry's first segment, with `reserved` holding its repeat count.
+    PackedSegment entry(std::size_t index) const;
+    void setEntry(std::size_t index, const PackedSegment& value);
+    std::uint32_t repeatOf(std::size_t index) const;
+    PackedSegment memberOf(std::size_t entry, std::uint32_t member) const;
+    // The entry holding segment `index` and its place within it.
+    void locate(std::size_t index, std::size_t& entryIndex, std::uint32_t& member) const;
+    void grow(std::size_t capacity, bool wide);
+    void releaseRoom();
+    std::size_t widthCapacity() const;
 
-    PackedSegment* mItems = nullptr;
-    // As many as the capacity, or none while no segment was measured.
+    unsigned char* mRoom = nullptr;
+    // Slot 0 holds the count of the slots after it, one per segment; none while no segment
+    // was measured.
     std::unique_ptr<float[]> mWidths;
     std::uint32_t mSize = 0;
-    std::uint32_t mCapacity = 0;
+    std::uint32_t mEntries : 30 = 0;
+    std::uint32_t mWide : 1 = 0;
+    // The room comes from an arena, which frees it.
+    std::uint32_t mBorrowed : 1 = 0;
 };

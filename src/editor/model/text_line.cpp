@@ -131,8 +131,8 @@ void TextLine::AdoptLine(const TextLine& other) {
 // No yield point: painting calls it and promises none.
 void TextLine::AppendHighlightedWords(std::vector<std::shared_ptr<CharSelection>>& target,
                                       std::int64_t lineIndex) const {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const PackedSegment& segment = words.Packed(i);
+    for (auto at = words.First(); at.Index() < words.size(); at.Next()) {
+        const PackedSegment segment = at.Packed();
         const std::uint32_t background = SegmentStyles::At(segment.style).backgroundColor;
         if (background == 0) continue;
         target.push_back(std::make_shared<CharSelection>(Offset() + segment.offset, segment.length,

@@ -55,9 +55,9 @@ platform::Color markerColor() {
 std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
     std::vector<std::shared_ptr<TextSegment>> work;
     work.reserve(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    for (auto at = words.First(); at.Index() < words.size(); at.Next()) {
         std::shared_ptr<TextSegment> segment;
-        const PackedSegment& packed = words.Packed(i);
+        const PackedSegment packed = at.Packed();
         if (packed.type == TypePlaceholder) {
             for (const auto& placeholder : placeholders) {
                 if (placeholder->Offset() == packed.offset) {
@@ -67,9 +67,9 @@ std::vector<std::shared_ptr<TextSegment>> TextLine::segmentsToPaint() const {
             }
         }
         if (segment)
-            segment->Width = words.Width(i);
+            segment->Width = words.Width(at.Index());
         else
-            segment = std::make_shared<TextSegment>(words.Segment(i));
+            segment = std::make_shared<TextSegment>(at.Segment());
         segment->lastFontKey = mSegmentFontKey;
         work.push_back(std::move(segment));
     }

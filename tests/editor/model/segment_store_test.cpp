@@ -2,7 +2,233 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
+
+constexpr std::int64_t Text = TextSegment::TypeText;
+constexpr std::int64_t Space = TextSegment::TypeSpace;
+constexpr std::int64_t Tab = TextSegment::TypeTab;
+constexpr std::int64_t LineEnd = TextSegment::TypeLineEnd;
+
+// offset, length, type, style
+using Seg = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::uint16_t>;
+using Segs = std::vector<Seg>;
+
+Seg segOf(const PackedSegment& packed) {
+    return {packed.offset, packed.length, packed.type, packed.style};
+}
+
+// The segments read back three ways (walk, index, iterator), which must agree.
+Segs readBack(const SegmentStore& store) {
+    Segs walked;
+    for (auto at = store.First(); at.Index() < store.size(); at.Next())
+        walked.push_back(segOf(at.Packed()));
+    Segs iterated;
+    for (const auto& segment : store)
+        iterated.emplace_back(segment->Offset(), segment->Length(), segment->Type, 0);
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        EXPECT_EQ(segOf(store.Packed(i)), walked[i]) << i;
+        EXPECT_EQ(store[i]->Offset(), std::get<0>(walked[i])) << i;
+        EXPECT_EQ(store[i]->Length(), std::get<1>(walked[i])) << i;
+        EXPECT_EQ(std::get<0>(iterated[i]), std::get<0>(walked[i])) << i;
+        EXPECT_EQ(std::get<2>(iterated[i]), std::get<2>(walked[i])) << i;
+    }
+    EXPECT_EQ(iterated.size(), walked.size());
+    return walked;
+}
+
+SegmentStore storeWith(const Segs& segments) {
+    SegmentStore store;
+    for (const auto& [offset, length, type, style] : segments)
+        store.Append(offset, length, type, style);
+    return store;
+}
+
+// A run of single blanks of one kind and look.
+Segs blanks(std::int64_t from, std::int64_t count, std::int64_t type, std::uint16_t style = 0) {
+    Segs run;
+    for (std::int64_t i = 0; i < count; ++i) run.emplace_back(from + i, 1, type, style);
+    return run;
+}
+
+Segs joined(std::initializer_list<Segs> parts) {
+    Segs all;
+    for (const Segs& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct StoreCase {
+    std::string name;
+    Segs segments;
+    std::size_t entries;  // after the runs were joined
+};
+
+std::vector<StoreCase> storeCases() {
+    return {
+        {"indentation then text", joined({blanks(0, 8, Space), {{8, 5, Text, 1}}}), 2},
+        {"tabs", joined({blanks(0, 3, Tab), {{3, 2, Text, 1}}}), 2},
+        {"a run at the end", joined({{{0, 4, Text, 1}}, blanks(4, 5, Space)}), 2},
+        {"a run interrupted by text",
+         joined({blanks(0, 2, Space), {{2, 1, Text, 0}}, blanks(3, 2, Space)}), 3},
+        {"two looks", joined({blanks(0, 2, Space, 0), blanks(2, 3, Space, 4)}), 2},
+        {"spaces then tabs", joined({blanks(0, 2, Space), blanks(2, 2, Tab)}), 2},
+        {"alternating kinds", {{0, 1, Space, 0}, {1, 1, Tab, 0}, {2, 1, Space, 0}}, 3},
+        {"blanks not adjacent", {{0, 1, Space, 0}, {2, 1, Space, 0}}, 2},
+        {"a line end after a run", joined({blanks(0, 2, Space), {{2, 1, LineEnd, 0}}}), 2},
+        {"one-character text is no run", {{0, 1, Text, 0}, {1, 1, Text, 0}}, 2},
+        {"a run longer than one entry holds", blanks(0, 600, Space), 3},
+        {"empty", {}, 0},
+    };
+}
+
+// Every sequence reads back as appended, with the runs joined.
+TEST(SegmentStoreRuns, ReadBackEqualsWhatWasAppended) {
+    for (const StoreCase& c : storeCases()) {
+        const SegmentStore store = storeWith(c.segments);
+        EXPECT_EQ(readBack(store), c.segments) << c.name;
+        EXPECT_EQ(store.EntryCount(), c.entries) << c.name;
+        EXPECT_FALSE(store.IsWide()) << c.name;
+    }
+}
+
+// Cutting anywhere (into a run as well) leaves the prefix, and appending goes on from there.
+TEST(SegmentStoreRuns, PopBackAndResizeCutIntoRuns) {
+    for (const StoreCase& c : storeCases()) {
+        for (std::size_t keep = 0; keep <= c.segments.size(); ++keep) {
+            const Segs prefix(c.segments.begin(), c.segments.begin() + keep);
+            SegmentStore resized = storeWith(c.segments);
+            resized.resize(keep);
+            EXPECT_EQ(readBack(resized), prefix) << c.name << " resize " << keep;
+            SegmentStore popped = storeWith(c.segments);
+            while (popped.size() > keep) popped.pop_back();
+            EXPECT_EQ(readBack(popped), prefix) << c.name << " pop_back " << keep;
+            // The rest appended again reads back whole.
+            for (std::size_t i = keep; i < c.segments.size(); ++i) {
+                const auto& [offset, length, type, style] = c.segments[i];
+                popped.Append(offset, length, type, style);
+            }
+            EXPECT_EQ(readBack(popped), c.segments) << c.name << " again from " << keep;
+        }
+    }
+}
+
+// The engine shortens the last segment of a line; in a run it leaves the run.
+TEST(SegmentStoreRuns, ChangingTheLastSegmentSplitsItsRun) {
+    SegmentStore store = storeWith(joined({{{0, 3, Text, 1}}, blanks(3, 4, Space)}));
+    PackedSegment last = store.Packed(store.size() - 1);
+    last.style = 9;
+    store.SetBack(last);
+    EXPECT_EQ(readBack(store),
+              joined({{{0, 3, Text, 1}}, blanks(3, 3, Space), {{6, 1, Space, 9}}}));
+    last.style = 0;
+    store.SetBack(last);
+    EXPECT_EQ(readBack(store), joined({{{0, 3, Text, 1}}, blanks(3, 4, Space)}));
+    EXPECT_EQ(store.EntryCount(), 2u) << "back in its run";
+
+    SegmentStore text = storeWith({{0, 2, Text, 0}, {2, 10, Text, 3}});
+    PackedSegment end = text.Packed(1);
+    end.length -= 1;
+    text.SetBack(end);
+    EXPECT_EQ(readBack(text), Segs({{0, 2, Text, 0}, {2, 9, Text, 3}}));
+}
+
+// Widths belong to segment indexes, run members as well, through growth, copies and cuts.
+TEST(SegmentStoreRuns, WidthsFollowRunMembers) {
+    SegmentStore store = storeWith(joined({blanks(0, 6, Space), {{6, 3, Text, 1}}}));
+    store.SetWidth(2, 4.0F);
+    store.SetWidth(6, 9.0F);
+    for (std::int64_t i = 9; i < 40; ++i) store.Append(i, 1, Space, 0);
+    ASSERT_EQ(store.size(), 38u);
+    EXPECT_EQ(store.Width(1), -1.0F);
+    EXPECT_EQ(store.Width(2), 4.0F);
+    EXPECT_EQ(store.Width(6), 9.0F);
+    EXPECT_EQ(store.Width(37), -1.0F);
+    store.SetWidth(37, 2.5F);
+    EXPECT_EQ(store[37]->Width, 2.5);
+    std::vector<double> walked;
+    for (const auto& segment : store) walked.push_back(segment->Width);
+    EXPECT_EQ(walked[2], 4.0);
+    EXPECT_EQ(walked[6], 9.0);
+    EXPECT_EQ(walked[37], 2.5);
+    const SegmentStore copy = store;
+    EXPECT_EQ(copy.Width(2), 4.0F);
+    EXPECT_EQ(copy.Width(37), 2.5F);
+    store.resize(3);
+    EXPECT_EQ(store.Width(2), 4.0F);
+    store.Append(3, 1, Space, 0);
+    EXPECT_EQ(store.Width(3), -1.0F) << "an appended segment is unmeasured";
+}
+
+// Copies into room of exact size, from an arena or not, read back the same; room that is
+// large enough is reused for a later, shorter assignment.
+TEST(SegmentStoreRuns, AssignFromKeepsTheSegments) {
+    SegmentArena arena;
+    for (const StoreCase& c : storeCases()) {
+        const SegmentStore source = storeWith(c.segments);
+        SegmentStore fromArena;
+        fromArena.AssignFrom(source, &arena);
+        EXPECT_EQ(readBack(fromArena), c.segments) << c.name;
+        SegmentStore owned;
+        owned.AssignFrom(source);
+        EXPECT_EQ(readBack(owned), c.segments) << c.name;
+        SegmentStore copied = source;
+        EXPECT_EQ(readBack(copied), c.segments) << c.name;
+        SegmentStore moved = std::move(copied);
+        EXPECT_EQ(readBack(moved), c.segments) << c.name;
+    }
+    SegmentStore store;
+    store.AssignFrom(storeWith(joined({blanks(0, 4, Space), {{4, 8, Text, 2}}})), &arena);
+    const unsigned char* room = store.data();
+    store.clear();
+    store.AssignFrom(storeWith({{0, 3, Text, 0}}), &arena);
+    EXPECT_EQ(store.data(), room);
+    EXPECT_EQ(readBack(store), Segs({{0, 3, Text, 0}}));
+    store.Append(3, 1, Space, 0);
+    store.Append(4, 1, Space, 0);
+    store.Append(5, 2, Text, 0);
+    EXPECT_EQ(readBack(store),
+              Segs({{0, 3, Text, 0}, {3, 1, Space, 0}, {4, 1, Space, 0}, {5, 2, Text, 0}}));
+}
+
+// A line of 70,000 characters: a segment longer than 16 bits and offsets beyond them switch
+// the store to wide entries, and everything reads back exactly, through copies and cuts.
+TEST(SegmentStoreWide, LongLinesReadBackExactly) {
+    const Segs longSegment = joined({blanks(0, 4, Space),
+                                     {{4, 66000, Text, 1}},
+                                     blanks(66004, 3, Tab),
+                                     {{66007, 3993, Text, 2}}});
+    const Segs farOffsets = joined({{{0, 2, Text, 0}}, blanks(2, 2, Space)});
+    Segs far = farOffsets;
+    for (std::int64_t at = 4; at < 70000; at += 7) {
+        far.emplace_back(at, 4, Text, 1);
+        for (const Seg& blank : blanks(at + 4, 3, Space)) far.push_back(blank);
+    }
+    SegmentArena arena;
+    for (const Segs& segments : {longSegment, far}) {
+        SegmentStore store = storeWith(segments);
+        EXPECT_TRUE(store.IsWide());
+        EXPECT_EQ(readBack(store), segments);
+        SegmentStore fromArena;
+        fromArena.AssignFrom(store, &arena);
+        EXPECT_TRUE(fromArena.IsWide());
+        EXPECT_EQ(readBack(fromArena), segments);
+        SegmentStore copy = store;
+        EXPECT_EQ(readBack(copy), segments);
+        store.resize(5);
+        EXPECT_EQ(readBack(store), Segs(segments.begin(), segments.begin() + 5));
+        // Cleared room takes a short line again in narrow entries.
+        store.clear();
+        store.Append(0, 3, Text, 0);
+        EXPECT_FALSE(store.IsWide());
+        EXPECT_EQ(readBack(store), Segs({{0, 3, Text, 0}}));
+        fromArena.AssignFrom(store, &arena);
+        EXPECT_FALSE(fromArena.IsWide());
+        EXPECT_EQ(readBack(fromArena), Segs({{0, 3, Text, 0}}));
+    }
+}
 
 SegmentStore storeOf(int count) {
     SegmentStore store;

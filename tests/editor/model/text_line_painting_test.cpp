@@ -293,10 +293,11 @@ TEST_F(LinePrintingTest, BackgroundsArePaintedBeforeTextButNeverForALineEnd) {
     model_test::FakeSyntaxDefinition definition;
     line->Highlight(&definition, buffer, nullptr, 0);
     // The line end: must stay bare.
-    PackedSegment& lineEnd = line->words.Packed(line->words.size() - 1);
+    PackedSegment lineEnd = line->words.Packed(line->words.size() - 1);
     SegmentStyle look = SegmentStyles::At(lineEnd.style);
     look.backgroundColor = 0xFF0000;
     lineEnd.style = SegmentStyles::Intern(look);
+    line->words.SetBack(lineEnd);
     print(400, true);
     std::vector<DrawCall> fills;
     for (const DrawCall& call : g.calls)

@@ -58,6 +58,19 @@ TEST(TextLineParse, SplitsSpacesTabsAndLineEndsIntoSegmentsOfTheirOwn) {
     }
 }
 
+// A line of 70,000 characters: a run longer than 16 bits and blanks beyond that offset.
+TEST(TextLineParse, ALineLongerThanSixteenBitsKeepsItsSegments) {
+    const std::string text = "  " + std::string(66000, 'x') + "   " + std::string(3995, 'y') +
+                             "\t\t" + std::string(3, 'z') + "\n";
+    LineOver over(text);
+    over.line->ParseLine(over.buffer, 0);
+    const std::vector<Shape> expected = {
+        {0, 1, 1},        {1, 1, 1},     {2, 66000, 0}, {66002, 1, 1}, {66003, 1, 1}, {66004, 1, 1},
+        {66005, 3995, 0}, {70000, 1, 2}, {70001, 1, 2}, {70002, 3, 0}, {70005, 1, 3},
+    };
+    EXPECT_EQ(shapesOf(*over.line), expected);
+}
+
 TEST(TextLineParse, ReadsOnlyItsOwnRangeOfTheBuffer) {
     GapBuffer buffer;
     buffer.setText("ab\ncd e\nf");

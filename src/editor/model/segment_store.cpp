@@ -73,13 +73,6 @@ TextSegment segmentOf(const PackedSegment& packed, float width) {
 
 }  // namespace
 
-std::size_t SegmentStore::capacity() const {
-    if (!mRoom) return 0;
-    std::uint32_t entries = 0;
-    std::memcpy(&entries, mRoom, sizeof entries);
-    return entries;
-}
-
 void SegmentStore::setCapacity(std::size_t entries) {
     const auto value = static_cast<std::uint32_t>(entries);
     std::memcpy(mRoom, &value, sizeof value);
@@ -148,8 +141,8 @@ TextSegment SegmentStore::Segment(std::size_t index) const {
     return segmentOf(Packed(index), Width(index));
 }
 
-void SegmentStore::Append(std::int64_t offset, std::int64_t length, std::int64_t type,
-                          std::uint16_t style) {
+void SegmentStore::appendSlow(std::int64_t offset, std::int64_t length, std::int64_t type,
+                              std::uint16_t style) {
     PackedSegment packed;
     packed.offset = clamped(offset);
     packed.length = clamped(length);

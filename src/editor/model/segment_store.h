@@ -202,7 +202,34 @@ public:
     PackedSegment Packed(std::size_t index) const;
 
     // Adds a segment; a single blank that continues a run of its kind and look joins it.
-    void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style);
+    // The usual case (a narrow line with room and no widths) is inline: the syntax engine
+    // appends every segment of every line through it.
+    void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
+        if (mWide || mWidths || !mRoom || static_cast<std::uint64_t>(offset) > 0xFFFF ||
+            static_cast<std::uint64_t>(length) > 0xFFFF)
+            return appendSlow(offset, length, type, style);
+        NarrowSegment last;
+        if (mEntries > 0 && length == 1 &&
+            (type == TextSegment::TypeSpace || type == TextSegment::TypeTab)) {
+            unsigned char* at = entryAt(mEntries - 1);
+            std::memcpy(&last, at, sizeof last);
+            if (last.type == type && last.style == style && last.length == 1 &&
+                last.repeat < MaxRepeat && last.offset + last.repeat + 1 == offset) {
+                ++last.repeat;
+                std::memcpy(at, &last, sizeof last);
+                ++mSize;
+                return;
+            }
+        }
+        if (mEntries >= capacity() || mSize == 0xFFFFFFFFU)
+            return appendSlow(offset, length, type, style);
+        const NarrowSegment added{static_cast<std::uint16_t>(offset),
+                                  static_cast<std::uint16_t>(length), style,
+                                  static_cast<std::uint8_t>(type), 0};
+        std::memcpy(entryAt(mEntries), &added, sizeof added);
+        ++mEntries;
+        ++mSize;
+    }
     // Stores a whole segment: its range, kind, look and width.
     void push_back(const TextSegment& segment);
     void push_back(const std::shared_ptr<TextSegment>& segment) { push_back(*segment); }
@@ -232,8 +259,15 @@ private:
     static constexpr std::uint32_t MaxEntries = (1U << 30) - 1;
 
     std::size_t stride() const { return mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment); }
-    std::size_t capacity() const;
+    std::size_t capacity() const {
+        if (!mRoom) return 0;
+        std::uint32_t entries = 0;
+        std::memcpy(&entries, mRoom, sizeof entries);
+        return entries;
+    }
     void setCapacity(std::size_t entries);
+    void appendSlow(std::int64_t offset, std::int64_t length, std::int64_t type,
+                    std::uint16_t style);
     unsigned char* entryAt(std::size_t entry) const {
         return mRoom + HeaderBytes + entry * stride();
     }

@@ -324,10 +324,22 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ru
     groupToSymbol.assign(static_cast<std::size_t>(symbolCount) + 1, -1);
     for (std::size_t i = 0; i < symbolIndex.size(); ++i)
         groupToSymbol[static_cast<std::size_t>(symbolIndex[i])] = static_cast<int>(i);
+    symbolFilters.emplace_back(rule->EntryRegex());
+    everySymbolFiltered = everySymbolFiltered && symbolFilters.back().Filters();
+}
+
+bool HighlightDefinition::SymbolMayOccur(std::u32string_view text) const {
+    if (!everySymbolFiltered) return true;
+    for (const LinePrefilter& filter : symbolFilters)
+        if (filter.MayMatch(text)) return true;
+    return false;
 }
 
 std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32string_view text) {
     if (symbolPattern.empty()) return nullptr;
+    // The combined search runs on a line only where some rule could match; a line that none
+    // lets through would give nothing anyway.
+    if (!SymbolMayOccur(text)) return nullptr;
     // Made on the first symbol: most lines have none, and the scan runs on every line.
     std::shared_ptr<SymbolDictionary> found;
     try {

@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +132,21 @@ long threadPageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Processor time of every thread of the process but the calling one, from the scheduler's own
+// figures: the highlighter's work apart from the waiting main thread.
+double otherThreadsCpuMilliseconds() {
+    const std::string self = std::to_string(gettid());
+    double total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        if (task.path().filename() == self) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (stat >> nanoseconds) total += nanoseconds / 1e6;
+    }
+    return total;
+}
+
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -215,6 +232,32 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The main thread's event loop: as a real loop's wait, the wait ends when something is posted
+// to it (the highlighter posts its end of run) or at the next timer tick.
+class WakingEventLoop : public testing_support::ManualEventLoop {
+public:
+    static constexpr std::chrono::milliseconds TimerTick{10};
+
+    void Post(std::function<void()> fn) override {
+        ManualEventLoop::Post(std::move(fn));
+        {
+            std::lock_guard lock(mutex);
+            posted = true;
+        }
+        wake.notify_one();
+    }
+    void WaitForEvent() {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, TimerTick, [this] { return posted; });
+        posted = false;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool posted = false;
+};
+
 // The program's main thread: it holds the baton while it works and lets the highlighter run
 // while its event loop waits.
 class MainThread {
@@ -244,34 +287,35 @@ public:
         while (!completed) {
             {
                 platform::BatonRelease idle;
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                loop.WaitForEvent();
             }
             loop.RunPending();
         }
         completed = false;
     }
 
-    testing_support::ManualEventLoop loop;
+    WakingEventLoop loop;
     testing_support::FakeGraphicsSystem graphics;
     bool completed = false;
 };
 
 // The editor's per-line work without the editor: the engine on every line, and the symbol scan
-// of the line where withSymbols; in milliseconds.
+// of the line where withSymbols; in milliseconds of the thread's processor time, so that the
+// figure compares with the highlighter's own processor time on a busy machine.
 double engineLoop(HighlightDefinition& definition, const std::vector<std::u32string>& lines,
                   bool withSymbols) {
     SegmentList segments;
     PlaceholderList placeholders;
     std::u32string buffer;
     HighlightContextPtr open;
-    const auto start = Clock::now();
+    const double start = threadCpuMilliseconds();
     for (const std::u32string& line : lines) {
         open = syntax_testing::HighlightOneLine(definition, buffer, line, segments, placeholders,
                                                 open);
         benchmark::DoNotOptimize(segments.data());
         if (withSymbols && !line.empty()) benchmark::DoNotOptimize(definition.ScanSymbols(line));
     }
-    return millisecondsSince(start);
+    return threadCpuMilliseconds() - start;
 }
 
 // SetText's own time, the time until HighlightingComplete (from the start of SetText), the
@@ -290,6 +334,7 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     double setTextFaults = 0;
     double completeBest = 1e30;
     double highlightBest = 1e30;
+    double highlightCpuBest = 1e30;
     double engineLoopBest = 1e30;
     double engineAloneBest = 1e30;
     const std::vector<std::u32string> textLines =
@@ -310,7 +355,9 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         setTextBest = std::min(setTextBest, millisecondsSince(start));
         setTextCpuBest = std::min(setTextCpuBest, threadCpuMilliseconds() - cpuStart);
         const long loaded = residentBytes();
+        const double othersStart = otherThreadsCpuMilliseconds();
         main.waitForHighlighting();
+        highlightCpuBest = std::min(highlightCpuBest, otherThreadsCpuMilliseconds() - othersStart);
         completeBest = std::min(completeBest, millisecondsSince(start));
         highlightBest = std::min(highlightBest, millisecondsSince(setTextEnd));
         const long highlighted = residentBytes();
@@ -327,10 +374,12 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     }
     state.counters["settext_ms"] = setTextBest;
     state.counters["highlight_ms"] = highlightBest;
+    state.counters["highlight_thread_cpu_ms"] = highlightCpuBest;
     state.counters["engine_loop_ms"] = engineLoopBest;
     state.counters["engine_highlight_only_ms"] = engineAloneBest;
     state.counters["highlight_over_engine"] = highlightBest / engineLoopBest;
     state.counters["highlight_over_highlight_only"] = highlightBest / engineAloneBest;
+    state.counters["highlight_cpu_over_engine"] = highlightCpuBest / engineLoopBest;
     state.counters["settext_cpu_ms"] = setTextCpuBest;
     state.counters["settext_page_faults"] = setTextFaults;
     state.counters["until_complete_ms"] = completeBest;

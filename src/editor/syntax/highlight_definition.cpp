@@ -324,15 +324,11 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ru
     groupToSymbol.assign(static_cast<std::size_t>(symbolCount) + 1, -1);
     for (std::size_t i = 0; i < symbolIndex.size(); ++i)
         groupToSymbol[static_cast<std::size_t>(symbolIndex[i])] = static_cast<int>(i);
-    symbolFilters.emplace_back(rule->EntryRegex());
-    everySymbolFiltered = everySymbolFiltered && symbolFilters.back().Filters();
+    symbolFilters.Add(LinePrefilter(rule->EntryRegex()));
 }
 
 bool HighlightDefinition::SymbolMayOccur(std::u32string_view text) const {
-    if (!everySymbolFiltered) return true;
-    for (const LinePrefilter& filter : symbolFilters)
-        if (filter.MayMatch(text)) return true;
-    return false;
+    return symbolFilters.MayMatchAny(text);
 }
 
 std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32string_view text) {

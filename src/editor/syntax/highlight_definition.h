@@ -175,9 +175,9 @@ private:
     std::int64_t symbolCount = 0;
     std::vector<std::int64_t> symbolIndex;
     std::vector<int> groupToSymbol;
-    // One per symbol rule: a line that none lets through holds no symbol and is not searched.
-    std::vector<LinePrefilter> symbolFilters;
-    bool everySymbolFiltered = true;
+    // The symbol rules' filters: a line that none lets through holds no symbol and is not
+    // searched.
+    LinePrefilterSet symbolFilters;
     CachedStyle mDefaultStyle;
     CachedStyle mLineEndStyle;
 };

@@ -1,5 +1,6 @@
 #include "editor/syntax/line_prefilter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -568,7 +569,9 @@ bool isLineEnd(char32_t c) {
     return c == U'\r' || c == U'\n';
 }
 
-bool endsWith(std::u32string_view text, const Tail& tail) {
+}  // namespace
+
+bool LinePrefilter::EndsWith(std::u32string_view text, const Tail& tail) {
     const std::size_t size = text.size();
     if (tailBefore(text, size, tail)) return true;
     // "$" also matches before a line end that closes the text.
@@ -576,8 +579,6 @@ bool endsWith(std::u32string_view text, const Tail& tail) {
     return size >= 2 && text[size - 2] == U'\r' && text[size - 1] == U'\n' &&
            tailBefore(text, size - 2, tail);
 }
-
-}  // namespace
 
 LinePrefilter::LinePrefilter(const std::string& pattern) {
     if (!SearchesAlike(pattern)) return;
@@ -594,7 +595,7 @@ LinePrefilter::LinePrefilter(const std::string& pattern) {
 bool LinePrefilter::MayMatch(std::u32string_view text) const {
     // The tails first: they look at a few characters from the end.
     for (const Tail& tail : tails_)
-        if (!endsWith(text, tail)) return false;
+        if (!EndsWith(text, tail)) return false;
     for (const auto& anyOf : literals_) {
         bool found = false;
         for (const std::string& literal : anyOf) {
@@ -606,4 +607,90 @@ bool LinePrefilter::MayMatch(std::u32string_view text) const {
         if (!found) return false;
     }
     return true;
+}
+
+void LinePrefilterSet::Add(const LinePrefilter& filter) {
+    if (!filter.Filters() || members_.size() == 64) {
+        passesAll_ = true;
+        return;
+    }
+    Member member;
+    member.tails = filter.Tails();
+    for (const auto& anyOf : filter.Literals()) {
+        std::uint64_t choice = 0;
+        for (const std::string& literal : anyOf) {
+            std::size_t id = 0;
+            while (id < strings_.size() && strings_[id] != literal) ++id;
+            if (id == strings_.size()) {
+                if (id == 64) {
+                    passesAll_ = true;
+                    return;
+                }
+                strings_.push_back(literal);
+                const unsigned char first = static_cast<unsigned char>(literal[0]);
+                byFirst_[first] |= std::uint64_t{1} << id;
+                if (first >= 'a' && first <= 'z')
+                    byFirst_[first - 'a' + 'A'] |= std::uint64_t{1} << id;
+            }
+            choice |= std::uint64_t{1} << id;
+        }
+        member.choices.push_back(choice);
+        member.strings |= choice;
+    }
+    members_.push_back(std::move(member));
+}
+
+bool LinePrefilterSet::MayMatchAny(std::u32string_view text) const {
+    if (passesAll_) return true;
+    // Only the strings of members whose tails hold are looked for.
+    std::uint64_t live = 0;
+    std::uint64_t wanted = 0;
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        const Member& member = members_[m];
+        bool tailsHold = true;
+        for (const LinePrefilter::Tail& tail : member.tails) {
+            if (!LinePrefilter::EndsWith(text, tail)) {
+                tailsHold = false;
+                break;
+            }
+        }
+        if (!tailsHold) continue;
+        if (member.choices.empty()) return true;
+        live |= std::uint64_t{1} << m;
+        wanted |= member.strings;
+    }
+    if (live == 0) return false;
+    const auto satisfied = [this, live](std::uint64_t found) {
+        for (std::uint64_t rest = live; rest; rest &= rest - 1) {
+            const Member& member = members_[static_cast<std::size_t>(__builtin_ctzll(rest))];
+            bool all = true;
+            for (std::uint64_t choice : member.choices) all = all && (choice & found) != 0;
+            if (all) return true;
+        }
+        return false;
+    };
+    std::uint64_t found = 0;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        char32_t c = text[i];
+        if (c >= 128) {
+            c = folded(c);
+            if (c >= 128) continue;
+        }
+        std::uint64_t candidates = byFirst_[c] & wanted & ~found;
+        while (candidates) {
+            const int id = __builtin_ctzll(candidates);
+            candidates &= candidates - 1;
+            const std::string& literal = strings_[static_cast<std::size_t>(id)];
+            if (literal.size() > size - i) continue;
+            std::size_t k = 1;
+            while (k < literal.size() &&
+                   folded(text[i + k]) == static_cast<unsigned char>(literal[k]))
+                ++k;
+            if (k < literal.size()) continue;
+            found |= std::uint64_t{1} << id;
+            if (satisfied(found)) return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +40,36 @@ public:
         CharSet after;
     };
 
-private:
     // Each entry: one of these strings (lower case ASCII) must occur, regardless of case.
+    const std::vector<std::vector<std::string>>& Literals() const { return literals_; }
+    const std::vector<Tail>& Tails() const { return tails_; }
+    // True when some character of the tail's last set is followed only by characters of its
+    // after set up to the text's end.
+    static bool EndsWith(std::u32string_view text, const Tail& tail);
+
+private:
     std::vector<std::vector<std::string>> literals_;
     std::vector<Tail> tails_;
+};
+
+// The filters of several patterns tested together: a line passes when one of them lets it
+// through. The literal strings of all of them are looked for in a single pass over the line.
+class LinePrefilterSet {
+public:
+    void Add(const LinePrefilter& filter);
+    bool MayMatchAny(std::u32string_view text) const;
+
+private:
+    struct Member {
+        std::vector<LinePrefilter::Tail> tails;
+        // Per required choice, the ids of the strings that satisfy it.
+        std::vector<std::uint64_t> choices;
+        std::uint64_t strings = 0;
+    };
+    std::vector<Member> members_;
+    std::vector<std::string> strings_;
+    // Ids of the strings by their first character, in either case.
+    std::array<std::uint64_t, 128> byFirst_{};
+    // A member without a test, or more strings than a pass can track: every line passes.
+    bool passesAll_ = false;
 };

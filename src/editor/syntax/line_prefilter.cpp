@@ -637,7 +637,35 @@ void LinePrefilterSet::Add(const LinePrefilter& filter) {
         member.choices.push_back(choice);
         member.strings |= choice;
     }
+    if (member.tails.empty() && !member.choices.empty()) {
+        untailed_ |= std::uint64_t{1} << members_.size();
+        untailedStrings_ |= member.strings;
+    }
     members_.push_back(std::move(member));
+    buildSkips();
+}
+
+void LinePrefilterSet::buildSkips() {
+    // Horspool's shifts for a set of strings, over the first skipLength_ characters of each.
+    skipLength_ = 0;
+    if (untailedStrings_ == 0) return;
+    std::size_t shortest = std::string::npos;
+    for (std::uint64_t rest = untailedStrings_; rest; rest &= rest - 1)
+        shortest =
+            std::min(shortest, strings_[static_cast<std::size_t>(__builtin_ctzll(rest))].size());
+    if (shortest < 2) return;
+    skipLength_ = shortest;
+    skipShift_.fill(static_cast<std::uint8_t>(std::min<std::size_t>(shortest, 255)));
+    skipLast_.fill(0);
+    for (std::uint64_t rest = untailedStrings_; rest; rest &= rest - 1) {
+        const std::string& literal = strings_[static_cast<std::size_t>(__builtin_ctzll(rest))];
+        for (std::size_t j = 0; j + 1 < shortest; ++j) {
+            const auto c = static_cast<unsigned char>(literal[j]);
+            skipShift_[c] =
+                static_cast<std::uint8_t>(std::min<std::size_t>(skipShift_[c], shortest - 1 - j));
+        }
+        skipLast_[static_cast<unsigned char>(literal[shortest - 1])] = 1;
+    }
 }
 
 bool LinePrefilterSet::MayMatchAny(std::u32string_view text) const {
@@ -671,6 +699,32 @@ bool LinePrefilterSet::MayMatchAny(std::u32string_view text) const {
     };
     std::uint64_t found = 0;
     const std::size_t size = text.size();
+    if (live == untailed_ && skipLength_ >= 2) {
+        // Only members without tails are left: a window of skipLength_ characters moves
+        // along the line and is checked only where its last character ends a string's start.
+        for (std::size_t end = skipLength_ - 1; end < size;) {
+            const char32_t c = folded(text[end]);
+            const std::size_t index = c < 128 ? c : 128;
+            if (skipLast_[index]) {
+                const std::size_t start = end + 1 - skipLength_;
+                for (std::uint64_t candidates = wanted & ~found; candidates;
+                     candidates &= candidates - 1) {
+                    const int id = __builtin_ctzll(candidates);
+                    const std::string& literal = strings_[static_cast<std::size_t>(id)];
+                    if (literal.size() > size - start) continue;
+                    std::size_t k = 0;
+                    while (k < literal.size() &&
+                           folded(text[start + k]) == static_cast<unsigned char>(literal[k]))
+                        ++k;
+                    if (k < literal.size()) continue;
+                    found |= std::uint64_t{1} << id;
+                    if (satisfied(found)) return true;
+                }
+            }
+            end += skipShift_[index];
+        }
+        return false;
+    }
     for (std::size_t i = 0; i < size; ++i) {
         char32_t c = text[i];
         if (c >= 128) {

@@ -60,6 +60,8 @@ public:
     bool MayMatchAny(std::u32string_view text) const;
 
 private:
+    void buildSkips();
+
     struct Member {
         std::vector<LinePrefilter::Tail> tails;
         // Per required choice, the ids of the strings that satisfy it.
@@ -70,6 +72,13 @@ private:
     std::vector<std::string> strings_;
     // Ids of the strings by their first character, in either case.
     std::array<std::uint64_t, 128> byFirst_{};
+    // The members without tails and their strings: most lines are tested for these alone,
+    // with Horspool's skips (shifts by folded character, 128 standing for any other).
+    std::uint64_t untailed_ = 0;
+    std::uint64_t untailedStrings_ = 0;
+    std::size_t skipLength_ = 0;
+    std::array<std::uint8_t, 129> skipShift_{};
+    std::array<std::uint8_t, 129> skipLast_{};
     // A member without a test, or more strings than a pass can track: every line passes.
     bool passesAll_ = false;
 };

@@ -165,6 +165,12 @@ TEST(LinePrefilter, PassesWhatThePatternMayMatchAndStopsWhatItCannot) {
         {R"(a{2}b)", U"aab", true},
         {R"(a{2}b)", U"xyz", false},
         {R"((?:abc)?d)", U"d", true},
+        // Strings at either end of the line, split, or with a long s in them.
+        {R"((?<=\bdef\s)\w+)", U"def", true},
+        {R"((?<=\bdef\s)\w+)", U"x = 1 if a else b; d = e; xdef", true},
+        {R"((?<=\bdef\s)\w+)", U"de f = d ef", false},
+        {R"((?<=\bclass\s)\w+)", U"cla\u017Fs Leaf:", true},
+        {R"((?<=\bclass\s)\w+)", U"clas", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + ToUtf8(c.line));

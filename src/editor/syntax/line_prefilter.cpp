@@ -174,11 +174,9 @@ private:
             case ')':
                 throw NotUnderstood{};
             case '{':
-                // A brace that could start a quantifier is read differently by versions.
-                if (std::isdigit(static_cast<unsigned char>(peek(1))) || peek(1) == ',')
-                    throw NotUnderstood{};
-                ++at;
-                return literalNode('{');
+                // Whether a brace starts a quantifier (spaces allowed or not) differs between
+                // engine versions.
+                throw NotUnderstood{};
             default:
                 ++at;
                 return literalNode(static_cast<unsigned char>(c));
@@ -269,6 +267,8 @@ private:
         if (!more()) throw NotUnderstood{};
         const char c = peek();
         ++at;
+        // \N{U+...} names one character by its code.
+        if (c == 'N' && peek() == '{') throw NotUnderstood{};
         if (const auto set = classEscape(c)) return charNode(*set);
         if (c == 'b' || c == 'B' || c == 'A') {
             Node node;
@@ -426,7 +426,7 @@ private:
         } else if (c == '{') {
             std::size_t i = at + 1;
             int low = 0;
-            if (!readNumber(text, i, low)) return;  // a literal brace follows; read next
+            if (!readNumber(text, i, low)) throw NotUnderstood{};
             int high = low;
             if (i < text.size() && text[i] == ',') {
                 ++i;

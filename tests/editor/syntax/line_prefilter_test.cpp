@@ -190,8 +190,9 @@ TEST(LinePrefilter, PassesWhatThePatternMayMatchAndStopsWhatItCannot) {
 }
 
 TEST(LinePrefilter, PatternsItCannotReadLetEveryLineThrough) {
-    for (const char* pattern : {"(?i)abc", R"(\p{L}+def)", R"(a\Qb\E)", R"((a)\1)", "(?(1)a|b)",
-                                "x{,3}y", "[[:alpha:]]+z", "(*UTF)abc", "abc)"}) {
+    for (const char* pattern :
+         {"(?i)abc", R"(\p{L}+def)", R"(a\Qb\E)", R"((a)\1)", "(?(1)a|b)", "x{,3}y",
+          "[[:alpha:]]+z", "(*UTF)abc", "abc)", R"(\N{U+41}bc)", "a{ 2}bc", "x{yz"}) {
         SCOPED_TRACE(pattern);
         const LinePrefilter filter(pattern);
         EXPECT_FALSE(filter.Filters());

@@ -1,9 +1,10 @@
 // The editor on real text: the 100,000-line C and Python files of the benchmark corpus.
 // Reports, per file, the engine's line-by-line throughput beside a floor measured in the same
 // run (one PCRE2 JIT scan of the same lines with a single alternation of the language's
-// keywords, comments and string literals), SetText, the time until HighlightingComplete,
-// resident bytes per line after loading and after highlighting, one keystroke in the middle
-// until highlighting is complete, and '"""' typed at line 10 of the Python file.
+// keywords, comments and string literals) and the symbol scan with and without its line filter,
+// SetText, the time until HighlightingComplete, resident bytes per line after loading and after
+// highlighting, one keystroke in the middle until highlighting is complete, and '"""' typed at line
+// 10 of the Python file.
 //
 // The corpus sits in the shared folder beside the checkout (see bench_corpus.h).
 
@@ -15,12 +16,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,8 +132,42 @@ long threadPageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Processor time of every thread of the process but the calling one, from the scheduler's own
+// figures: the highlighter's work apart from the waiting main thread.
+double otherThreadsCpuMilliseconds() {
+    const std::string self = std::to_string(gettid());
+    double total = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        if (task.path().filename() == self) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (stat >> nanoseconds) total += nanoseconds / 1e6;
+    }
+    return total;
+}
+
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The symbol scan without the line filter: the rules' combined expression searched over every
+// line, each match taken as the scan takes it (the Yield per symbol left out).
+std::size_t unfilteredSymbolScan(const HighlightDefinition& definition,
+                                 const std::vector<std::u32string>& lines) {
+    const RegularExpression combined(definition.SymbolPattern());
+    std::size_t found = 0;
+    RegexMatch match;
+    for (const std::u32string& line : lines) {
+        bool more = combined.Search(line, 0, match);
+        while (more) {
+            const std::size_t start = match.Start();
+            const std::size_t end = match.End();
+            found += static_cast<std::size_t>(match.FirstGroupEqualToMatch() > 0);
+            more = combined.Search(line, end, match, end == start);
+        }
+    }
+    return found;
 }
 
 // The engine alone, line by line as the editor calls it, against the floor scan of the same
@@ -149,6 +186,8 @@ void BM_EngineAgainstFloor(benchmark::State& state) {
     std::u32string buffer;
     double engineBest = 1e30;
     double floorBest = 1e30;
+    double scanBest = 1e30;
+    double scanUnfilteredBest = 1e30;
     for (auto _ : state) {
         auto start = Clock::now();
         benchmark::DoNotOptimize(floor.scan(lines));
@@ -161,8 +200,17 @@ void BM_EngineAgainstFloor(benchmark::State& state) {
             benchmark::DoNotOptimize(segments.data());
         }
         engineBest = std::min(engineBest, millisecondsSince(start));
+        start = Clock::now();
+        for (const std::u32string& line : lines)
+            benchmark::DoNotOptimize(definition->ScanSymbols(line));
+        scanBest = std::min(scanBest, millisecondsSince(start));
+        start = Clock::now();
+        benchmark::DoNotOptimize(unfilteredSymbolScan(*definition, lines));
+        scanUnfilteredBest = std::min(scanUnfilteredBest, millisecondsSince(start));
     }
     state.counters["engine_ms"] = engineBest;
+    state.counters["scan_ms"] = scanBest;
+    state.counters["scan_unfiltered_ms"] = scanUnfilteredBest;
     state.counters["floor_ms"] = floorBest;
     state.counters["engine_over_floor"] = engineBest / floorBest;
     state.counters["engine_lines_per_s"] = static_cast<double>(lines.size()) / engineBest * 1000;
@@ -183,6 +231,32 @@ long residentBytes() {
     }
     return resident * sysconf(_SC_PAGESIZE);
 }
+
+// The main thread's event loop: as a real loop's wait, the wait ends when something is posted
+// to it (the highlighter posts its end of run) or at the next timer tick.
+class WakingEventLoop : public testing_support::ManualEventLoop {
+public:
+    static constexpr std::chrono::milliseconds TimerTick{10};
+
+    void Post(std::function<void()> fn) override {
+        ManualEventLoop::Post(std::move(fn));
+        {
+            std::lock_guard lock(mutex);
+            posted = true;
+        }
+        wake.notify_one();
+    }
+    void WaitForEvent() {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, TimerTick, [this] { return posted; });
+        posted = false;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool posted = false;
+};
 
 // The program's main thread: it holds the baton while it works and lets the highlighter run
 // while its event loop waits.
@@ -213,20 +287,41 @@ public:
         while (!completed) {
             {
                 platform::BatonRelease idle;
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                loop.WaitForEvent();
             }
             loop.RunPending();
         }
         completed = false;
     }
 
-    testing_support::ManualEventLoop loop;
+    WakingEventLoop loop;
     testing_support::FakeGraphicsSystem graphics;
     bool completed = false;
 };
 
-// SetText's own time, the time until HighlightingComplete (from the start of SetText) beside
-// the engine's loop over the same lines, and the resident growth per line at both points.
+// The editor's per-line work without the editor: the engine on every line, and the symbol scan
+// of the line where withSymbols; in milliseconds of the thread's processor time, so that the
+// figure compares with the highlighter's own processor time on a busy machine.
+double engineLoop(HighlightDefinition& definition, const std::vector<std::u32string>& lines,
+                  bool withSymbols) {
+    SegmentList segments;
+    PlaceholderList placeholders;
+    std::u32string buffer;
+    HighlightContextPtr open;
+    const double start = threadCpuMilliseconds();
+    for (const std::u32string& line : lines) {
+        open = syntax_testing::HighlightOneLine(definition, buffer, line, segments, placeholders,
+                                                open);
+        benchmark::DoNotOptimize(segments.data());
+        if (withSymbols && !line.empty()) benchmark::DoNotOptimize(definition.ScanSymbols(line));
+    }
+    return threadCpuMilliseconds() - start;
+}
+
+// SetText's own time, the time until HighlightingComplete (from the start of SetText), the
+// highlighting phase alone (from the end of SetText) beside the engine's loop over the same
+// lines measured in the same run (engine and symbol scan per line, as the editor's per-line
+// work, and the engine alone), and the resident growth per line at both points.
 void BM_LoadUntilHighlighted(benchmark::State& state) {
     const Language& language = languages[state.range(0)];
     const std::string& text = corpusText(language.file);
@@ -238,6 +333,12 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     double setTextCpuBest = 1e30;
     double setTextFaults = 0;
     double completeBest = 1e30;
+    double highlightBest = 1e30;
+    double highlightCpuBest = 1e30;
+    double engineLoopBest = 1e30;
+    double engineAloneBest = 1e30;
+    const std::vector<std::u32string> textLines =
+        syntax_testing::SplitLines(syntax_testing::ToUtf32(text));
     double loadedPerLine = 0;
     double highlightedPerLine = 0;
     double lines = 0;
@@ -250,11 +351,15 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         const long faultsStart = threadPageFaults();
         editor->SetText(text);
         setTextFaults = static_cast<double>(threadPageFaults() - faultsStart);
+        const auto setTextEnd = Clock::now();
         setTextBest = std::min(setTextBest, millisecondsSince(start));
         setTextCpuBest = std::min(setTextCpuBest, threadCpuMilliseconds() - cpuStart);
         const long loaded = residentBytes();
+        const double othersStart = otherThreadsCpuMilliseconds();
         main.waitForHighlighting();
+        highlightCpuBest = std::min(highlightCpuBest, otherThreadsCpuMilliseconds() - othersStart);
         completeBest = std::min(completeBest, millisecondsSince(start));
+        highlightBest = std::min(highlightBest, millisecondsSince(setTextEnd));
         const long highlighted = residentBytes();
         lines = static_cast<double>(editor->LineCount());
         loadedPerLine = static_cast<double>(loaded - before) / lines;
@@ -263,9 +368,18 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
         editor->Event_Close();
         editor.reset();
         MessageCenter::reset();
+        engineLoopBest = std::min(engineLoopBest, engineLoop(*definition, textLines, true));
+        engineAloneBest = std::min(engineAloneBest, engineLoop(*definition, textLines, false));
         state.ResumeTiming();
     }
     state.counters["settext_ms"] = setTextBest;
+    state.counters["highlight_ms"] = highlightBest;
+    state.counters["highlight_thread_cpu_ms"] = highlightCpuBest;
+    state.counters["engine_loop_ms"] = engineLoopBest;
+    state.counters["engine_highlight_only_ms"] = engineAloneBest;
+    state.counters["highlight_over_engine"] = highlightBest / engineLoopBest;
+    state.counters["highlight_over_highlight_only"] = highlightBest / engineAloneBest;
+    state.counters["highlight_cpu_over_engine"] = highlightCpuBest / engineLoopBest;
     state.counters["settext_cpu_ms"] = setTextCpuBest;
     state.counters["settext_page_faults"] = setTextFaults;
     state.counters["until_complete_ms"] = completeBest;

@@ -18,16 +18,23 @@ void RunBaton::Acquire() {
 
 std::uint64_t RunBaton::TakeTicket() {
     std::lock_guard lock(mutex_);
-    return nextTicket_++;
+    const std::uint64_t ticket = nextTicket_++;
+    countWaiters();
+    return ticket;
+}
+
+void RunBaton::countWaiters() {
+    waiters_.store(nextTicket_ - nowServing_ - returned_.size());
 }
 
 void RunBaton::AcquireTicket(std::uint64_t ticket) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !held_ && nowServing_ == ticket; });
     held_ = true;
-    holder_ = std::this_thread::get_id();
+    holder_.store(std::this_thread::get_id());
     ++nowServing_;
     skipReturnedTickets();
+    countWaiters();
 }
 
 void RunBaton::ReturnTicket(std::uint64_t ticket) {
@@ -36,6 +43,7 @@ void RunBaton::ReturnTicket(std::uint64_t ticket) {
         if (ticket < nowServing_ || ticket >= nextTicket_) return;
         returned_.insert(ticket);
         skipReturnedTickets();
+        countWaiters();
     }
     changed_.notify_all();
 }
@@ -58,21 +66,20 @@ void RunBaton::LetWaitersRun() {
 void RunBaton::Release() {
     {
         std::lock_guard lock(mutex_);
-        if (!held_ || holder_ != std::this_thread::get_id()) return;
+        if (!held_ || holder_.load() != std::this_thread::get_id()) return;
         held_ = false;
-        holder_ = {};
+        holder_.store({});
     }
     changed_.notify_all();
 }
 
 bool RunBaton::HeldByCurrentThread() const {
-    std::lock_guard lock(mutex_);
-    return held_ && holder_ == std::this_thread::get_id();
+    // Only this thread stores its own id there or clears it, so the answer cannot be stale.
+    return holder_.load() == std::this_thread::get_id();
 }
 
 bool RunBaton::HasWaiters() const {
-    std::lock_guard lock(mutex_);
-    return nextTicket_ - nowServing_ > returned_.size();
+    return waiters_.load() != 0;
 }
 
 BatonRelease::BatonRelease() : released_(RunBaton::instance().HeldByCurrentThread()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,13 +27,17 @@ public:
     // Gives every thread waiting now one turn and takes the baton back; nothing when the
     // caller does not hold it.
     void LetWaitersRun();
+    // Read without the lock: only the calling thread itself can make the answer change.
     bool HeldByCurrentThread() const;
-    // True when some thread is waiting for the baton.
+    // True when some thread is waiting for the baton, or holds a ticket it will wait with.
+    // Read without the lock, so a yield with nobody waiting costs no handoff.
     bool HasWaiters() const;
 
 private:
     // Moves past the returned tickets whose turn it is; under mutex_.
     void skipReturnedTickets();
+    // Publishes the count of outstanding tickets for HasWaiters; under mutex_.
+    void countWaiters();
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -40,7 +45,10 @@ private:
     std::uint64_t nowServing_ = 0;
     std::set<std::uint64_t> returned_;
     bool held_ = false;
-    std::thread::id holder_;
+    // Written under mutex_; read without it by HeldByCurrentThread.
+    std::atomic<std::thread::id> holder_{};
+    // Tickets taken and neither served nor returned; written under mutex_.
+    std::atomic<std::uint64_t> waiters_{0};
 };
 
 // Gives the baton up for the lifetime of the scope when the current thread holds it,

@@ -115,13 +115,9 @@ Thread* Thread::Current() {
 void Thread::Yield() {
     Thread* self = currentThread;
     if (self && self->killRequested_) throw ThreadEndException{};
-    RunBaton& baton = RunBaton::instance();
-    if (baton.HeldByCurrentThread()) {
-        // Queue before letting go, so that a thread waiting now always gets its turn.
-        const std::uint64_t ticket = baton.TakeTicket();
-        baton.Release();
-        baton.AcquireTicket(ticket);
-    }
+    // Nobody waiting, nobody to let go first: the common case costs two atomic reads. A
+    // thread that takes its ticket after the test gets its turn at the next yield.
+    RunBaton::instance().LetWaitersRun();
     if (self && self->killRequested_) throw ThreadEndException{};
 }
 

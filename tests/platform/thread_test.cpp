@@ -119,6 +119,33 @@ TEST(CooperativeThread, EachYieldGivesAWaitingWorkerExactlyOneTurn) {
     RunBaton::instance().Release();
 }
 
+// A yield with nobody waiting keeps the baton without a handoff; a thread that asks for it
+// afterwards is seen at once and runs at the next yield.
+TEST(CooperativeThread, AYieldWithNobodyWaitingKeepsTheBatonAndALaterWaiterStillGetsItsTurn) {
+    RunBaton& baton = RunBaton::instance();
+    baton.Acquire();
+    for (int i = 0; i < 1000; ++i) Thread::Yield();
+    EXPECT_TRUE(baton.HeldByCurrentThread());
+    EXPECT_FALSE(baton.HasWaiters());
+    std::atomic<bool> ran{false};
+    std::thread asker([&] {
+        baton.Acquire();
+        ran = true;
+        baton.Release();
+    });
+    for (int i = 0; i < 2000 && !baton.HasWaiters(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(baton.HasWaiters());
+    EXPECT_FALSE(ran);
+    Thread::Yield();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(baton.HeldByCurrentThread());
+    EXPECT_FALSE(baton.HasWaiters());
+    baton.Release();
+    EXPECT_FALSE(baton.HeldByCurrentThread());
+    asker.join();
+}
+
 // A thread the system cannot start must not keep its place in the queue.
 class UnstartableThread : public Thread {
 protected:

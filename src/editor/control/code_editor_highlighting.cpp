@@ -127,7 +127,15 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
                                       ? 1
                                       : message->Info(Message::SecondArgumentKey).ToInteger();
                 InvalidateLines(first, count);
-                for (Int line = first; line < first + count; ++line) noteLineSymbols(line);
+                // Most lines hold no symbol: they are passed over without a copy of the
+                // manager per line; it is read again after noteLineSymbols yields.
+                auto lineManager = lines();
+                for (Int line = first; line < first + count; ++line) {
+                    const auto text = lineManager->getLine(line);
+                    if (!text || !text->LineSymbols || text->LineSymbols->Empty()) continue;
+                    noteLineSymbols(line);
+                    lineManager = lines();
+                }
                 break;
             }
             case LineHighlighterMessage::DoneWithScreenLines:

@@ -64,6 +64,10 @@ void ModifiedLineRangeManager::AddRange(std::int64_t startLine, std::int64_t cou
 
 bool ModifiedLineRangeManager::RemoveLine(std::int64_t line) {
     auto lock = enter();
+    return removeLocked(line);
+}
+
+bool ModifiedLineRangeManager::removeLocked(std::int64_t line) {
     std::size_t i = 0;
     while (true) {
         if (i >= mRanges.size() || line < mRanges[i].Offset()) return false;
@@ -95,7 +99,7 @@ bool ModifiedLineRangeManager::RemoveNextLine(std::int64_t& line) {
     // Tested under the lock, so the set cannot empty between the test and the removal.
     if (mRanges.empty()) return false;
     line = mRanges.front().Offset();
-    RemoveLine(line);
+    removeLocked(line);
     return true;
 }
 

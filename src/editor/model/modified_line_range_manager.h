@@ -29,6 +29,8 @@ public:
 private:
     // Waits for the lock yielding, so a holder parked at a yield point can go on.
     std::unique_lock<std::recursive_mutex> enter() const;
+    // RemoveLine for a caller that holds the lock.
+    bool removeLocked(std::int64_t line);
 
     mutable std::recursive_mutex mLock;
     std::vector<DataRange> mRanges;

@@ -325,10 +325,18 @@ void HighlightDefinition::addSymbol(const std::shared_ptr<SymbolsDefinition>& ru
     groupToSymbol.assign(static_cast<std::size_t>(symbolCount) + 1, -1);
     for (std::size_t i = 0; i < symbolIndex.size(); ++i)
         groupToSymbol[static_cast<std::size_t>(symbolIndex[i])] = static_cast<int>(i);
+    symbolFilters.Add(LinePrefilter(rule->EntryRegex()));
+}
+
+bool HighlightDefinition::SymbolMayOccur(std::u32string_view text) const {
+    return symbolFilters.MayMatchAny(text);
 }
 
 std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32string_view text) {
     if (symbolPattern.empty()) return nullptr;
+    // The combined search runs on a line only where some rule could match; a line that none
+    // lets through would give nothing anyway.
+    if (!SymbolMayOccur(text)) return nullptr;
     // Made on the first symbol: most lines have none, and the scan runs on every line.
     std::shared_ptr<SymbolDictionary> found;
     try {

@@ -11,6 +11,7 @@
 #include "editor/syntax/document_symbol.h"
 #include "editor/syntax/highlight_context.h"
 #include "editor/syntax/later_occurrence.h"
+#include "editor/syntax/line_prefilter.h"
 #include "editor/syntax/regular_expression.h"
 #include "editor/syntax/symbols_definition.h"
 
@@ -98,6 +99,8 @@ public:
     // The symbols of one line (its line end included, the added carriage return not), or
     // nullptr when it has none.
     std::shared_ptr<SymbolDictionary> ScanSymbols(std::u32string_view text);
+    // False when no symbol rule can match in the line (worked out from the rules' patterns).
+    bool SymbolMayOccur(std::u32string_view text) const;
 
     // Reads a definition file as UTF-8; false when it cannot be read or is refused.
     bool LoadFromXml(const std::filesystem::path& file);
@@ -172,6 +175,9 @@ private:
     std::int64_t symbolCount = 0;
     std::vector<std::int64_t> symbolIndex;
     std::vector<int> groupToSymbol;
+    // The symbol rules' filters: a line that none lets through holds no symbol and is not
+    // searched.
+    LinePrefilterSet symbolFilters;
     CachedStyle mDefaultStyle;
     CachedStyle mLineEndStyle;
 };

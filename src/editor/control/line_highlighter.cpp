@@ -221,8 +221,11 @@ void LineHighlighter::highlightLocked(LineManager& lineManager, Int lineIndex) {
 
 void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, Int lineIndex) {
     const bool foldings = mOwnerRaw->EnableLineFoldings();
+    // The neighbours are read in place: the run holds the line lock, and a shared pointer per
+    // neighbour costs two atomic operations a line.
     std::shared_ptr<HighlightContext> start;
-    if (const auto previous = lineManager.getLine(lineIndex - 1)) start = previous->Context;
+    if (const TextLine* previous = lineManager.lineInPlace(lineIndex - 1))
+        start = previous->Context;
     const std::shared_ptr<HighlightContext> carried = highlightFrom(lineManager, line, start);
 
     if (foldings && (line.isBlockStart() || line.folded)) {
@@ -243,7 +246,7 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
     // ended inside a comment may now start inside one as well. It goes into the dirty-line set,
     // which the run empties in ascending order with a yield per line, so a comment opened at
     // the top of a long text re-colours it line by line instead of in one step.
-    const auto next = lineManager.getLine(lineIndex + 1);
+    const TextLine* next = lineManager.lineInPlace(lineIndex + 1);
     if (!next) return;
     if (startUnknown(*next)) {
         // Never highlighted since it was made: with a definition it waits in the dirty-line set

@@ -68,6 +68,11 @@ public:
     // only in the manager's own array, so a line kept across an edit is read again through
     // getLine (or linesInRange) before its Offset is used.
     std::shared_ptr<TextLine> getLine(std::int64_t index) const;
+    // getLine without a shared pointer, for a caller that holds the lines and keeps the
+    // line no longer than that; nullptr out of range.
+    TextLine* lineInPlace(std::int64_t index) const {
+        return index < 0 || index >= Count() ? nullptr : &lineAt(index);
+    }
     // The last line starting at or before the offset; -1 without lines or for a negative one.
     std::int64_t findLineNumberForOffset(std::int64_t offset) const;
     // As above, with the rule for the end of the text: 0 for offset 0, and for offset =

@@ -28,6 +28,13 @@ std::uint32_t newStamp() {
     return stamp;
 }
 
+// The clock is read every few lines only: a line takes about a microsecond, a reading of the
+// clock a good part of that.
+bool withinSlice(int done, std::chrono::steady_clock::time_point sliceEnd) {
+    constexpr int LinesPerReading = 8;
+    return done % LinesPerReading != 0 || std::chrono::steady_clock::now() < sliceEnd;
+}
+
 }  // namespace
 
 LineHighlighter::LineHighlighter(const std::shared_ptr<CodeEditor>& owner,
@@ -142,8 +149,7 @@ void LineHighlighter::ProcessVisibleLines() {
                     highlightedAny = true;
                 }
                 ++i;
-            } while (i <= first + count + 1 && ++done < SliceLines &&
-                     std::chrono::steady_clock::now() < sliceEnd);
+            } while (i <= first + count + 1 && ++done < SliceLines && withinSlice(done, sliceEnd));
             // Reported while the lines are still locked, so their indexes still hold.
             flushHighlighted();
         }
@@ -169,7 +175,7 @@ void LineHighlighter::ProcessDirtyLines() {
                     break;
                 }
                 highlightLocked(*lineManager, line);
-            } while (++done < SliceLines && std::chrono::steady_clock::now() < sliceEnd);
+            } while (++done < SliceLines && withinSlice(done, sliceEnd));
             flushHighlighted();
             if (emptied) return;
         }
@@ -208,7 +214,8 @@ void LineHighlighter::HighlightLine(Int lineIndex) {
 }
 
 void LineHighlighter::highlightLocked(LineManager& lineManager, Int lineIndex) {
-    const auto line = lineManager.getLine(lineIndex);
+    // In place: the caller holds the lines, so none goes away while this one is worked on.
+    TextLine* line = lineManager.lineInPlace(lineIndex);
     if (!line) return;
     try {
         highlightLine(lineManager, *line, lineIndex);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/syntax/document_symbol.h"
 #include "editor/syntax/highlight_definition.h"
 
 namespace {
@@ -52,6 +53,41 @@ TEST(Symbols, FirstRuleWinsAtTheSamePosition) {
     auto found = definition->ScanSymbols(U"main");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Find("main")->Type, "first");
+}
+
+// The first entry is kept apart from the others: order, replacement in place and lookups must
+// not tell the two apart.
+TEST(Symbols, DictionaryKeepsFirstFoundOrderAndReplacesInPlace) {
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> order;
+        std::vector<int> offsets;
+    } cases[] = {
+        {{}, {}, {}},
+        {{"a"}, {"a"}, {0}},
+        {{"a", "A"}, {"a"}, {1}},
+        {{"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}},
+        {{"a", "b", "B", "A", "c"}, {"a", "b", "c"}, {3, 2, 4}},
+    };
+    for (const auto& test : cases) {
+        SymbolDictionary dictionary;
+        for (std::size_t i = 0; i < test.names.size(); ++i)
+            dictionary.Set(test.names[i], std::make_shared<DocumentSymbol>(
+                                              test.names[i], static_cast<std::int64_t>(i), "t"));
+        std::vector<std::string> order;
+        std::vector<int> offsets;
+        for (const auto& [name, symbol] : dictionary) {
+            order.push_back(name);
+            offsets.push_back(static_cast<int>(symbol->Offset));
+        }
+        EXPECT_EQ(order, test.order);
+        EXPECT_EQ(offsets, test.offsets);
+        EXPECT_EQ(dictionary.Count(), test.order.size());
+        EXPECT_EQ(dictionary.Empty(), test.order.empty());
+        for (std::size_t i = 0; i < test.order.size(); ++i)
+            EXPECT_EQ(dictionary.Find(test.order[i])->Offset, test.offsets[i]);
+        EXPECT_EQ(dictionary.Find("missing"), nullptr);
+    }
 }
 
 }  // namespace

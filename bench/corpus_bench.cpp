@@ -387,12 +387,13 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     state.counters["resident_per_line_highlighted"] = highlightedPerLine;
     state.counters["lines"] = lines;
 }
+// Best of five: on a shared machine a load now and then runs at half speed.
 BENCHMARK(BM_LoadUntilHighlighted)
     ->ArgName("python")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(5);
 
 // One character typed in the middle of the file, then taken back, each until highlighting is
 // complete.

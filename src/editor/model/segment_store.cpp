@@ -160,17 +160,7 @@ void SegmentStore::appendSlow(std::int64_t offset, std::int64_t length, std::int
         }
         mWidths[std::size_t{mSize} + 1] = -1.0F;
     }
-    if (mEntries > 0 && packed.length == 1 &&
-        (type == TextSegment::TypeSpace || type == TextSegment::TypeTab)) {
-        PackedSegment last = entry(mEntries - 1);
-        if (last.type == packed.type && last.style == style && last.length == 1 &&
-            last.reserved < MaxRepeat && last.offset + last.reserved + 1 == packed.offset) {
-            ++last.reserved;
-            setEntry(mEntries - 1, last);
-            ++mSize;
-            return;
-        }
-    }
+    if (joinLastRun(offset, length, type, style)) return;
     const bool fits = packed.offset <= 0xFFFF && packed.length <= 0xFFFF;
     if (!fits && !mWide) {
         grow(std::max<std::size_t>(mEntries + 1, 8), true);

@@ -205,23 +205,10 @@ public:
     // The usual case (a narrow line with room and no widths) is inline: the syntax engine
     // appends every segment of every line through it.
     void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
-        if (mWide || mWidths || !mRoom || static_cast<std::uint64_t>(offset) > 0xFFFF ||
+        if (!mWidths && joinLastRun(offset, length, type, style)) return;
+        if (mWide || mWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
+            static_cast<std::uint64_t>(offset) > 0xFFFF ||
             static_cast<std::uint64_t>(length) > 0xFFFF)
-            return appendSlow(offset, length, type, style);
-        NarrowSegment last;
-        if (mEntries > 0 && length == 1 &&
-            (type == TextSegment::TypeSpace || type == TextSegment::TypeTab)) {
-            unsigned char* at = entryAt(mEntries - 1);
-            std::memcpy(&last, at, sizeof last);
-            if (last.type == type && last.style == style && last.length == 1 &&
-                last.repeat < MaxRepeat && last.offset + last.repeat + 1 == offset) {
-                ++last.repeat;
-                std::memcpy(at, &last, sizeof last);
-                ++mSize;
-                return;
-            }
-        }
-        if (mEntries >= capacity() || mSize == 0xFFFFFFFFU)
             return appendSlow(offset, length, type, style);
         const NarrowSegment added{static_cast<std::uint16_t>(offset),
                                   static_cast<std::uint16_t>(length), style,
@@ -268,6 +255,22 @@ private:
     void setCapacity(std::size_t entries);
     void appendSlow(std::int64_t offset, std::int64_t length, std::int64_t type,
                     std::uint16_t style);
+    // A single blank directly after a blank (or a run of them) of its kind and look joins that
+    // entry; the repeat count is the last byte of an entry in both forms.
+    bool joinLastRun(std::int64_t offset, std::int64_t length, std::int64_t type,
+                     std::uint16_t style) {
+        if (mEntries == 0 || length != 1 ||
+            (type != TextSegment::TypeSpace && type != TextSegment::TypeTab))
+            return false;
+        unsigned char* at = entryAt(mEntries - 1);
+        const PackedSegment last = DecodeSegmentEntry(at, mWide != 0);
+        if (last.type != type || last.style != style || last.length != 1 ||
+            last.reserved >= MaxRepeat || std::int64_t{last.offset} + last.reserved + 1 != offset)
+            return false;
+        ++at[stride() - 1];
+        ++mSize;
+        return true;
+    }
     unsigned char* entryAt(std::size_t entry) const {
         return mRoom + HeaderBytes + entry * stride();
     }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_library.h"
 #include "editor/control/code_editor.h"
 #include "editor/syntax/load_syntaxes.h"
 #include "platform/debug_output.h"
@@ -46,16 +47,10 @@ public:
         platform::setGraphicsSystem(&graphics_);
         platform::setDebugSink([](const std::string&) {});
 
-        std::filesystem::create_directories(folders_.root() / "library");
-        VellEasyPrefs::InitPrefFile();
-        modSetari::LoadSettings();
-        modSetari::Setari.LocatieDB = (folders_.root() / "library").string();
-        modSetari::Setari.silentUpdate = false;
-        modSetari::Setari.autoClipboard = false;
-        modSetari::Setari.disableSyntaxHighlight = false;
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db = bench::OpenNewLibrary(folders_.root() / "library", [] {
+            modSetari::Setari.autoClipboard = false;
+            modSetari::Setari.disableSyntaxHighlight = false;
+        });
         db.SQLExecute("INSERT INTO tblCategories (Name) VALUES ('Work')");
         db.SQLExecute("begin transaction");
         const std::string body =

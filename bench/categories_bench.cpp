@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_application.h"
+#include "bench_library.h"
 #include "platform/debug_output.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
@@ -26,15 +28,7 @@ namespace {
 constexpr int kRows = 5000;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "categories_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static platform_qt::ZorvikApplication app(argc, argv);
-    static platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
-    platform::setDebugSink([](const std::string&) {});
-    return app;
+    return bench::OffscreenApplication("categories_bench");
 }
 
 // One library with 5,000 root categories plus "parent", which holds 5,000 children; the main
@@ -43,14 +37,7 @@ class Library {
 public:
     Library() {
         application();
-        std::filesystem::create_directories(folder());
-        VellEasyPrefs::InitPrefFile();
-        modSetari::LoadSettings();
-        modSetari::Setari.LocatieDB = folder().string();
-        modSetari::Setari.silentUpdate = false;
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db = bench::OpenNewLibrary(folder());
         db.SQLExecute("begin transaction");
         for (int i = 0; i < kRows; ++i)
             db.SQLExecute("INSERT INTO tblCategories (Name) VALUES (?)",

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_application.h"
+#include "bench_library.h"
 #include "platform/debug_output.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
@@ -23,31 +25,14 @@ namespace {
 constexpr std::int64_t kSnippets = 100000;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "mainwindow_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static platform_qt::ZorvikApplication app(argc, argv);
-    static platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
-    // The database's log lines would drown the table.
-    platform::setDebugSink([](const std::string&) {});
-    return app;
+    return bench::OffscreenApplication("mainwindow_bench");
 }
 
 // One library for the whole run, closed between measurements as the program finds it.
 class Library {
 public:
     Library() {
-        std::filesystem::create_directories(folder());
-        VellEasyPrefs::InitPrefFile();
-        modSetari::LoadSettings();
-        modSetari::Setari.LocatieDB = folder().string();
-        // No network during the measurements.
-        modSetari::Setari.silentUpdate = false;
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db = bench::OpenNewLibrary(folder());
         for (int c = 0; c < 20; ++c)
             db.SQLExecute("INSERT INTO tblCategories (Name) VALUES (?)",
                           {"Work " + std::to_string(c)});

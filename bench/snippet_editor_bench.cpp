@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_application.h"
 #include "bench_corpus.h"
+#include "bench_library.h"
 #include "editor/control/code_editor.h"
 #include "platform/debug_output.h"
 #include "platform/qt/qt_event_loop.h"
@@ -34,16 +36,9 @@ namespace fs = std::filesystem;
 constexpr int kDroppedFiles = 500;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "snippet_editor_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static platform_qt::ZorvikApplication app(argc, argv);
+    QApplication& app = bench::OffscreenApplication("snippet_editor_bench");
     static platform_qt::QtEventLoop eventLoop;
     platform::setEventLoop(&eventLoop);
-    static platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
-    platform::setDebugSink([](const std::string&) {});
     return app;
 }
 
@@ -61,9 +56,7 @@ public:
                  fs::copy_options::recursive);
         fs::create_directories(folders.root() / "library");
         modSetari::Setari.LocatieDB = (folders.root() / "library").string();
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db = bench::OpenLibraryDatabase();
         db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES ('C', 'C')");
         text = bench::CorpusText("c100k.c");
         if (text.empty()) text = bench::GeneratedCText(100000);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "bench_library.h"
 #include "store/m_snippet.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
@@ -30,9 +31,7 @@ public:
         Library*& active = activeLibrary();
         if (active) active->connection_ = std::move(modBazaDeDate::ZorvikDB);
         active = this;
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db = bench::OpenLibraryDatabase();
         for (std::int64_t c = 0; c < categories; ++c)
             db.SQLExecute("INSERT INTO tblCategories (Name) VALUES (?)",
                           {"Work " + std::to_string(c)});

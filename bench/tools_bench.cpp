@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_application.h"
+#include "bench_library.h"
 #include "platform/debug_output.h"
 #include "platform/process.h"
 #include "platform/qt/qt_graphics.h"
@@ -33,17 +35,10 @@ constexpr std::size_t kOutputBytes = 50u * 1024 * 1024;
 constexpr std::size_t kPieceBytes = 4096;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tools_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static platform_qt::ZorvikApplication app(argc, argv);
-    static platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
+    QApplication& app = bench::OffscreenApplication("tools_bench");
     static testing_support::ManualEventLoop loop;
     platform::setEventLoop(&loop);
     static testing_support::FakeDialogs dialogs;
-    platform::setDebugSink([](const std::string&) {});
     return app;
 }
 
@@ -56,14 +51,8 @@ class Library {
 public:
     Library() {
         application();
-        std::filesystem::create_directories(folder());
-        VellEasyPrefs::InitPrefFile();
-        modSetari::LoadSettings();
-        modSetari::Setari.LocatieDB = folder().string();
-        modSetari::Setari.sortType = false;
-        modBazaDeDate::DBInit();
-        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-        if (!db.IsConnected()) throw std::runtime_error("The library could not be created.");
+        SQLiteDatabase& db =
+            bench::OpenNewLibrary(folder(), [] { modSetari::Setari.sortType = false; });
         db.SQLExecute("begin transaction");
         const std::string body =
             "for (int i = 0; i < n; ++i) {\n    total += values[i] * weight;\n}\n"

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPalette>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +26,12 @@ platform::Color ToColor(const QColor& color) {
 QColor ToQColor(platform::Color color) {
     return QColor(platform::Red(color), platform::Green(color), platform::Blue(color),
                   255 - platform::Alpha(color));
+}
+
+void SetPaletteColor(QWidget& widget, QPalette::ColorRole role, platform::Color color) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, ToQColor(color));
+    widget.setPalette(palette);
 }
 
 QtGraphics::QtGraphics(QtPicture& picture) : picture_(&picture) {}

@@ -3,10 +3,13 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <memory>
 #include <optional>
 
 #include "platform/graphics.h"
+
+class QWidget;
 
 namespace platform_qt {
 
@@ -130,5 +133,7 @@ public:
 
 platform::Color ToColor(const QColor& color);
 QColor ToQColor(platform::Color color);
+// Sets one colour of the widget's palette, keeping the others.
+void SetPaletteColor(QWidget& widget, QPalette::ColorRole role, platform::Color color);
 
 }  // namespace platform_qt

@@ -9,9 +9,7 @@ platform::Color LabelTextColor(const QLabel& label) {
 }
 
 void SetLabelTextColor(QLabel& label, platform::Color color) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, platform_qt::ToQColor(color));
-    label.setPalette(palette);
+    platform_qt::SetPaletteColor(label, QPalette::WindowText, color);
 }
 
 void SetLabelUnderline(QLabel& label, bool on) {

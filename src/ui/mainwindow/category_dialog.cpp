@@ -9,6 +9,7 @@
 #include "net/number_text.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/qt/qt_graphics.h"
 #include "store/categories.h"
 #include "store/mod_baza_de_date.h"
 #include "store/msg_box_extra.h"
@@ -23,9 +24,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, int top) 
     label->setObjectName(name);
     label->setGeometry(20, top, 63, 20);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    platform_qt::SetPaletteColor(*label, QPalette::WindowText, 0x000000);
     return label;
 }
 
@@ -105,10 +104,8 @@ void CategoryDialog::showEvent(QShowEvent* event) {
 }
 
 void CategoryDialog::setNameColors(unsigned background, unsigned text) {
-    QPalette palette = txtCategoryName_->palette();
-    palette.setColor(QPalette::Base, QColor::fromRgb(background));
-    palette.setColor(QPalette::Text, QColor::fromRgb(text));
-    txtCategoryName_->setPalette(palette);
+    platform_qt::SetPaletteColor(*txtCategoryName_, QPalette::Base, background);
+    platform_qt::SetPaletteColor(*txtCategoryName_, QPalette::Text, text);
 }
 
 bool CategoryDialog::eventFilter(QObject* watched, QEvent* event) {

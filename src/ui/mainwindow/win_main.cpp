@@ -100,9 +100,7 @@ protected:
 void applyListDesign(controls::ZListbox& list, platform::Color background) {
     list.BGPlainColor = background;
     // Below the last row the list shows its own plain colour too.
-    QPalette palette = list.palette();
-    palette.setColor(QPalette::Base, platform_qt::ToQColor(background));
-    list.setPalette(palette);
+    platform_qt::SetPaletteColor(list, QPalette::Base, background);
     list.Theme = 20;
     list.TextMargin = 0;
     list.TextColor = 0x303030;

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include "platform/qt/qt_graphics.h"
+
 namespace mainwindow {
 
 winSmartCategory::winSmartCategory(QWidget* parent)
@@ -35,9 +37,7 @@ winSmartCategory::winSmartCategory(QWidget* parent)
     font.setPointSize(24);
     font.setBold(true);
     label1_->setFont(font);
-    QPalette palette = label1_->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x5C, 0x5E, 0x5D));
-    label1_->setPalette(palette);
+    platform_qt::SetPaletteColor(*label1_, QPalette::WindowText, 0x5C5E5D);
     label1_->setAttribute(Qt::WA_TranslucentBackground);
 
     intelliCanvas1_->Open();

@@ -14,6 +14,7 @@
 #include "editor/syntax/highlight_definition.h"
 #include "editor/widget/code_editor_view.h"
 #include "platform/clipboard.h"
+#include "platform/qt/qt_graphics.h"
 #include "store/m_snippet.h"
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
@@ -102,10 +103,8 @@ QLineEdit* makeField(QWidget* parent, const char* name, const char* hint, int ma
     field->setObjectName(name);
     field->setPlaceholderText(QString::fromUtf8(hint));
     field->setMaxLength(maxLength);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, QColor(0x0F, 0x0F, 0x0F));
-    palette.setColor(QPalette::Base, Qt::white);
-    field->setPalette(palette);
+    platform_qt::SetPaletteColor(*field, QPalette::Text, 0x0F0F0F);
+    platform_qt::SetPaletteColor(*field, QPalette::Base, 0xFFFFFF);
     return field;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
+#include "platform/qt/qt_graphics.h"
 #include "platform/special_folders.h"
 #include "platform/thread.h"
 #include "store/mod_extra.h"
@@ -85,9 +86,7 @@ void setPointSize(QWidget& widget, int points) {
 }
 
 void setTextColor(QWidget& widget, QRgb color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Text, QColor::fromRgb(color));
-    widget.setPalette(palette);
+    platform_qt::SetPaletteColor(widget, QPalette::Text, color);
 }
 
 std::string textOf(const QLineEdit* field) {

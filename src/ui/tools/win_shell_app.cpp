@@ -48,9 +48,7 @@ winShellApp::winShellApp(QWidget* parent) : QDialog(parent) {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, platform_qt::ToQColor(kBackground));
-    setPalette(palette);
+    platform_qt::SetPaletteColor(*this, QPalette::Window, kBackground);
     setAutoFillBackground(true);
     CreateControls();
     txtResult_Open();

@@ -73,9 +73,7 @@ void winZMonitor::CreateControls() {
     list->setDragEnabled(false);
     list->Theme = 20;
     list->BGPlainColor = kBackground;
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, platform_qt::ToQColor(kBackground));
-    list->setPalette(palette);
+    platform_qt::SetPaletteColor(*list, QPalette::Base, kBackground);
     list->ColorText = true;
     list->TextColor = 0x000000;
     list->TextColorSelected = 0xFFFFFF;

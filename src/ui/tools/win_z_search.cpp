@@ -126,9 +126,7 @@ winZSearch::winZSearch() {
     setMinimumSize(209, 233);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, platform_qt::ToQColor(kBackground));
-    setPalette(palette);
+    platform_qt::SetPaletteColor(*this, QPalette::Window, kBackground);
     setAutoFillBackground(true);
     searchTimer_ = platform::eventLoop().CreateTimer([this] { searchTimer_Action(); });
     CreateControls();

@@ -505,6 +505,8 @@ protected:
     void LineHighlighted(Int lineIndex);
     // Keeps the line among the document's symbol lines when it carries symbols.
     void noteLineSymbols(Int lineIndex);
+    // The same on a manager the caller holds; true when the line was noted, which yields.
+    bool noteLineSymbols(LineManager& lineManager, Int lineIndex);
     void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
 
     // --- Change path ---

@@ -127,15 +127,11 @@ void CodeEditor::receiveMessage(const std::shared_ptr<Message>& message) {
                                       ? 1
                                       : message->Info(Message::SecondArgumentKey).ToInteger();
                 InvalidateLines(first, count);
-                // Most lines hold no symbol: they are passed over without a copy of the
-                // manager per line; it is read again after noteLineSymbols yields.
+                // The manager is read once for the batch, and again only after a line with
+                // symbols was noted, since that yields.
                 auto lineManager = lines();
-                for (Int line = first; line < first + count; ++line) {
-                    const auto text = lineManager->getLine(line);
-                    if (!text || !text->LineSymbols || text->LineSymbols->Empty()) continue;
-                    noteLineSymbols(line);
-                    lineManager = lines();
-                }
+                for (Int line = first; line < first + count; ++line)
+                    if (noteLineSymbols(*lineManager, line)) lineManager = lines();
                 break;
             }
             case LineHighlighterMessage::DoneWithScreenLines:
@@ -165,12 +161,17 @@ void CodeEditor::LineHighlighted(Int lineIndex) {
 }
 
 void CodeEditor::noteLineSymbols(Int lineIndex) {
-    const auto line = lines()->getLine(lineIndex);
-    if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return;
+    noteLineSymbols(*lines(), lineIndex);
+}
+
+bool CodeEditor::noteLineSymbols(LineManager& lineManager, Int lineIndex) {
+    const auto line = lineManager.getLine(lineIndex);
+    if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return false;
     if (!CurrentDocumentSymbols)
         CurrentDocumentSymbols = std::make_unique<std::map<std::shared_ptr<TextLine>, bool>>();
     (*CurrentDocumentSymbols)[line] = false;
     platform::Thread::Yield();
+    return true;
 }
 
 void CodeEditor::LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed) {

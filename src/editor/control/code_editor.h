@@ -13,6 +13,7 @@
 #include "editor/control/code_editor_events.h"
 #include "editor/control/code_editor_host.h"
 #include "editor/control/line_marks.h"
+#include "editor/control/line_set.h"
 #include "editor/model/data_range.h"
 #include "editor/model/i_code_editor.h"
 #include "editor/model/message_receiver.h"
@@ -680,7 +681,7 @@ protected:
     std::string OptionForTrailingSuggestion;
     double AutocompleteSuggestionInsertionX = 0;
     // Lines that carry document symbols (keys); nullptr until the first is reported.
-    std::unique_ptr<std::map<std::shared_ptr<TextLine>, bool>> CurrentDocumentSymbols;
+    std::unique_ptr<LineSet> CurrentDocumentSymbols;
     // Set by the indentation code; the highlighter reads it at the start of each run.
     std::atomic<bool> mIndentVisually{false};
     bool mKeepEntireTextIndented = false;

@@ -69,7 +69,7 @@ void CodeEditor::SetSyntaxDefinition(std::shared_ptr<HighlightDefinition> defini
         lineManager->unfoldAll();
     }
     InvalidateAllLines();
-    if (CurrentDocumentSymbols) CurrentDocumentSymbols->clear();
+    if (CurrentDocumentSymbols) CurrentDocumentSymbols->Clear();
     modifiedLines()->Clear();
     if (mHighlighter) {
         StopHighlighter();
@@ -165,18 +165,20 @@ void CodeEditor::noteLineSymbols(Int lineIndex) {
 }
 
 bool CodeEditor::noteLineSymbols(LineManager& lineManager, Int lineIndex) {
-    const auto line = lineManager.getLine(lineIndex);
+    // Read in place: the highlighter reports its lines while it holds them, and most have no
+    // symbols; only a line the set takes in is held by a shared pointer.
+    const TextLine* line = lineManager.lineInPlace(lineIndex);
     if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return false;
-    if (!CurrentDocumentSymbols)
-        CurrentDocumentSymbols = std::make_unique<std::map<std::shared_ptr<TextLine>, bool>>();
-    (*CurrentDocumentSymbols)[line] = false;
+    if (!CurrentDocumentSymbols) CurrentDocumentSymbols = std::make_unique<LineSet>();
+    if (!CurrentDocumentSymbols->Contains(line))
+        CurrentDocumentSymbols->Insert(lineManager.getLine(lineIndex));
     platform::Thread::Yield();
     return true;
 }
 
 void CodeEditor::LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed) {
     for (const auto& line : removed) {
-        if (CurrentDocumentSymbols) CurrentDocumentSymbols->erase(line);
+        if (CurrentDocumentSymbols) CurrentDocumentSymbols->Erase(line.get());
         platform::Thread::Yield();
     }
 }

@@ -10,9 +10,9 @@ namespace {
 // A copy of the line's first symbol with its offset counted from the document start.
 std::shared_ptr<DocumentSymbol> firstSymbol(const std::shared_ptr<TextLine>& line) {
     if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return nullptr;
-    const auto& symbol = line->LineSymbols->begin()->second;
-    return std::make_shared<DocumentSymbol>(symbol->Name, line->Offset() + symbol->Offset,
-                                            symbol->Type);
+    const DocumentSymbol& symbol = *line->LineSymbols->begin();
+    return std::make_shared<DocumentSymbol>(symbol.Name, line->Offset() + symbol.Offset,
+                                            symbol.Type);
 }
 
 }  // namespace
@@ -20,17 +20,24 @@ std::shared_ptr<DocumentSymbol> firstSymbol(const std::shared_ptr<TextLine>& lin
 std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> CodeEditor::DocumentSymbols() {
     if (!CurrentDocumentSymbols) return std::nullopt;
     std::vector<std::shared_ptr<DocumentSymbol>> symbols;
-    for (const auto& [line, unused] : *CurrentDocumentSymbols) {
+    if (CurrentDocumentSymbols->Empty()) return symbols;
+    // The lines of the set are read through the manager, in the text's order: a line below an
+    // edit keeps its symbols without being highlighted again, and only the manager knows where
+    // it starts now.
+    const auto lineManager = lines();
+    for (Int index = 0; index < lineManager->Count(); ++index) {
+        if (!CurrentDocumentSymbols->Contains(lineManager->lineInPlace(index))) continue;
+        const auto line = lineManager->getLine(index);
         if (!line->LineSymbols) continue;
-        for (const auto& [name, symbol] : *line->LineSymbols)
+        for (const DocumentSymbol& symbol : *line->LineSymbols)
             symbols.push_back(std::make_shared<DocumentSymbol>(
-                symbol->Name, line->Offset() + symbol->Offset, symbol->Type));
+                symbol.Name, line->Offset() + symbol.Offset, symbol.Type));
     }
     return symbols;
 }
 
 CodeEditor::Int CodeEditor::SymbolCount() {
-    return CurrentDocumentSymbols ? static_cast<Int>(CurrentDocumentSymbols->size()) : 0;
+    return CurrentDocumentSymbols ? static_cast<Int>(CurrentDocumentSymbols->Size()) : 0;
 }
 
 std::shared_ptr<DocumentSymbol> CodeEditor::SymbolAtLine(Int line) {

@@ -21,20 +21,19 @@ public:
     std::string Type;
 };
 
-// Symbols by name, in the order first found; names compare regardless of ASCII letter case.
-// Nearly every line that has symbols has one: the first entry lives in the object itself, so
-// such a line costs one allocation less.
+// Symbols by name (the symbol's own Name), in the order first found; names compare regardless
+// of ASCII letter case, and a later symbol of the same name replaces the earlier in its place.
+// The symbols are held by value and nearly every line that has symbols has one, which lives in
+// the object itself: a line's symbols cost one allocation, made beside their count.
 class SymbolDictionary {
 public:
-    using Entry = std::pair<std::string, std::shared_ptr<DocumentSymbol>>;
-
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = Entry;
+        using value_type = DocumentSymbol;
         using difference_type = std::ptrdiff_t;
-        using pointer = const Entry*;
-        using reference = const Entry&;
+        using pointer = const DocumentSymbol*;
+        using reference = const DocumentSymbol&;
 
         const_iterator(const SymbolDictionary* owner, std::size_t index)
             : mOwner(owner), mIndex(index) {}
@@ -56,28 +55,29 @@ public:
         std::size_t mIndex;
     };
 
-    // Stores the symbol under the name, replacing one of the same name in its place.
-    void Set(const std::string& name, std::shared_ptr<DocumentSymbol> symbol) {
+    // Stores the symbol under its name, replacing one of the same name in its place.
+    void Set(DocumentSymbol symbol) {
         for (std::size_t i = 0; i < Count(); ++i) {
-            Entry& entry = at(i);
-            if (sameName(entry.first, name)) {
-                entry.second = std::move(symbol);
+            DocumentSymbol& entry = at(i);
+            if (sameName(entry.Name, symbol.Name)) {
+                entry = std::move(symbol);
                 return;
             }
         }
         if (!mHasFirst) {
-            mFirst = Entry(name, std::move(symbol));
+            mFirst = std::move(symbol);
             mHasFirst = true;
-        } else {
-            mRest.emplace_back(name, std::move(symbol));
+            return;
         }
+        if (!mRest) mRest = std::make_unique<std::vector<DocumentSymbol>>();
+        mRest->push_back(std::move(symbol));
     }
-    std::shared_ptr<DocumentSymbol> Find(std::string_view name) const {
-        for (const Entry& entry : *this)
-            if (sameName(entry.first, name)) return entry.second;
+    const DocumentSymbol* Find(std::string_view name) const {
+        for (const DocumentSymbol& symbol : *this)
+            if (sameName(symbol.Name, name)) return &symbol;
         return nullptr;
     }
-    std::size_t Count() const { return mHasFirst ? 1 + mRest.size() : 0; }
+    std::size_t Count() const { return mHasFirst ? 1 + (mRest ? mRest->size() : 0) : 0; }
     bool Empty() const { return !mHasFirst; }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, Count()}; }
@@ -93,10 +93,12 @@ private:
         }
         return true;
     }
-    const Entry& at(std::size_t index) const { return index == 0 ? mFirst : mRest[index - 1]; }
-    Entry& at(std::size_t index) { return index == 0 ? mFirst : mRest[index - 1]; }
+    const DocumentSymbol& at(std::size_t index) const {
+        return index == 0 ? mFirst : (*mRest)[index - 1];
+    }
+    DocumentSymbol& at(std::size_t index) { return index == 0 ? mFirst : (*mRest)[index - 1]; }
 
-    Entry mFirst;
-    std::vector<Entry> mRest;
+    DocumentSymbol mFirst{{}, 0, {}};
+    std::unique_ptr<std::vector<DocumentSymbol>> mRest;
     bool mHasFirst = false;
 };

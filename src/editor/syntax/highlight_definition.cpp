@@ -353,9 +353,8 @@ std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32strin
             std::string name = trimmedUtf8(text.substr(start, end - start));
             if (!name.empty()) {
                 if (!found) found = std::make_shared<SymbolDictionary>();
-                found->Set(name, std::make_shared<DocumentSymbol>(
-                                     name, static_cast<std::int64_t>(start),
-                                     symbols[static_cast<std::size_t>(index)]->Type()));
+                found->Set(DocumentSymbol(std::move(name), static_cast<std::int64_t>(start),
+                                          symbols[static_cast<std::size_t>(index)]->Type()));
             }
             platform::Thread::Yield();
             more = mSymbolRegex.Search(text, end, match, end == start);

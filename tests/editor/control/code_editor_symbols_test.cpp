@@ -51,13 +51,43 @@ TEST_F(SymbolTest, SymbolsAreHandedOutWithDocumentOffsets) {
     EXPECT_EQ(described,
               (std::vector<std::string>{"Foo@104:class", "a@113:function", "b@121:function"}));
     // The line's own symbol keeps its offset from the line start.
-    EXPECT_EQ(editor->lines()->getLine(1)->LineSymbols->begin()->second->Offset, 4);
+    EXPECT_EQ(editor->lines()->getLine(1)->LineSymbols->begin()->Offset, 4);
 
     // Another definition empties the set until its symbols are found.
     editor->SetSyntaxDefinition(MakeBlockDefinition());
     ASSERT_TRUE(editor->DocumentSymbols().has_value());
     EXPECT_TRUE(editor->DocumentSymbols()->empty());
     EXPECT_EQ(editor->SymbolCount(), 0);
+}
+
+// Lines below an edit keep their symbols without being highlighted again; what is handed out
+// must still count from where those lines now start.
+TEST_F(SymbolTest, HandedOutOffsetsFollowEditsAboveTheLine) {
+    auto editor = MakeHighlightedEditor("x\nfunc a\ny\nfunc b", false);
+    const struct {
+        const char* inserted;
+        std::int64_t at;
+        std::vector<std::string> expected;
+    } edits[] = {
+        {"12345", 0, {"a@12:function", "b@21:function"}},
+        {"\n\n", 1, {"a@14:function", "b@23:function"}},
+        {"zz", 16, {"a@14:function", "b@25:function"}},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.inserted);
+        editor->Insert(edit.at, edit.inserted);
+        ASSERT_TRUE(WaitForHighlighting(*editor));
+        const auto symbols = editor->DocumentSymbols();
+        ASSERT_TRUE(symbols.has_value());
+        std::vector<std::string> described;
+        for (const auto& symbol : *symbols) described.push_back(Describe(symbol));
+        std::sort(described.begin(), described.end());
+        EXPECT_EQ(described, edit.expected);
+    }
+    // The line the caret is on is looked up through the manager's own starts.
+    editor->SetCaretPos(editor->LineOffset(editor->LineCount() - 1));
+    ASSERT_TRUE(editor->CaretSymbol());
+    EXPECT_EQ(editor->CaretSymbol()->Offset, 25);
 }
 
 TEST_F(SymbolTest, SymbolAtLineLooksThroughEnclosingBlocks) {

@@ -39,9 +39,9 @@ std::string unfiltered(std::string xml) {
 std::string describe(const std::shared_ptr<SymbolDictionary>& symbols) {
     if (!symbols) return "-";
     std::string text;
-    for (const auto& [name, symbol] : *symbols) {
+    for (const DocumentSymbol& symbol : *symbols) {
         if (!text.empty()) text += ' ';
-        text += symbol->Name + '@' + std::to_string(symbol->Offset) + ':' + symbol->Type;
+        text += symbol.Name + '@' + std::to_string(symbol.Offset) + ':' + symbol.Type;
     }
     return text;
 }

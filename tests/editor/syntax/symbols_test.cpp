@@ -56,7 +56,7 @@ TEST(Symbols, FirstRuleWinsAtTheSamePosition) {
 }
 
 // The first entry is kept apart from the others: order, replacement in place and lookups must
-// not tell the two apart.
+// not tell the two apart. A replacing symbol brings its own spelling of the name.
 TEST(Symbols, DictionaryKeepsFirstFoundOrderAndReplacesInPlace) {
     const struct {
         std::vector<std::string> names;
@@ -65,27 +65,29 @@ TEST(Symbols, DictionaryKeepsFirstFoundOrderAndReplacesInPlace) {
     } cases[] = {
         {{}, {}, {}},
         {{"a"}, {"a"}, {0}},
-        {{"a", "A"}, {"a"}, {1}},
+        {{"a", "A"}, {"A"}, {1}},
         {{"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}},
-        {{"a", "b", "B", "A", "c"}, {"a", "b", "c"}, {3, 2, 4}},
+        {{"a", "b", "B", "A", "c"}, {"A", "B", "c"}, {3, 2, 4}},
+        {{"a", "b", "c", "B", "d"}, {"a", "B", "c", "d"}, {0, 3, 2, 4}},
     };
     for (const auto& test : cases) {
         SymbolDictionary dictionary;
         for (std::size_t i = 0; i < test.names.size(); ++i)
-            dictionary.Set(test.names[i], std::make_shared<DocumentSymbol>(
-                                              test.names[i], static_cast<std::int64_t>(i), "t"));
+            dictionary.Set(DocumentSymbol(test.names[i], static_cast<std::int64_t>(i), "t"));
         std::vector<std::string> order;
         std::vector<int> offsets;
-        for (const auto& [name, symbol] : dictionary) {
-            order.push_back(name);
-            offsets.push_back(static_cast<int>(symbol->Offset));
+        for (const DocumentSymbol& symbol : dictionary) {
+            order.push_back(symbol.Name);
+            offsets.push_back(static_cast<int>(symbol.Offset));
         }
         EXPECT_EQ(order, test.order);
         EXPECT_EQ(offsets, test.offsets);
         EXPECT_EQ(dictionary.Count(), test.order.size());
         EXPECT_EQ(dictionary.Empty(), test.order.empty());
-        for (std::size_t i = 0; i < test.order.size(); ++i)
+        for (std::size_t i = 0; i < test.order.size(); ++i) {
+            ASSERT_NE(dictionary.Find(test.order[i]), nullptr);
             EXPECT_EQ(dictionary.Find(test.order[i])->Offset, test.offsets[i]);
+        }
         EXPECT_EQ(dictionary.Find("missing"), nullptr);
     }
 }

@@ -13,7 +13,6 @@
 #include "editor/control/code_editor_events.h"
 #include "editor/control/code_editor_host.h"
 #include "editor/control/line_marks.h"
-#include "editor/control/line_set.h"
 #include "editor/model/data_range.h"
 #include "editor/model/i_code_editor.h"
 #include "editor/model/message_receiver.h"
@@ -509,6 +508,8 @@ protected:
     // The same on a manager the caller holds; true when the line was noted, which yields.
     bool noteLineSymbols(LineManager& lineManager, Int lineIndex);
     void LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed);
+    // Empties the set of lines that carry document symbols, marks included.
+    void clearSymbolLines();
 
     // --- Change path ---
 
@@ -680,8 +681,9 @@ protected:
     std::string trailingSuggestion;
     std::string OptionForTrailingSuggestion;
     double AutocompleteSuggestionInsertionX = 0;
-    // Lines that carry document symbols (keys); nullptr until the first is reported.
-    std::unique_ptr<LineSet> CurrentDocumentSymbols;
+    // The set of lines that carry document symbols, by its number of lines: each member is
+    // marked on itself (TextLine::inSymbolLines). Nothing until the first is reported.
+    std::optional<Int> CurrentDocumentSymbols;
     // Set by the indentation code; the highlighter reads it at the start of each run.
     std::atomic<bool> mIndentVisually{false};
     bool mKeepEntireTextIndented = false;

@@ -69,7 +69,7 @@ void CodeEditor::SetSyntaxDefinition(std::shared_ptr<HighlightDefinition> defini
         lineManager->unfoldAll();
     }
     InvalidateAllLines();
-    if (CurrentDocumentSymbols) CurrentDocumentSymbols->Clear();
+    clearSymbolLines();
     modifiedLines()->Clear();
     if (mHighlighter) {
         StopHighlighter();
@@ -165,20 +165,32 @@ void CodeEditor::noteLineSymbols(Int lineIndex) {
 }
 
 bool CodeEditor::noteLineSymbols(LineManager& lineManager, Int lineIndex) {
-    // Read in place: the highlighter reports its lines while it holds them, and most have no
-    // symbols; only a line the set takes in is held by a shared pointer.
-    const TextLine* line = lineManager.lineInPlace(lineIndex);
+    // Read in place: the highlighter reports its lines while it holds them.
+    TextLine* line = lineManager.lineInPlace(lineIndex);
     if (!line || !line->LineSymbols || line->LineSymbols->Empty()) return false;
-    if (!CurrentDocumentSymbols) CurrentDocumentSymbols = std::make_unique<LineSet>();
-    if (!CurrentDocumentSymbols->Contains(line))
-        CurrentDocumentSymbols->Insert(lineManager.getLine(lineIndex));
+    if (!CurrentDocumentSymbols) CurrentDocumentSymbols = 0;
+    if (!line->inSymbolLines) {
+        line->inSymbolLines = true;
+        ++*CurrentDocumentSymbols;
+    }
     platform::Thread::Yield();
     return true;
 }
 
 void CodeEditor::LineSymbolsRemoved(const std::vector<std::shared_ptr<TextLine>>& removed) {
     for (const auto& line : removed) {
-        if (CurrentDocumentSymbols) CurrentDocumentSymbols->Erase(line.get());
+        if (CurrentDocumentSymbols && line->inSymbolLines) {
+            line->inSymbolLines = false;
+            --*CurrentDocumentSymbols;
+        }
         platform::Thread::Yield();
     }
+}
+
+void CodeEditor::clearSymbolLines() {
+    if (!CurrentDocumentSymbols) return;
+    const auto lineManager = lines();
+    for (Int index = 0; index < lineManager->Count(); ++index)
+        lineManager->lineInPlace(index)->inSymbolLines = false;
+    CurrentDocumentSymbols = 0;
 }

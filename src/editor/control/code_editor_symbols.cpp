@@ -20,13 +20,13 @@ std::shared_ptr<DocumentSymbol> firstSymbol(const std::shared_ptr<TextLine>& lin
 std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> CodeEditor::DocumentSymbols() {
     if (!CurrentDocumentSymbols) return std::nullopt;
     std::vector<std::shared_ptr<DocumentSymbol>> symbols;
-    if (CurrentDocumentSymbols->Empty()) return symbols;
+    if (*CurrentDocumentSymbols == 0) return symbols;
     // The lines of the set are read through the manager, in the text's order: a line below an
     // edit keeps its symbols without being highlighted again, and only the manager knows where
     // it starts now.
     const auto lineManager = lines();
     for (Int index = 0; index < lineManager->Count(); ++index) {
-        if (!CurrentDocumentSymbols->Contains(lineManager->lineInPlace(index))) continue;
+        if (!lineManager->lineInPlace(index)->inSymbolLines) continue;
         const auto line = lineManager->getLine(index);
         if (!line->LineSymbols) continue;
         for (const DocumentSymbol& symbol : *line->LineSymbols)
@@ -37,7 +37,7 @@ std::optional<std::vector<std::shared_ptr<DocumentSymbol>>> CodeEditor::Document
 }
 
 CodeEditor::Int CodeEditor::SymbolCount() {
-    return CurrentDocumentSymbols ? static_cast<Int>(CurrentDocumentSymbols->Size()) : 0;
+    return CurrentDocumentSymbols.value_or(0);
 }
 
 std::shared_ptr<DocumentSymbol> CodeEditor::SymbolAtLine(Int line) {

@@ -167,6 +167,9 @@ public:
     bool showInvisible = false;
     // False while the line is hidden inside a folded block.
     bool visible = true;
+    // Held in its editor's set of lines that carry document symbols; the editor keeps their
+    // number. A mark on the line costs no memory, where a set would grow with every such line.
+    bool inSymbolLines = false;
     // Added to every segment the line paints. Bits of one byte, as is the line's own state
     // below: only the painting and editing thread writes them.
     bool Bold : 1 = false;

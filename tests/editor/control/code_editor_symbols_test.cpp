@@ -58,6 +58,10 @@ TEST_F(SymbolTest, SymbolsAreHandedOutWithDocumentOffsets) {
     ASSERT_TRUE(editor->DocumentSymbols().has_value());
     EXPECT_TRUE(editor->DocumentSymbols()->empty());
     EXPECT_EQ(editor->SymbolCount(), 0);
+    // Once the new definition has highlighted the text, the same lines count again.
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_EQ(editor->SymbolCount(), 2);
+    EXPECT_EQ(editor->DocumentSymbols()->size(), 3u);
 }
 
 // Lines below an edit keep their symbols without being highlighted again; what is handed out
@@ -84,6 +88,15 @@ TEST_F(SymbolTest, HandedOutOffsetsFollowEditsAboveTheLine) {
         std::sort(described.begin(), described.end());
         EXPECT_EQ(described, edit.expected);
     }
+    // A line taken out takes its symbols with it.
+    editor->Replace(editor->LineOffset(3), editor->LineOffset(4) - editor->LineOffset(3), "",
+                    false);
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_EQ(editor->SymbolCount(), 1);
+    EXPECT_EQ(editor->DocumentSymbols()->size(), 1u);
+    editor->Insert(editor->LineOffset(3), "func a\n");
+    ASSERT_TRUE(WaitForHighlighting(*editor));
+    EXPECT_EQ(editor->SymbolCount(), 2);
     // The line the caret is on is looked up through the manager's own starts.
     editor->SetCaretPos(editor->LineOffset(editor->LineCount() - 1));
     ASSERT_TRUE(editor->CaretSymbol());

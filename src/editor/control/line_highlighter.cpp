@@ -95,9 +95,11 @@ void LineHighlighter::RunBody() {
             platform::Thread::Yield();
         }
     } catch (const platform::ThreadEndException&) {
+        requeueTaken();
         requeueBatch();
         throw;
     } catch (const std::exception& error) {
+        requeueTaken();
         requeueBatch();
         // An exception must not leave the thread; the next change starts a new run.
         platform::DebugOutput(std::string("Background highlighting stopped: ") + error.what());
@@ -169,13 +171,21 @@ void LineHighlighter::ProcessDirtyLines() {
             bool emptied = false;
             int done = 0;
             do {
-                Int line = 0;
-                if (!changedLines->RemoveNextLine(line)) {
-                    emptied = true;
-                    break;
+                // The set's lock is taken once for a run of lines, not once per line.
+                if (mTakenNext == mTakenEnd) {
+                    Int first = 0;
+                    const Int taken = changedLines->TakeFirstLines(SliceLines - done, first);
+                    if (taken == 0) {
+                        emptied = true;
+                        break;
+                    }
+                    mTakenNext = first;
+                    mTakenEnd = first + taken;
                 }
-                highlightLocked(*lineManager, line);
+                highlightLocked(*lineManager, mTakenNext++);
             } while (++done < SliceLines && withinSlice(done, sliceEnd));
+            // Given back while the lines are still locked, so their indexes still hold.
+            requeueTaken();
             flushHighlighted();
             if (emptied) return;
         }
@@ -220,8 +230,10 @@ void LineHighlighter::highlightLocked(LineManager& lineManager, Int lineIndex) {
     try {
         highlightLine(lineManager, *line, lineIndex);
     } catch (const platform::ThreadEndException&) {
-        // Stopped part-way: the line goes back into the set, so the next run finishes it.
+        // Stopped part-way: the line goes back into the set, so the next run finishes it, and
+        // so do the lines taken after it.
         changedLines->AddRange(lineIndex, 1);
+        requeueTaken();
         throw;
     }
 }
@@ -260,12 +272,25 @@ void LineHighlighter::highlightLine(LineManager& lineManager, TextLine& line, In
         // anyway; a context that carries into it makes sure. Nothing carried (a text without a
         // definition) leaves it alone, or one edit would walk the whole text.
         if (carried) {
-            changedLines->AddRange(lineIndex + 1, 1);
+            markDirty(lineIndex + 1);
             mOwnerRaw->InvalidateLine(lineIndex + 1);
         }
         return;
     }
-    if (!startsFrom(*next, carried)) changedLines->AddRange(lineIndex + 1, 1);
+    if (!startsFrom(*next, carried)) markDirty(lineIndex + 1);
+}
+
+void LineHighlighter::markDirty(Int lineIndex) {
+    // A line the run has taken and not yet reached is highlighted anyway.
+    if (lineIndex >= mTakenNext && lineIndex < mTakenEnd) return;
+    changedLines->AddRange(lineIndex, 1);
+}
+
+void LineHighlighter::requeueTaken() {
+    const Int first = mTakenNext;
+    const Int count = mTakenEnd - mTakenNext;
+    mTakenNext = mTakenEnd = 0;
+    changedLines->AddRange(first, count);
 }
 
 void LineHighlighter::LineHighlighted(Int lineIndex, Int count) {

@@ -103,6 +103,10 @@ private:
     // A stop ends the run before the batch is sent: its lines are highlighted again later, so
     // their repaint and symbols are not lost.
     void requeueBatch();
+    // Marks a line dirty unless the run has taken it and not yet reached it.
+    void markDirty(Int lineIndex);
+    // Puts the taken lines not yet reached back into the set.
+    void requeueTaken();
 
     std::shared_ptr<GapBuffer> buffer;
     std::shared_ptr<ModifiedLineRangeManager> changedLines;
@@ -120,5 +124,9 @@ private:
     // The highlighted lines not yet reported: [mBatchFirst, mBatchFirst + mBatchCount).
     Int mBatchFirst = 0;
     Int mBatchCount = 0;
+    // The lines taken out of the dirty-line set and not yet highlighted: [mTakenNext,
+    // mTakenEnd). Only inside a slice of the run, which holds the lines; empty otherwise.
+    Int mTakenNext = 0;
+    Int mTakenEnd = 0;
     std::atomic<bool> mRunActive{false};
 };

@@ -1,5 +1,6 @@
 #include "editor/model/modified_line_range_manager.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/run_baton.h"
@@ -101,6 +102,19 @@ bool ModifiedLineRangeManager::RemoveNextLine(std::int64_t& line) {
     line = mRanges.front().Offset();
     removeLocked(line);
     return true;
+}
+
+std::int64_t ModifiedLineRangeManager::TakeFirstLines(std::int64_t most, std::int64_t& first) {
+    if (most <= 0) return 0;
+    auto lock = enter();
+    if (mRanges.empty()) return 0;
+    DataRange& range = mRanges.front();
+    first = range.Offset();
+    const std::int64_t taken = std::min(most, range.Length());
+    range.SetOffset(first + taken);
+    range.SetLength(range.Length() - taken);
+    if (range.Length() == 0) mRanges.erase(mRanges.begin());
+    return taken;
 }
 
 void ModifiedLineRangeManager::Clear() {

@@ -22,6 +22,9 @@ public:
     bool RemoveLine(std::int64_t line);
     // Takes out the smallest dirty line; false, line untouched, when none is left.
     bool RemoveNextLine(std::int64_t& line);
+    // Takes out up to `most` lines from the start of the first range, in one step: the lines
+    // first, first + 1, ... Returns how many (0, first untouched, when none is left).
+    std::int64_t TakeFirstLines(std::int64_t most, std::int64_t& first);
     std::int64_t RangeCount() const;
     // A copy of the ranges, for tests and diagnostics.
     std::vector<DataRange> Ranges() const;

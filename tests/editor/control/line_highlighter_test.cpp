@@ -177,6 +177,30 @@ TEST_F(HighlighterTest, StoppingEndsTheRunAndFreesTheLines) {
         ASSERT_TRUE(editor->lines()->getLine(line)->highlighted) << line;
 }
 
+// Lines whose start is known (every line marked changed) are not re-added by the line above
+// them: a run stopped inside a line must leave every line it has not finished in the set, with
+// no gap, wherever the stop finds it.
+TEST_F(HighlighterTest, AStopInsideALineLeavesEveryUnfinishedLineInTheSet) {
+    const std::int64_t count = 3000;
+    std::string text;
+    for (std::int64_t i = 0; i < count; ++i) text += "func f" + std::to_string(i) + "\n";
+    text.pop_back();
+    for (const int turns : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE(turns);
+        auto editor = MakeOpenEditor();
+        editor->SetSyntaxDefinition(control_test::MakeBlockDefinition());
+        editor->SetText(text);
+        ASSERT_TRUE(WaitForHighlighting(*editor));
+        editor->ReHighlight();
+        for (int i = 0; i < turns; ++i) platform::Thread::Yield();
+        ASSERT_TRUE(editor->HighLighterTaskBusy());
+        editor->StopHighlighter();
+        const auto ranges = editor->modifiedLines()->Ranges();
+        ASSERT_EQ(ranges.size(), 1u);
+        EXPECT_EQ(ranges.front().EndOffset(), count);
+    }
+}
+
 // The run locks the lines one line at a time, in both indentation modes: an edit goes in
 // between two lines of a run instead of waiting for it, and highlights the caret line itself.
 TEST_F(HighlighterTest, AnEditDuringARunGoesInBetweenTwoLines) {

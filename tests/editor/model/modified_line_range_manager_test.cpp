@@ -100,6 +100,32 @@ TEST(ModifiedLineRangeManagerTest, DrainingGivesLinesInOrderThenNone) {
     EXPECT_FALSE(set.RemoveNextLine(line));
 }
 
+TEST(ModifiedLineRangeManagerTest, TakingFirstLinesTakesFromTheFirstRangeOnly) {
+    struct Case {
+        Ranges before;
+        std::int64_t most;
+        std::int64_t taken;
+        std::int64_t first;
+        Ranges after;
+    };
+    const Case cases[] = {
+        {{{3, 5}, {10, 2}}, 2, 2, 3, {{5, 3}, {10, 2}}},
+        {{{3, 5}, {10, 2}}, 5, 5, 3, {{10, 2}}},
+        {{{3, 5}, {10, 2}}, 100, 5, 3, {{10, 2}}},
+        {{{3, 1}}, 256, 1, 3, {}},
+        {{{3, 5}}, 0, 0, -1, {{3, 5}}},
+        {{}, 4, 0, -1, {}},
+    };
+    for (const Case& c : cases) {
+        ModifiedLineRangeManager set;
+        fill(set, c.before);
+        std::int64_t first = -1;
+        EXPECT_EQ(set.TakeFirstLines(c.most, first), c.taken);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(rangesOf(set), c.after);
+    }
+}
+
 // The editor adds while the highlighter drains: every line added comes out exactly once.
 void checkAddingWhileDraining(bool cooperative) {
     ModifiedLineRangeManager set;

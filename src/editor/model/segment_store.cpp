@@ -63,6 +63,33 @@ const SegmentStyle& SegmentStyles::At(std::uint16_t index) {
 
 namespace {
 
+void encodeEntry(unsigned char* at, const PackedSegment& value, SegmentForm form) {
+    if (form == SegmentForm::Compact) {
+        at[0] = static_cast<unsigned char>(value.offset);
+        at[1] = static_cast<unsigned char>(value.length);
+        at[2] = static_cast<unsigned char>(value.style);
+        at[3] = static_cast<unsigned char>((value.type & 7U) | (value.reserved << 3));
+        return;
+    }
+    if (form == SegmentForm::Wide) {
+        std::memcpy(at, &value, sizeof value);
+        return;
+    }
+    const NarrowSegment narrow{static_cast<std::uint16_t>(value.offset),
+                               static_cast<std::uint16_t>(value.length), value.style, value.type,
+                               value.reserved};
+    std::memcpy(at, &narrow, sizeof narrow);
+}
+
+// Entries from one form into another, one by one.
+void convertEntries(const unsigned char* from, SegmentForm fromForm, unsigned char* to,
+                    SegmentForm toForm, std::size_t count) {
+    const std::size_t fromBytes = SegmentEntryBytes(fromForm);
+    const std::size_t toBytes = SegmentEntryBytes(toForm);
+    for (std::size_t i = 0; i < count; ++i)
+        encodeEntry(to + i * toBytes, DecodeSegmentEntry(from + i * fromBytes, fromForm), toForm);
+}
+
 TextSegment segmentOf(const PackedSegment& packed, float width) {
     const SegmentStyle& style = SegmentStyles::At(packed.style);
     TextSegment segment(packed.offset, packed.length, packed.type, style.textColor,
@@ -79,24 +106,31 @@ void SegmentStore::setCapacity(std::size_t entries) {
 }
 
 PackedSegment SegmentStore::entry(std::size_t index) const {
-    return DecodeSegmentEntry(entryAt(index), mWide != 0);
+    return DecodeSegmentEntry(entryAt(index), form());
 }
 
+// In a compact store only cuts write (pop_back, resize): they lower a repeat count, so the
+// entry still fits.
 void SegmentStore::setEntry(std::size_t index, const PackedSegment& value) {
-    unsigned char* at = entryAt(index);
-    if (mWide) {
-        std::memcpy(at, &value, sizeof value);
-        return;
-    }
-    const NarrowSegment narrow{static_cast<std::uint16_t>(value.offset),
-                               static_cast<std::uint16_t>(value.length), value.style, value.type,
-                               value.reserved};
-    std::memcpy(at, &narrow, sizeof narrow);
+    encodeEntry(entryAt(index), value, form());
 }
 
 std::uint32_t SegmentStore::repeatOf(std::size_t index) const {
-    // The repeat count is the last byte in both forms.
-    return entryAt(index)[stride() - 1];
+    // The repeat count is (the high bits of) the last byte in every form.
+    const unsigned char last = entryAt(index)[stride() - 1];
+    return form() == SegmentForm::Compact ? last >> 3 : last;
+}
+
+bool SegmentStore::fitsCompact() const {
+    if (form() != SegmentForm::Narrow) return false;
+    for (std::size_t i = 0; i < mEntries; ++i) {
+        NarrowSegment narrow;
+        std::memcpy(&narrow, entryAt(i), sizeof narrow);
+        if ((narrow.offset | narrow.length | narrow.style) > 0xFF || narrow.type > 7 ||
+            narrow.repeat > MaxCompactRepeat)
+            return false;
+    }
+    return true;
 }
 
 PackedSegment SegmentStore::memberOf(std::size_t entryIndex, std::uint32_t member) const {
@@ -118,12 +152,13 @@ void SegmentStore::locate(std::size_t index, std::size_t& entryIndex, std::uint3
         member = repeatOf(entryIndex);
         return;
     }
-    // The repeat count is the last byte of an entry.
+    // The repeat count is (the high bits of) the last byte of an entry.
     const std::size_t step = stride();
+    const unsigned shift = form() == SegmentForm::Compact ? 3 : 0;
     const unsigned char* repeat = entryAt(0) + step - 1;
     std::size_t first = 0;
     for (entryIndex = 0;; ++entryIndex, repeat += step) {
-        const std::size_t next = first + *repeat + 1;
+        const std::size_t next = first + (*repeat >> shift) + 1;
         if (index < next) break;
         first = next;
     }
@@ -160,12 +195,14 @@ void SegmentStore::appendSlow(std::int64_t offset, std::int64_t length, std::int
         }
         mWidths[std::size_t{mSize} + 1] = -1.0F;
     }
+    if (form() == SegmentForm::Compact)
+        grow(std::max<std::size_t>(mEntries + 1, 8), SegmentForm::Narrow);
     if (joinLastRun(offset, length, type, style)) return;
     const bool fits = packed.offset <= 0xFFFF && packed.length <= 0xFFFF;
-    if (!fits && !mWide) {
-        grow(std::max<std::size_t>(mEntries + 1, 8), true);
+    if (!fits && form() != SegmentForm::Wide) {
+        grow(std::max<std::size_t>(mEntries + 1, 8), SegmentForm::Wide);
     } else if (mEntries == capacity()) {
-        grow(capacity() < 8 ? 8 : capacity() * 2, mWide);
+        grow(capacity() < 8 ? 8 : capacity() * 2, form());
     }
     setEntry(mEntries, packed);
     ++mEntries;
@@ -181,10 +218,10 @@ void SegmentStore::clear() {
     mSize = 0;
     mEntries = 0;
     mWidths.reset();
-    // Room of a wide line serves narrow entries as well.
-    if (mWide) {
-        const std::size_t bytes = capacity() * sizeof(PackedSegment);
-        mWide = 0;
+    // Room of a wide or compact line serves narrow entries as well.
+    if (form() != SegmentForm::Narrow) {
+        const std::size_t bytes = capacity() * stride();
+        mForm = 0;
         if (mRoom) setCapacity(bytes / sizeof(NarrowSegment));
     }
 }
@@ -223,28 +260,22 @@ void SegmentStore::releaseRoom() {
     mBorrowed = 0;
 }
 
-void SegmentStore::grow(std::size_t capacity, bool wide) {
-    const bool wasWide = mWide != 0;
+void SegmentStore::grow(std::size_t capacity, SegmentForm form) {
+    const SegmentForm was = this->form();
     unsigned char* old = mRoom;
     const bool oldBorrowed = mBorrowed != 0;
-    const std::size_t entryBytes = wide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
+    const std::size_t entryBytes = SegmentEntryBytes(form);
     auto* room = new unsigned char[HeaderBytes + capacity * entryBytes];
     mRoom = room;
     mBorrowed = 0;
     setCapacity(capacity);
-    if (wide == wasWide) {
-        if (old) std::memcpy(room + HeaderBytes, old + HeaderBytes, mEntries * entryBytes);
-    } else {
-        // Narrow entries widened one by one.
-        for (std::size_t i = 0; i < mEntries; ++i) {
-            NarrowSegment narrow;
-            std::memcpy(&narrow, old + HeaderBytes + i * sizeof narrow, sizeof narrow);
-            const PackedSegment value{narrow.offset, narrow.length, narrow.style, narrow.type,
-                                      narrow.repeat};
-            std::memcpy(room + HeaderBytes + i * sizeof value, &value, sizeof value);
-        }
-        mWide = 1;
+    if (old) {
+        if (form == was)
+            std::memcpy(room + HeaderBytes, old + HeaderBytes, mEntries * entryBytes);
+        else
+            convertEntries(old + HeaderBytes, was, room + HeaderBytes, form, mEntries);
     }
+    mForm = static_cast<std::uint32_t>(form);
     if (!oldBorrowed) delete[] old;
 }
 
@@ -269,7 +300,9 @@ void SegmentStore::SetWidth(std::size_t index, float width) {
 void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
     if (this == &other) return;
     mWidths.reset();
-    const std::size_t entryBytes = other.stride();
+    // Kept lines take the compact form where they fit: most lines are short and use few looks.
+    const SegmentForm kept = other.fitsCompact() ? SegmentForm::Compact : other.form();
+    const std::size_t entryBytes = SegmentEntryBytes(kept);
     const std::size_t bytes = other.mEntries * entryBytes;
     // A line that had more segments keeps its room: it is highlighted again after every edit.
     if (bytes > capacity() * stride()) {
@@ -284,9 +317,14 @@ void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
     }
     if (mRoom) {
         const std::size_t roomBytes = capacity() * stride();
-        mWide = other.mWide;
+        mForm = static_cast<std::uint32_t>(kept);
         setCapacity(std::max(roomBytes, bytes) / entryBytes);
-        if (bytes > 0) std::memcpy(mRoom + HeaderBytes, other.mRoom + HeaderBytes, bytes);
+        if (kept == other.form()) {
+            if (bytes > 0) std::memcpy(mRoom + HeaderBytes, other.mRoom + HeaderBytes, bytes);
+        } else {
+            convertEntries(other.mRoom + HeaderBytes, other.form(), mRoom + HeaderBytes, kept,
+                           other.mEntries);
+        }
     }
     mEntries = other.mEntries;
     mSize = other.mSize;
@@ -299,10 +337,10 @@ SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
     mWidths = std::move(other.mWidths);
     mSize = std::exchange(other.mSize, 0);
     mEntries = other.mEntries;
-    mWide = other.mWide;
+    mForm = other.mForm;
     mBorrowed = other.mBorrowed;
     other.mEntries = 0;
-    other.mWide = 0;
+    other.mForm = 0;
     other.mBorrowed = 0;
     return *this;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -69,9 +70,25 @@ struct NarrowSegment {
     std::uint8_t repeat;
 };
 
-// A stored entry (narrow or wide) as a value, `reserved` holding its repeat count.
-inline PackedSegment DecodeSegmentEntry(const unsigned char* at, bool wide) {
-    if (wide) {
+// How a line stores its entries. Narrow takes 8 bytes (NarrowSegment) and wide 12
+// (PackedSegment). Compact takes 4: an offset, a length and a look of 8 bits each, then the
+// kind in the low 3 bits of the last byte and the repeat count in its high 5. A line's
+// segments are stored compact when they are assigned and all fit; any change widens them to
+// narrow first.
+enum class SegmentForm : std::uint8_t { Narrow = 0, Wide = 1, Compact = 2 };
+
+inline constexpr std::size_t SegmentEntryBytes(SegmentForm form) {
+    return form == SegmentForm::Wide ? sizeof(PackedSegment)
+           : form == SegmentForm::Compact ? 4
+                                          : sizeof(NarrowSegment);
+}
+
+// A stored entry as a value, `reserved` holding its repeat count.
+inline PackedSegment DecodeSegmentEntry(const unsigned char* at, SegmentForm form) {
+    if (form == SegmentForm::Compact)
+        return {at[0], at[1], at[2], static_cast<std::uint8_t>(at[3] & 7U),
+                static_cast<std::uint8_t>(at[3] >> 3)};
+    if (form == SegmentForm::Wide) {
         PackedSegment value;
         std::memcpy(&value, at, sizeof value);
         return value;
@@ -115,7 +132,7 @@ public:
         // At the first segment for index 0, else past the last.
         Cursor(const SegmentStore* store, std::size_t index)
             : mStore(store), mIndex(static_cast<std::uint32_t>(index)) {
-            mWide = store->mWide != 0;
+            mForm = store->form();
             if (index == 0 && store->mSize > 0) {
                 mAt = store->entryAt(0);
                 load();
@@ -137,13 +154,13 @@ public:
                 mCurrent.offset += mCurrent.length;
                 return;
             }
-            mAt += mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment);
+            mAt += SegmentEntryBytes(mForm);
             if (mIndex < mStore->mSize) load();
         }
 
     private:
         void load() {
-            mCurrent = DecodeSegmentEntry(mAt, mWide);
+            mCurrent = DecodeSegmentEntry(mAt, mForm);
             mLeft = mCurrent.reserved;
             mCurrent.reserved = 0;
         }
@@ -154,7 +171,7 @@ public:
         // Members of the current entry still to come.
         std::uint32_t mLeft = 0;
         std::uint32_t mIndex;
-        bool mWide = false;
+        SegmentForm mForm = SegmentForm::Narrow;
     };
 
     class const_iterator {
@@ -184,7 +201,8 @@ public:
     // Keeps the room for reuse; the widths go.
     void clear();
     void reserve(std::size_t count) {
-        if (count > capacity()) grow(count, mWide);
+        if (count > capacity() || form() == SegmentForm::Compact)
+            grow(std::max(count, capacity()), growingForm());
     }
     // Drops the segments from `count` on; never grows.
     void resize(std::size_t count);
@@ -206,7 +224,7 @@ public:
     // appends every segment of every line through it.
     void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
         if (!mWidths && joinLastRun(offset, length, type, style)) return;
-        if (mWide || mWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
+        if (mForm != 0 || mWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
             static_cast<std::uint64_t>(offset) > 0xFFFF ||
             static_cast<std::uint64_t>(length) > 0xFFFF)
             return appendSlow(offset, length, type, style);
@@ -233,9 +251,10 @@ public:
     // Takes the other store's segments (not their widths) into room of their exact size, from
     // the arena when one is given; the other's buffer stays with it for reuse.
     void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
-    // Entries held, and whether they take 12 bytes each: for tests and measurements.
+    // Entries held, and how they are stored: for tests and measurements.
     std::size_t EntryCount() const { return mEntries; }
-    bool IsWide() const { return mWide != 0; }
+    bool IsWide() const { return form() == SegmentForm::Wide; }
+    bool IsCompact() const { return form() == SegmentForm::Compact; }
     // The raw room (capacity, then entries).
     const unsigned char* data() const { return mRoom; }
 
@@ -243,9 +262,17 @@ private:
     // The room starts with its capacity in entries, then the entries.
     static constexpr std::size_t HeaderBytes = 4;
     static constexpr std::uint32_t MaxRepeat = 255;
-    static constexpr std::uint32_t MaxEntries = (1U << 30) - 1;
+    static constexpr std::uint32_t MaxCompactRepeat = 31;
+    static constexpr std::uint32_t MaxEntries = (1U << 29) - 1;
 
-    std::size_t stride() const { return mWide ? sizeof(PackedSegment) : sizeof(NarrowSegment); }
+    SegmentForm form() const { return static_cast<SegmentForm>(mForm); }
+    // The form entries take once the line changes: compact ones widen to narrow.
+    SegmentForm growingForm() const {
+        return form() == SegmentForm::Compact ? SegmentForm::Narrow : form();
+    }
+    std::size_t stride() const { return SegmentEntryBytes(form()); }
+    // Whether every entry fits the compact form.
+    bool fitsCompact() const;
     std::size_t capacity() const {
         if (!mRoom) return 0;
         std::uint32_t entries = 0;
@@ -256,14 +283,15 @@ private:
     void appendSlow(std::int64_t offset, std::int64_t length, std::int64_t type,
                     std::uint16_t style);
     // A single blank directly after a blank (or a run of them) of its kind and look joins that
-    // entry; the repeat count is the last byte of an entry in both forms.
+    // entry; the repeat count is the last byte of a narrow or a wide entry. Compact entries
+    // are widened by the caller first.
     bool joinLastRun(std::int64_t offset, std::int64_t length, std::int64_t type,
                      std::uint16_t style) {
-        if (mEntries == 0 || length != 1 ||
+        if (mEntries == 0 || length != 1 || form() == SegmentForm::Compact ||
             (type != TextSegment::TypeSpace && type != TextSegment::TypeTab))
             return false;
         unsigned char* at = entryAt(mEntries - 1);
-        const PackedSegment last = DecodeSegmentEntry(at, mWide != 0);
+        const PackedSegment last = DecodeSegmentEntry(at, form());
         if (last.type != type || last.style != style || last.length != 1 ||
             last.reserved >= MaxRepeat || std::int64_t{last.offset} + last.reserved + 1 != offset)
             return false;
@@ -281,7 +309,8 @@ private:
     PackedSegment memberOf(std::size_t entry, std::uint32_t member) const;
     // The entry holding segment `index` and its place within it.
     void locate(std::size_t index, std::size_t& entryIndex, std::uint32_t& member) const;
-    void grow(std::size_t capacity, bool wide);
+    // New room of its own for `capacity` entries in the given form, the entries converted.
+    void grow(std::size_t capacity, SegmentForm form);
     void releaseRoom();
     std::size_t widthCapacity() const;
 
@@ -290,8 +319,9 @@ private:
     // was measured.
     std::unique_ptr<float[]> mWidths;
     std::uint32_t mSize = 0;
-    std::uint32_t mEntries : 30 = 0;
-    std::uint32_t mWide : 1 = 0;
+    std::uint32_t mEntries : 29 = 0;
+    // A SegmentForm.
+    std::uint32_t mForm : 2 = 0;
     // The room comes from an arena, which frees it.
     std::uint32_t mBorrowed : 1 = 0;
 };

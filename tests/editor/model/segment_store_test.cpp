@@ -193,6 +193,77 @@ TEST(SegmentStoreRuns, AssignFromKeepsTheSegments) {
               Segs({{0, 3, Text, 0}, {3, 1, Space, 0}, {4, 1, Space, 0}, {5, 2, Text, 0}}));
 }
 
+// A kept line takes 4-byte entries when every offset, length and look fits in 8 bits and no
+// run is longer than 32 blanks; one value past any limit keeps the 8-byte form.
+TEST(SegmentStoreCompact, AssignedLinesTakeTheCompactFormWhereTheyFit) {
+    constexpr std::int64_t Placeholder = TextSegment::TypePlaceholder;
+    const struct {
+        std::string name;
+        Segs segments;
+        bool compact;
+    } cases[] = {
+        {"every field at its limit", {{0, 200, Text, 255}, {200, 55, Placeholder, 3}}, true},
+        {"a length of 256", {{0, 256, Text, 0}}, false},
+        {"an offset of 256", {{0, 200, Text, 0}, {200, 56, Text, 0}, {256, 1, Text, 0}}, false},
+        {"a look of 256", {{0, 2, Text, 256}}, false},
+        {"a run of 32 blanks", joined({blanks(0, 32, Space), {{32, 3, LineEnd, 0}}}), true},
+        {"a run of 33 blanks", blanks(0, 33, Tab), false},
+        {"no segment takes no room", {}, false},
+    };
+    SegmentArena arena;
+    for (const auto& c : cases) {
+        const SegmentStore source = storeWith(c.segments);
+        SegmentStore kept;
+        kept.AssignFrom(source, &arena);
+        EXPECT_EQ(kept.IsCompact(), c.compact) << c.name;
+        EXPECT_FALSE(source.IsCompact()) << c.name;
+        EXPECT_EQ(readBack(kept), c.segments) << c.name;
+    }
+}
+
+// A compact line that changes widens first: cuts, appends after them, a changed last segment
+// and a cleared line all read back as on a line that was never compact.
+TEST(SegmentStoreCompact, ChangesToACompactLineReadBackAsAppended) {
+    std::vector<StoreCase> cases = storeCases();
+    cases.push_back({"runs up to the compact limit",
+                     joined({blanks(0, 32, Space), {{32, 4, Text, 7}}, blanks(36, 5, Tab)}), 3});
+    SegmentArena arena;
+    for (const StoreCase& c : cases) {
+        const SegmentStore source = storeWith(c.segments);
+        for (std::size_t keep = 0; keep <= c.segments.size(); ++keep) {
+            const Segs prefix(c.segments.begin(), c.segments.begin() + keep);
+            SegmentStore resized;
+            resized.AssignFrom(source, &arena);
+            resized.resize(keep);
+            EXPECT_EQ(readBack(resized), prefix) << c.name << " resize " << keep;
+            SegmentStore popped;
+            popped.AssignFrom(source, &arena);
+            while (popped.size() > keep) popped.pop_back();
+            EXPECT_EQ(readBack(popped), prefix) << c.name << " pop_back " << keep;
+            for (std::size_t i = keep; i < c.segments.size(); ++i) {
+                const auto& [offset, length, type, style] = c.segments[i];
+                popped.Append(offset, length, type, style);
+            }
+            EXPECT_EQ(readBack(popped), c.segments) << c.name << " again from " << keep;
+            EXPECT_EQ(popped.EntryCount(), source.EntryCount()) << c.name << " runs joined";
+        }
+        if (c.segments.empty()) continue;
+        SegmentStore changed;
+        changed.AssignFrom(source, &arena);
+        PackedSegment last = changed.Packed(changed.size() - 1);
+        last.style = 300;
+        changed.SetBack(last);
+        Segs expected = c.segments;
+        std::get<3>(expected.back()) = 300;
+        EXPECT_EQ(readBack(changed), expected) << c.name << " SetBack";
+        SegmentStore cleared;
+        cleared.AssignFrom(source, &arena);
+        cleared.clear();
+        cleared.Append(0, 300, Text, 1);
+        EXPECT_EQ(readBack(cleared), Segs({{0, 300, Text, 1}})) << c.name << " cleared";
+    }
+}
+
 // A line of 70,000 characters: a segment longer than 16 bits and offsets beyond them switch
 // the store to wide entries, and everything reads back exactly, through copies and cuts.
 TEST(SegmentStoreWide, LongLinesReadBackExactly) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -81,9 +82,32 @@ void encodeEntry(unsigned char* at, const PackedSegment& value, SegmentForm form
     std::memcpy(at, &narrow, sizeof narrow);
 }
 
+// A narrow entry read as one word: offset, length and look in bytes 0-1, 2-3 and 4-5, the
+// kind in byte 6 and the repeat count in byte 7. The bits that must be clear for the compact
+// form: the high byte of each 16-bit field, kinds above 7 and repeat counts above 31.
+static_assert(sizeof(NarrowSegment) == 8 && std::endian::native == std::endian::little);
+constexpr std::uint64_t BeyondCompact = 0xE0F8FF00FF00FF00ULL;
+
+std::uint64_t narrowWord(const unsigned char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
 // Entries from one form into another, one by one.
 void convertEntries(const unsigned char* from, SegmentForm fromForm, unsigned char* to,
                     SegmentForm toForm, std::size_t count) {
+    if (fromForm == SegmentForm::Narrow && toForm == SegmentForm::Compact) {
+        // Every line that is kept goes this way: one word in, one out.
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t word = narrowWord(from + i * 8);
+            const auto compact = static_cast<std::uint32_t>(
+                (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) |
+                ((word >> 24) & 0x07000000) | (((word >> 56) & 0x1F) << 27));
+            std::memcpy(to + i * 4, &compact, sizeof compact);
+        }
+        return;
+    }
     const std::size_t fromBytes = SegmentEntryBytes(fromForm);
     const std::size_t toBytes = SegmentEntryBytes(toForm);
     for (std::size_t i = 0; i < count; ++i)
@@ -122,15 +146,11 @@ std::uint32_t SegmentStore::repeatOf(std::size_t index) const {
 }
 
 bool SegmentStore::fitsCompact() const {
+    static_assert(MaxCompactRepeat == 31, "BeyondCompact holds the limit");
     if (form() != SegmentForm::Narrow) return false;
-    for (std::size_t i = 0; i < mEntries; ++i) {
-        NarrowSegment narrow;
-        std::memcpy(&narrow, entryAt(i), sizeof narrow);
-        if ((narrow.offset | narrow.length | narrow.style) > 0xFF || narrow.type > 7 ||
-            narrow.repeat > MaxCompactRepeat)
-            return false;
-    }
-    return true;
+    std::uint64_t all = 0;
+    for (std::size_t i = 0; i < mEntries; ++i) all |= narrowWord(entryAt(i));
+    return (all & BeyondCompact) == 0;
 }
 
 PackedSegment SegmentStore::memberOf(std::size_t entryIndex, std::uint32_t member) const {

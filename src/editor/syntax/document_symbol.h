@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class CellPool;
+
 // A named thing of the document (a function, a class) found by a symbol rule.
 class DocumentSymbol {
 public:
@@ -27,6 +29,10 @@ public:
 // the object itself: a line's symbols cost one allocation, made beside their count.
 class SymbolDictionary {
 public:
+    // A new, empty dictionary in a cell of SymbolDictionaryPool: a whole text's lines with
+    // symbols take their dictionaries from a few large blocks.
+    static std::shared_ptr<SymbolDictionary> Make();
+
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -102,3 +108,6 @@ private:
     std::unique_ptr<std::vector<DocumentSymbol>> mRest;
     bool mHasFirst = false;
 };
+
+// The cells the dictionaries of lines are made in.
+CellPool& SymbolDictionaryPool();

@@ -352,7 +352,7 @@ std::shared_ptr<SymbolDictionary> HighlightDefinition::ScanSymbols(std::u32strin
             if (index < 0 || static_cast<std::size_t>(index) >= symbols.size()) break;
             std::string name = trimmedUtf8(text.substr(start, end - start));
             if (!name.empty()) {
-                if (!found) found = std::make_shared<SymbolDictionary>();
+                if (!found) found = SymbolDictionary::Make();
                 found->Set(DocumentSymbol(std::move(name), static_cast<std::int64_t>(start),
                                           symbols[static_cast<std::size_t>(index)]->Type()));
             }

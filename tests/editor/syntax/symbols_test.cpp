@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/model/cell_pool.h"
 #include "editor/syntax/document_symbol.h"
 #include "editor/syntax/highlight_definition.h"
 
@@ -53,6 +54,21 @@ TEST(Symbols, FirstRuleWinsAtTheSamePosition) {
     auto found = definition->ScanSymbols(U"main");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Find("main")->Type, "first");
+}
+
+// A line's dictionary takes one cell of the dictionaries' pool (the shared count included),
+// and gives it back with the last pointer.
+TEST(Symbols, ALinesDictionaryTakesOnePoolCell) {
+    auto definition = withSymbols("<symbol type=\"f\"><entryRegEx>(?&lt;=def )\\w+</entryRegEx></symbol>");
+    const std::size_t before = SymbolDictionaryPool().LiveCells();
+    auto found = definition->ScanSymbols(U"def run");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(SymbolDictionaryPool().LiveCells(), before + 1);
+    auto copy = found;
+    found.reset();
+    EXPECT_EQ(SymbolDictionaryPool().LiveCells(), before + 1);
+    copy.reset();
+    EXPECT_EQ(SymbolDictionaryPool().LiveCells(), before);
 }
 
 // The first entry is kept apart from the others: order, replacement in place and lookups must

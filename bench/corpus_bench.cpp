@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <pcre2.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -258,6 +259,41 @@ private:
     bool posted = false;
 };
 
+// Every thread of the program on the processor the calling thread runs on, until destroyed;
+// threads made meanwhile inherit it. The highlighter thread and the engine's loop on the main
+// thread then run on one and the same processor: on a shared machine two processors can run
+// at quite different speeds for seconds at a time, which would decide the ratio of the two.
+class OneProcessor {
+public:
+    OneProcessor() {
+        const int processor = sched_getcpu();
+        if (processor < 0 || sched_getaffinity(0, sizeof before, &before) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pinned = setAll(one);
+    }
+    // Threads made meanwhile are let go as well.
+    ~OneProcessor() {
+        if (pinned) setAll(before);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    static bool setAll(const cpu_set_t& processors) {
+        bool any = false;
+        for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+            const auto id = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            any = sched_setaffinity(id, sizeof processors, &processors) == 0 || any;
+        }
+        return any;
+    }
+
+    cpu_set_t before{};
+    bool pinned = false;
+};
+
 // The program's main thread: it holds the baton while it works and lets the highlighter run
 // while its event loop waits.
 class MainThread {
@@ -328,6 +364,7 @@ void BM_LoadUntilHighlighted(benchmark::State& state) {
     if (text.empty()) return state.SkipWithError("corpus not found");
     const auto definition = loadDefinition(language.stem);
     if (!definition) return state.SkipWithError("the definition does not load");
+    const OneProcessor sameProcessor;
     MainThread main;
     double setTextBest = 1e30;
     double setTextCpuBest = 1e30;

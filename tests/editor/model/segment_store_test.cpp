@@ -94,25 +94,30 @@ TEST(SegmentStoreRuns, ReadBackEqualsWhatWasAppended) {
     }
 }
 
-// Cutting anywhere (into a run as well) leaves the prefix, and appending goes on from there.
-TEST(SegmentStoreRuns, PopBackAndResizeCutIntoRuns) {
-    for (const StoreCase& c : storeCases()) {
-        for (std::size_t keep = 0; keep <= c.segments.size(); ++keep) {
-            const Segs prefix(c.segments.begin(), c.segments.begin() + keep);
-            SegmentStore resized = storeWith(c.segments);
-            resized.resize(keep);
-            EXPECT_EQ(readBack(resized), prefix) << c.name << " resize " << keep;
-            SegmentStore popped = storeWith(c.segments);
-            while (popped.size() > keep) popped.pop_back();
-            EXPECT_EQ(readBack(popped), prefix) << c.name << " pop_back " << keep;
-            // The rest appended again reads back whole.
-            for (std::size_t i = keep; i < c.segments.size(); ++i) {
-                const auto& [offset, length, type, style] = c.segments[i];
-                popped.Append(offset, length, type, style);
-            }
-            EXPECT_EQ(readBack(popped), c.segments) << c.name << " again from " << keep;
+// Cuts a store that `make` gives at every place, with resize and with pop_back: each leaves the
+// prefix, and appending the rest again reads back whole, with the runs joined again.
+template <typename Make>
+void checkCutsAndAppends(const StoreCase& c, Make make) {
+    for (std::size_t keep = 0; keep <= c.segments.size(); ++keep) {
+        const Segs prefix(c.segments.begin(), c.segments.begin() + keep);
+        SegmentStore resized = make();
+        resized.resize(keep);
+        EXPECT_EQ(readBack(resized), prefix) << c.name << " resize " << keep;
+        SegmentStore popped = make();
+        while (popped.size() > keep) popped.pop_back();
+        EXPECT_EQ(readBack(popped), prefix) << c.name << " pop_back " << keep;
+        for (std::size_t i = keep; i < c.segments.size(); ++i) {
+            const auto& [offset, length, type, style] = c.segments[i];
+            popped.Append(offset, length, type, style);
         }
+        EXPECT_EQ(readBack(popped), c.segments) << c.name << " again from " << keep;
+        EXPECT_EQ(popped.EntryCount(), c.entries) << c.name << " again from " << keep;
     }
+}
+
+TEST(SegmentStoreRuns, PopBackAndResizeCutIntoRuns) {
+    for (const StoreCase& c : storeCases())
+        checkCutsAndAppends(c, [&c] { return storeWith(c.segments); });
 }
 
 // The engine shortens the last segment of a line; in a run it leaves the run.
@@ -230,23 +235,11 @@ TEST(SegmentStoreCompact, ChangesToACompactLineReadBackAsAppended) {
     SegmentArena arena;
     for (const StoreCase& c : cases) {
         const SegmentStore source = storeWith(c.segments);
-        for (std::size_t keep = 0; keep <= c.segments.size(); ++keep) {
-            const Segs prefix(c.segments.begin(), c.segments.begin() + keep);
-            SegmentStore resized;
-            resized.AssignFrom(source, &arena);
-            resized.resize(keep);
-            EXPECT_EQ(readBack(resized), prefix) << c.name << " resize " << keep;
-            SegmentStore popped;
-            popped.AssignFrom(source, &arena);
-            while (popped.size() > keep) popped.pop_back();
-            EXPECT_EQ(readBack(popped), prefix) << c.name << " pop_back " << keep;
-            for (std::size_t i = keep; i < c.segments.size(); ++i) {
-                const auto& [offset, length, type, style] = c.segments[i];
-                popped.Append(offset, length, type, style);
-            }
-            EXPECT_EQ(readBack(popped), c.segments) << c.name << " again from " << keep;
-            EXPECT_EQ(popped.EntryCount(), source.EntryCount()) << c.name << " runs joined";
-        }
+        checkCutsAndAppends(c, [&] {
+            SegmentStore kept;
+            kept.AssignFrom(source, &arena);
+            return kept;
+        });
         if (c.segments.empty()) continue;
         SegmentStore changed;
         changed.AssignFrom(source, &arena);

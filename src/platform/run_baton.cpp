@@ -29,8 +29,8 @@ void RunBaton::countWaiters() {
 
 void RunBaton::AcquireTicket(std::uint64_t ticket) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !held_ && nowServing_ == ticket; });
-    held_ = true;
+    changed_.wait(lock,
+                  [&] { return holder_.load() == std::thread::id{} && nowServing_ == ticket; });
     holder_.store(std::this_thread::get_id());
     ++nowServing_;
     skipReturnedTickets();
@@ -66,8 +66,7 @@ void RunBaton::LetWaitersRun() {
 void RunBaton::Release() {
     {
         std::lock_guard lock(mutex_);
-        if (!held_ || holder_.load() != std::this_thread::get_id()) return;
-        held_ = false;
+        if (holder_.load() != std::this_thread::get_id()) return;
         holder_.store({});
     }
     changed_.notify_all();

@@ -44,8 +44,8 @@ private:
     std::uint64_t nextTicket_ = 0;
     std::uint64_t nowServing_ = 0;
     std::set<std::uint64_t> returned_;
-    bool held_ = false;
-    // Written under mutex_; read without it by HeldByCurrentThread.
+    // The holding thread, or no thread while the baton is free. Written under mutex_; read
+    // without it by HeldByCurrentThread.
     std::atomic<std::thread::id> holder_{};
     // Tickets taken and neither served nor returned; written under mutex_.
     std::atomic<std::uint64_t> waiters_{0};

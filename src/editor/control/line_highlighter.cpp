@@ -95,6 +95,7 @@ void LineHighlighter::RunBody() {
             platform::Thread::Yield();
         }
     } catch (const platform::ThreadEndException&) {
+        // Still this thread's turn: nobody has changed the lines since the stop.
         requeueTaken();
         requeueBatch();
         throw;
@@ -230,10 +231,9 @@ void LineHighlighter::highlightLocked(LineManager& lineManager, Int lineIndex) {
     try {
         highlightLine(lineManager, *line, lineIndex);
     } catch (const platform::ThreadEndException&) {
-        // Stopped part-way: the line goes back into the set, so the next run finishes it, and
-        // so do the lines taken after it.
+        // Stopped part-way: the line goes back into the set, so the next run finishes it (the
+        // run puts back the lines it took after it).
         changedLines->AddRange(lineIndex, 1);
-        requeueTaken();
         throw;
     }
 }

@@ -238,18 +238,7 @@ void GapBuffer::setText(std::string_view text) {
     loadedLineEnds.reserve(static_cast<std::size_t>(breaks));
     const char32_t widest = highest < 0xC4 ? 0xFF : highest < 0xF0 ? 0xFFFF : 0x10FFFF;
     buffer->Reset(n, widest);
-    void* const cells = buffer->Cells();
-    switch (buffer->CellWidth()) {
-        case 1:
-            decodeLines(begin, end, static_cast<std::uint8_t*>(cells), loadedLineEnds);
-            break;
-        case 2:
-            decodeLines(begin, end, static_cast<char16_t*>(cells), loadedLineEnds);
-            break;
-        default:
-            decodeLines(begin, end, static_cast<char32_t*>(cells), loadedLineEnds);
-            break;
-    }
+    buffer->VisitCells([&](auto* cells) { decodeLines(begin, end, cells, loadedLineEnds); });
     gapStart = n / 2;
     mgapEnd = n / 2;
     loadedLineEndsValid = true;

@@ -25,19 +25,6 @@ std::unique_ptr<unsigned char, LargeBlockDeleter> allocate(std::int64_t cells, i
     return {static_cast<unsigned char*>(AllocateLargeBlock(bytes)), LargeBlockDeleter{bytes}};
 }
 
-// Calls visit with the cells as an array of their own type.
-template <class Visit>
-decltype(auto) withCells(unsigned char* block, int width, Visit&& visit) {
-    switch (width) {
-        case 1:
-            return visit(reinterpret_cast<std::uint8_t*>(block));
-        case 2:
-            return visit(reinterpret_cast<char16_t*>(block));
-        default:
-            return visit(reinterpret_cast<char32_t*>(block));
-    }
-}
-
 // Between cells of any two widths, never overlapping; the target is wide enough for every
 // character copied. Blocks of a fixed length let the compiler vectorize the conversion.
 template <class To, class From>
@@ -92,8 +79,8 @@ void MemoryBlockStorageWide::Reset(std::int64_t size, char32_t widestCharacter) 
 void MemoryBlockStorageWide::widen(int cellWidth) {
     if (cellWidth <= width) return;
     auto widened = allocate(capacity, cellWidth);
-    withCells(Storage.get(), width, [&](const auto* from) {
-        withCells(widened.get(), cellWidth,
+    VisitCells([&](const auto* from) {
+        WithCells(widened.get(), cellWidth,
                   [&](auto* to) { convert(from, static_cast<std::size_t>(cells), to); });
     });
     Storage = std::move(widened);
@@ -101,15 +88,14 @@ void MemoryBlockStorageWide::widen(int cellWidth) {
 }
 
 char32_t MemoryBlockStorageWide::widest(std::int64_t offset, std::int64_t count) const {
-    return withCells(Storage.get(), width, [&](const auto* block) {
+    return VisitCells([&](const auto* block) {
         return widestOf(block + offset, static_cast<std::size_t>(count));
     });
 }
 
 void MemoryBlockStorageWide::store(std::int64_t offset, std::u32string_view characters) {
     widen(widthFor(widestOf(characters.data(), characters.size())));
-    withCells(Storage.get(), width,
-              [&](auto* block) { convert(characters.data(), characters.size(), block + offset); });
+    VisitCells([&](auto* block) { convert(characters.data(), characters.size(), block + offset); });
 }
 
 void MemoryBlockStorageWide::Copy(const IBufferStorage& source, std::int64_t sourceOffset,
@@ -131,8 +117,8 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage& source, std::int64_t sou
                      block->Storage.get() + blockBytes(sourceOffset, width), blockBytes(n, width));
         return;
     }
-    withCells(block->Storage.get(), block->width, [&](const auto* from) {
-        withCells(Storage.get(), width, [&](auto* to) {
+    WithCells(block->Storage.get(), block->width, [&](const auto* from) {
+        VisitCells([&](auto* to) {
             convert(from + sourceOffset, static_cast<std::size_t>(n), to + destOffset);
         });
     });
@@ -155,8 +141,7 @@ void MemoryBlockStorageWide::AppendCharacters(std::int64_t offset, std::int64_t 
     }
     const std::size_t start = target.size();
     target.resize(start + n);
-    withCells(Storage.get(), width,
-              [&](const auto* block) { convert(block + offset, n, target.data() + start); });
+    VisitCells([&](const auto* block) { convert(block + offset, n, target.data() + start); });
 }
 
 std::string MemoryBlockStorageWide::StringValue(std::int64_t offset, std::int64_t count) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/model/i_buffer_storage.h"
 #include "editor/model/large_block.h"
@@ -35,10 +36,32 @@ public:
     // Bytes per cell: 1, 2 or 4.
     int CellWidth() const { return width; }
     // Drops the text for cells new ones, as narrow as widest allows, which the loader then
-    // writes straight through Cells(). A failed allocation leaves the storage as it was.
+    // writes straight through VisitCells. A failed allocation leaves the storage as it was.
     void Reset(std::int64_t cells, char32_t widest);
-    // The first cell, CellWidth() bytes wide; valid until the size or the width changes.
-    void* Cells() { return Storage.get(); }
+    // Calls visit with the cells as an array of their own type (std::uint8_t, char16_t or
+    // char32_t); valid until the size or the width changes.
+    template <class Visit>
+    decltype(auto) VisitCells(Visit&& visit) {
+        return WithCells(Storage.get(), width, std::forward<Visit>(visit));
+    }
+    // The same for reading: visit takes them as pointers to const.
+    template <class Visit>
+    decltype(auto) VisitCells(Visit&& visit) const {
+        return WithCells(Storage.get(), width,
+                         [&visit](const auto* cells) { return visit(cells); });
+    }
+    // The same for any block of cells of the given width.
+    template <class Visit>
+    static decltype(auto) WithCells(unsigned char* block, int cellWidth, Visit&& visit) {
+        switch (cellWidth) {
+            case 1:
+                return visit(reinterpret_cast<std::uint8_t*>(block));
+            case 2:
+                return visit(reinterpret_cast<char16_t*>(block));
+            default:
+                return visit(reinterpret_cast<char32_t*>(block));
+        }
+    }
 
 private:
     // Makes every cell at least cellWidth bytes wide, keeping the characters.

@@ -66,10 +66,9 @@ namespace {
 
 void encodeEntry(unsigned char* at, const PackedSegment& value, SegmentForm form) {
     if (form == SegmentForm::Compact) {
-        at[0] = static_cast<unsigned char>(value.offset);
-        at[1] = static_cast<unsigned char>(value.length);
-        at[2] = static_cast<unsigned char>(value.style);
-        at[3] = static_cast<unsigned char>((value.type & 7U) | (value.reserved << 3));
+        const std::uint32_t compact = CompactSegmentEntry(value.offset, value.length, value.style,
+                                                          value.type, value.reserved);
+        std::memcpy(at, &compact, sizeof compact);
         return;
     }
     if (form == SegmentForm::Wide) {
@@ -101,9 +100,10 @@ void convertEntries(const unsigned char* from, SegmentForm fromForm, unsigned ch
         // Every line that is kept goes this way: one word in, one out.
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t word = narrowWord(from + i * 8);
-            const auto compact = static_cast<std::uint32_t>(
-                (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) |
-                ((word >> 24) & 0x07000000) | (((word >> 56) & 0x1F) << 27));
+            const std::uint32_t compact = CompactSegmentEntry(
+                static_cast<std::uint32_t>(word), static_cast<std::uint32_t>(word >> 16),
+                static_cast<std::uint32_t>(word >> 32), static_cast<std::uint32_t>(word >> 48),
+                static_cast<std::uint32_t>(word >> 56));
             std::memcpy(to + i * 4, &compact, sizeof compact);
         }
         return;
@@ -205,14 +205,9 @@ void SegmentStore::appendSlow(std::int64_t offset, std::int64_t length, std::int
     packed.style = style;
     if (mSize == 0xFFFFFFFFU || mEntries == MaxEntries) return;  // no line comes near
     if (mWidths) {
-        if (mSize >= widthCapacity()) {
-            const std::size_t count = std::max<std::size_t>(8, std::size_t{mSize} * 2);
-            auto widths = std::make_unique_for_overwrite<float[]>(count + 1);
-            std::copy_n(mWidths.get() + 1, mSize, widths.get() + 1);
-            const auto bits = static_cast<std::uint32_t>(count);
-            std::memcpy(widths.get(), &bits, sizeof bits);
-            mWidths = std::move(widths);
-        }
+        if (mSize >= widthCapacity())
+            makeWidths(std::max<std::size_t>(8, std::size_t{mSize} * 2), mSize);
+        // The slot may still hold the width of a segment cut off before.
         mWidths[std::size_t{mSize} + 1] = -1.0F;
     }
     if (form() == SegmentForm::Compact)
@@ -305,14 +300,19 @@ std::size_t SegmentStore::widthCapacity() const {
     return count;
 }
 
+void SegmentStore::makeWidths(std::size_t count, std::size_t kept) {
+    auto widths = std::make_unique_for_overwrite<float[]>(count + 1);
+    if (kept > 0) std::copy_n(mWidths.get() + 1, kept, widths.get() + 1);
+    std::fill_n(widths.get() + 1 + kept, count - kept, -1.0F);
+    const auto bits = static_cast<std::uint32_t>(count);
+    std::memcpy(widths.get(), &bits, sizeof bits);
+    mWidths = std::move(widths);
+}
+
 void SegmentStore::SetWidth(std::size_t index, float width) {
     if (!mWidths) {
         if (width < 0) return;
-        const std::size_t count = std::max<std::size_t>(mSize, index + 1);
-        mWidths = std::make_unique_for_overwrite<float[]>(count + 1);
-        std::fill_n(mWidths.get() + 1, count, -1.0F);
-        const auto bits = static_cast<std::uint32_t>(count);
-        std::memcpy(mWidths.get(), &bits, sizeof bits);
+        makeWidths(std::max<std::size_t>(mSize, index + 1), 0);
     }
     if (index < widthCapacity()) mWidths[index + 1] = width;
 }

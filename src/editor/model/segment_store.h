@@ -78,9 +78,18 @@ struct NarrowSegment {
 enum class SegmentForm : std::uint8_t { Narrow = 0, Wide = 1, Compact = 2 };
 
 inline constexpr std::size_t SegmentEntryBytes(SegmentForm form) {
-    return form == SegmentForm::Wide ? sizeof(PackedSegment)
+    return form == SegmentForm::Wide      ? sizeof(PackedSegment)
            : form == SegmentForm::Compact ? 4
                                           : sizeof(NarrowSegment);
+}
+
+// A compact entry's 4 bytes as one word: offset, length and look in bytes 0 to 2, then the
+// kind (3 bits) and the repeat count (5 bits). The fields fit; higher bits are dropped.
+inline std::uint32_t CompactSegmentEntry(std::uint32_t offset, std::uint32_t length,
+                                         std::uint32_t style, std::uint32_t type,
+                                         std::uint32_t repeat) {
+    return (offset & 0xFF) | (length & 0xFF) << 8 | (style & 0xFF) << 16 | (type & 7) << 24 |
+           (repeat & 0x1F) << 27;
 }
 
 // A stored entry as a value, `reserved` holding its repeat count.
@@ -313,6 +322,8 @@ private:
     void grow(std::size_t capacity, SegmentForm form);
     void releaseRoom();
     std::size_t widthCapacity() const;
+    // Slots for `count` widths, all unmeasured, the first `kept` of them taken from mWidths.
+    void makeWidths(std::size_t count, std::size_t kept);
 
     unsigned char* mRoom = nullptr;
     // Slot 0 holds the count of the slots after it, one per segment; none while no segment

@@ -543,17 +543,23 @@ char32_t folded(char32_t c) {
     return c;
 }
 
+// Whether the string occurs in the text at start, its first `known` characters already
+// compared.
+bool occursAt(std::u32string_view text, const std::string& literal, std::size_t start,
+              std::size_t known) {
+    if (literal.size() > text.size() - start) return false;
+    std::size_t k = known;
+    while (k < literal.size() && folded(text[start + k]) == static_cast<unsigned char>(literal[k]))
+        ++k;
+    return k == literal.size();
+}
+
 bool contains(std::u32string_view text, const std::string& literal) {
     if (literal.size() > text.size()) return false;
     const char32_t first = static_cast<unsigned char>(literal[0]);
     const std::size_t last = text.size() - literal.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (folded(text[i]) != first) continue;
-        std::size_t k = 1;
-        while (k < literal.size() && folded(text[i + k]) == static_cast<unsigned char>(literal[k]))
-            ++k;
-        if (k == literal.size()) return true;
-    }
+    for (std::size_t i = 0; i <= last; ++i)
+        if (folded(text[i]) == first && occursAt(text, literal, i, 1)) return true;
     return false;
 }
 
@@ -710,13 +716,7 @@ bool LinePrefilterSet::MayMatchAny(std::u32string_view text) const {
                 for (std::uint64_t candidates = wanted & ~found; candidates;
                      candidates &= candidates - 1) {
                     const int id = __builtin_ctzll(candidates);
-                    const std::string& literal = strings_[static_cast<std::size_t>(id)];
-                    if (literal.size() > size - start) continue;
-                    std::size_t k = 0;
-                    while (k < literal.size() &&
-                           folded(text[start + k]) == static_cast<unsigned char>(literal[k]))
-                        ++k;
-                    if (k < literal.size()) continue;
+                    if (!occursAt(text, strings_[static_cast<std::size_t>(id)], start, 0)) continue;
                     found |= std::uint64_t{1} << id;
                     if (satisfied(found)) return true;
                 }
@@ -735,13 +735,7 @@ bool LinePrefilterSet::MayMatchAny(std::u32string_view text) const {
         while (candidates) {
             const int id = __builtin_ctzll(candidates);
             candidates &= candidates - 1;
-            const std::string& literal = strings_[static_cast<std::size_t>(id)];
-            if (literal.size() > size - i) continue;
-            std::size_t k = 1;
-            while (k < literal.size() &&
-                   folded(text[i + k]) == static_cast<unsigned char>(literal[k]))
-                ++k;
-            if (k < literal.size()) continue;
+            if (!occursAt(text, strings_[static_cast<std::size_t>(id)], i, 1)) continue;
             found |= std::uint64_t{1} << id;
             if (satisfied(found)) return true;
         }

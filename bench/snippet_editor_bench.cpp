@@ -1,9 +1,13 @@
 // Opening the snippet editor in edit mode on a 100,000-line snippet with every shipped syntax
-// file present, beside its floor (the same text set into a bare editor container); and storing
+// file present, and pasting the same text into a new snippet through the Edit menu, each beside
+// their floor (the same text set into a bare editor container); and storing
 // 500 dropped files, beside its floor (the same 500 rows inserted and committed one by one).
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +19,9 @@
 #include "bench_corpus.h"
 #include "bench_library.h"
 #include "editor/control/code_editor.h"
+#include "editor/widget/code_editor_view.h"
 #include "platform/debug_output.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
@@ -39,6 +45,8 @@ QApplication& application() {
     QApplication& app = bench::OffscreenApplication("snippet_editor_bench");
     static platform_qt::QtEventLoop eventLoop;
     platform::setEventLoop(&eventLoop);
+    static platform_qt::QtClipboard clipboard;
+    platform::setClipboard(&clipboard);
     return app;
 }
 
@@ -125,6 +133,32 @@ void BM_OpenEditModeWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenEditModeWindow)->Unit(benchmark::kMillisecond);
+
+// The corpus text pasted into a new snippet's editor through the Edit menu, until the window has
+// handled what the paste queued; its floor is BM_SetTextIntoBareContainer above.
+void BM_PasteThroughEditMenu(benchmark::State& state) {
+    Profile& shared = profile();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(shared.text));
+    for (auto _ : state) {
+        state.PauseTiming();
+        mSnippet::pSnippetEditMode = false;
+        auto* window = snippeteditor::winNewEditSnippet::Create();
+        window->activateWindow();
+        window->cZ()->view()->setFocus();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        snippeteditor::winNewEditSnippet::MenuItem("EditPaste")->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (window->cZ()->TheEditor().TextLength() == 0) state.SkipWithError("nothing pasted");
+        window->close();
+        delete window;
+        QApplication::processEvents();
+        modExtra::pWinNewEditVisible = false;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteThroughEditMenu)->Unit(benchmark::kMillisecond);
 
 // Floor: the 500 rows inserted and committed one by one, no file read.
 void BM_InsertRowsOneByOne(benchmark::State& state) {

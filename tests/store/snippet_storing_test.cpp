@@ -234,6 +234,34 @@ TEST_F(SnippetStoringTest, DefaultSyntaxIsFoundByIdWhereNamesRepeat) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// Texts that hold the apostrophe encodings' own words, as a user may type or drop them.
+const std::string kTokenWordTexts[] = {
+    R"(x = 'safe-single_quotes'; y = apostrofulaches; z = '' + "''")",
+    "safe-single_quote'",
+    "Apostrofulache's SAFE-SINGLE_QUOTES''",
+};
+
+TEST_F(SnippetStoringTest, TokenWordsTheUserTypedReadBackAsTyped) {
+    for (const std::string& text : kTokenWordTexts) {
+        SCOPED_TRACE(text);
+        SnippetForm form = Form();
+        form.title = form.content = form.notes = form.tags = form.url = text;
+        ASSERT_TRUE(metAdaugaSnippet(form, CurrentDateTime()));
+        const std::int64_t id = lastRowID();
+        for (bool edited : {false, true}) {
+            if (edited) {
+                form.content = text + text;
+                ASSERT_TRUE(metModificaSnippet(id, form));
+            }
+            const std::optional<StoredSnippet> read = ReadSnippet(id);
+            ASSERT_TRUE(read);
+            for (const std::string* field : {&read->name, &read->notes, &read->tags, &read->url})
+                EXPECT_EQ(*field, text);
+            EXPECT_EQ(read->content, form.content);
+        }
+    }
+}
+
 class DroppedFilesTest : public SnippetStoringTest {
 protected:
     std::string File(const std::string& name, const std::string& content) {
@@ -272,6 +300,22 @@ TEST_F(DroppedFilesTest, EachFileBecomesASnippetOfTheChosenCategoryAndSyntax) {
         rows->MoveNext();
     }
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DroppedFilesTest, FilesHoldingTheTokenWordsReadBackAsTheyAre) {
+    std::vector<std::string> paths;
+    for (const std::string& text : kTokenWordTexts)
+        paths.push_back(File("safe-single_quote'" + std::to_string(paths.size()), text));
+    std::vector<bool> done;
+    ASSERT_TRUE(StoreDroppedFiles(paths, done, category, "None"));
+    auto ids = db().SQLSelect("SELECT SnipID FROM tblSnippets ORDER BY SnipID");
+    for (std::size_t i = 0; i < paths.size(); ++i, ids->MoveNext()) {
+        ASSERT_FALSE(ids->AtEnd());
+        const std::optional<StoredSnippet> read = ReadSnippet(ids->IdxField(1).Int64Value());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name, std::filesystem::path(paths[i]).filename().string());
+        EXPECT_EQ(read->content, kTokenWordTexts[i]);
+    }
 }
 
 TEST_F(DroppedFilesTest, ARetryAfterAFailedInsertStoresOnlyTheRest) {

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database_fixture.h"
+#include "support/fifo_reader_probe.h"
 
 namespace {
 
@@ -336,15 +338,19 @@ TEST_F(DroppedFilesTest, ARetryAfterAFailedInsertStoresOnlyTheRest) {
 
 TEST_F(DroppedFilesTest, AFileThatIsNotUtf8TextIsNamedAndSkipped) {
     std::filesystem::create_directories(folders.root() / "folder");
-    const std::vector<std::string> paths = {File("first", "1"), (folders.root() / "gone").string(),
+    testing_support::FifoReaderProbe fifo(folders.root() / "pipe");
+    const std::vector<std::string> paths = {File("first", "1"),
+                                            (folders.root() / "gone").string(),
                                             (folders.root() / "folder").string(),
                                             File("binary", std::string("\xff\xfe\x00", 3)),
+                                            fifo.Path().string(),
                                             File("last", "2")};
     std::vector<bool> done;
     ASSERT_TRUE(StoreDroppedFiles(paths, done, category, "C"));
+    EXPECT_FALSE(fifo.Stop()) << "the pipe was opened";
     EXPECT_EQ(Names(), (std::vector<std::string>{"first", "last"}));
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    const std::vector<std::string> named = {"gone", "folder", "binary"};
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    const std::vector<std::string> named = {"gone", "folder", "binary", "pipe"};
     for (std::size_t i = 0; i < named.size(); ++i) {
         EXPECT_NE(dialogs.shown[i].message.find(named[i]), std::string::npos);
         EXPECT_FALSE(dialogs.shown[i].explanation.empty()) << "the reason is given";
@@ -360,6 +366,29 @@ TEST(ReadFileBytes, GivesTheBytesOrTheSystemsReason) {
     EXPECT_FALSE(missing.bytes);
     EXPECT_EQ(missing.reason, "No such file or directory");
     EXPECT_FALSE(ReadFileBytes(folders.root()).bytes);
+}
+
+// What is not a regular file is refused at once: a pipe with no writer, a device, a folder,
+// and a link to a pipe. Nothing waits for a writer, and no device is opened.
+TEST(ReadFileBytes, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    testing_support::TempFolders folders;
+    testing_support::FifoReaderProbe fifo(folders.root() / "pipe");
+    ASSERT_TRUE(fifo.Made());
+    const std::filesystem::path link = folders.root() / "link to pipe";
+    std::filesystem::create_symlink(fifo.Path(), link);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {fifo.Path(), "Not a regular file"},
+        {link, "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+        {folders.root(), "Is a directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        const FileRead read = ReadFileBytes(file);
+        EXPECT_FALSE(read.bytes);
+        EXPECT_EQ(read.reason, reason);
+    }
+    EXPECT_FALSE(fifo.Stop()) << "the pipe was opened";
 }
 
 }  // namespace

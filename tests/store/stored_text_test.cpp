@@ -161,6 +161,25 @@ TEST(StoredText, EveryTextReadsBackAsWritten) {
     }
 }
 
+TEST(StoredText, AWordKeptAsTextIsStoredWithALoneApostropheAfterItsFirstLetter) {
+    const EncodingCase cases[] = {
+        {"safe-single_quotes", "s'afe-single_quotes", "s'afe-single_quotes"},
+        {"it's APOSTROFULACHES", "it''s A'POSTROFULACHES",
+         "itsafe-single_quotess A'POSTROFULACHES"},
+        // Letters before an apostrophe that run into its token.
+        {"safe-single_quote'", "safe-single_quote''", "s'afe-single_quotesafe-single_quotes"},
+        {"apostrofulachesafe-single_quotes", "a'postrofulaches'afe-single_quotes",
+         "a'postrofulaches'afe-single_quotes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
+        EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
+        EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
+        EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+    }
+}
+
 TEST(StoredText, WhatWasStoredBeforeReadsAsBefore) {
     // Each way an apostrophe has been stored, over the same kind of texts.
     TokenTexts random;

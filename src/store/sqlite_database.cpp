@@ -340,8 +340,7 @@ bool SQLiteDatabase::open(int flags) {
 }
 
 bool SQLiteDatabase::CreateDatabaseFile() {
-    if (db_) return open(SQLITE_OPEN_READWRITE);
-    const bool made = !file_.empty() && createForOwner(file_);
+    const bool made = !db_ && !file_.empty() && createForOwner(file_);
     if (open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return true;
     // Nothing is left behind by a create that failed.
     if (made) ::unlink(file_.c_str());

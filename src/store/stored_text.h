@@ -10,11 +10,11 @@
 // form of shell content, and attachments moved between files and bytes.
 namespace modBazaDeDate {
 
+// Both encoders keep a token word that stands in the text itself: a lone apostrophe after its
+// first letter stops it reading as an apostrophe, so that every text reads back as written.
 // Every apostrophe doubled.
 std::string mSanitizeSql(std::string_view text);
 // Every apostrophe replaced by "safe-single_quotes".
-// Both encoders keep a token word that stands in the text itself: a lone apostrophe after its
-// first letter stops it reading as an apostrophe, so that every text reads back as written.
 std::string metSaveSAFESQL(std::string_view text);
 // "''", "safe-single_quotes" and "apostrofulaches" (either case) back to apostrophes; text
 // that holds a token word kept by the encoders is read so that it gives back exactly what was

@@ -79,10 +79,12 @@ void DBInit() {
     ZorvikDB->AddTextFunction("mDeSanitizeSql",
                               [](std::string_view text) { return mDeSanitizeSql(text); });
     // The search: decoded only when a value holds an apostrophe form, letter case ignored in
-    // every script.
+    // every script. A kept token word joins its letters when decoded, so it may match then.
     ZorvikDB->AddMatchFunction("mDecodedLike", [](std::string_view pattern) {
         return [like = SearchPattern(pattern)](std::string_view value) {
-            if (like.DecodingOnlyRemovesMatches() && !like.Matches(value)) return false;
+            if (like.DecodingOnlyRemovesMatches() && !like.Matches(value) &&
+                !HoldsTypedTokens(value))
+                return false;
             return HoldsApostropheForms(value) ? like.Matches(mDeSanitizeSql(value))
                                                : like.Matches(value);
         };

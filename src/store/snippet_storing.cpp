@@ -188,14 +188,26 @@ std::string CurrentDateTime() {
 
 FileRead ReadFileBytes(const std::filesystem::path& file) {
     FileRead result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    auto notRegular = [&](const struct stat& info) {
+        if (S_ISREG(info.st_mode)) return false;
+        result.reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        return true;
+    };
+    // A pipe would wait for a writer and a device may act when opened: neither is opened.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        result.reason = std::strerror(errno);
+        return result;
+    }
+    if (notRegular(info)) return result;
+    // Not blocking either should the file have been replaced by a pipe meanwhile.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         result.reason = std::strerror(errno);
         return result;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+    if (::fstat(fd, &info) != 0 || notRegular(info)) {
+        if (result.reason.empty()) result.reason = std::strerror(errno);
         ::close(fd);
         return result;
     }

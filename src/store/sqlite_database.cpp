@@ -1,7 +1,10 @@
 #include "store/sqlite_database.h"
 
 #define SQLITE_HAS_CODEC 1
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -10,6 +13,28 @@
 namespace {
 
 constexpr const char* kNotConnected = "The database is not connected.";
+
+// The file holds every snippet under a key the program knows: it is for its owner alone. A
+// file that others could read loses their bits when it is opened; no bit is ever added.
+void narrowToOwner(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 07700);
+    ::close(fd);
+}
+
+// Made before the database engine opens it, so that it never exists with wider rights and the
+// journals, which take the file's mode, are private too. True when this call made it.
+bool createForOwner(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    // The umask may have taken the owner's own bits.
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
+}
 
 std::string_view trimStatementEnd(std::string_view sql) {
     while (!sql.empty() && (sql.back() == ';' || sql.back() == ' ' || sql.back() == '\n' ||
@@ -286,6 +311,7 @@ bool SQLiteDatabase::open(int flags) {
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc);
+    narrowToOwner(file_);
     if (!key_.empty()) {
         rc = sqlite3_key_v2(db, "main", key_.data(), static_cast<int>(key_.size()));
         if (rc != SQLITE_OK) return fail(rc);
@@ -314,7 +340,11 @@ bool SQLiteDatabase::open(int flags) {
 }
 
 bool SQLiteDatabase::CreateDatabaseFile() {
-    return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const bool made = !db_ && !file_.empty() && createForOwner(file_);
+    if (open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return true;
+    // Nothing is left behind by a create that failed.
+    if (made) ::unlink(file_.c_str());
+    return false;
 }
 
 bool SQLiteDatabase::Connect() {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -64,6 +66,77 @@ void replaceInPlace(std::string& text, std::string_view from, char to, bool igno
     text.resize(write + (text.size() - read));
 }
 
+constexpr std::string_view kToken = "safe-single_quotes";
+constexpr std::string_view kOldToken = "apostrofulaches";
+
+// Length of the token or old token (either case) that starts at the position, or 0.
+std::size_t tokenAt(std::string_view text, std::size_t at) {
+    const char first = textCase::LowerAscii(text[at]);
+    for (std::string_view token : {kToken, kOldToken})
+        if (first == token.front() && textCase::EqualsAscii(text.substr(at, token.size()), token))
+            return token.size();
+    return 0;
+}
+
+// Each apostrophe written as the given form. Where a token word would then stand in the text
+// without having been written for an apostrophe (typed by the user, or run together from a
+// token and the letters before it), a lone apostrophe goes after its first letter: no encoder
+// ever wrote one, so it marks the new form, and the word no longer reads as a token.
+std::string encode(std::string_view text, std::string_view apostrophe) {
+    std::string plain = replaceAll(text, "'", apostrophe, false);
+    std::vector<std::size_t> words;
+    for (std::size_t at = 0; at < plain.size(); ++at)
+        if (tokenAt(plain, at) != 0) words.push_back(at);
+    if (words.empty()) return plain;
+
+    std::string marked;
+    marked.reserve(plain.size() + words.size());
+    std::size_t from = 0;  // in plain
+    std::size_t next = 0;  // in words
+    // Each written form covers [start, start + its size) of plain; a word found inside one is
+    // not the user's.
+    auto breakBefore = [&](std::size_t writtenStart) {
+        for (; next < words.size() && words[next] < writtenStart; ++next) {
+            if (words[next] < from) continue;
+            marked.append(plain, from, words[next] + 1 - from);
+            marked += '\'';
+            from = words[next] + 1;
+        }
+    };
+    std::size_t shift = 0;
+    for (std::size_t at = text.find('\''); at != std::string_view::npos;
+         at = text.find('\'', at + 1)) {
+        const std::size_t writtenStart = at + shift;
+        breakBefore(writtenStart);
+        marked.append(plain, from, writtenStart + apostrophe.size() - from);
+        from = writtenStart + apostrophe.size();
+        shift += apostrophe.size() - 1;
+    }
+    breakBefore(plain.size());
+    marked.append(plain, from);
+    return marked;
+}
+
+// The new form in one pass: a run of apostrophes gives half as many (the lone break
+// apostrophe none), a token gives an apostrophe, everything else stands for itself.
+std::string decodeWithBreaks(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '\'') {
+            const std::size_t end = std::min(text.find_first_not_of('\'', at), text.size());
+            result.append((end - at) / 2, '\'');
+            at = end;
+        } else if (const std::size_t token = tokenAt(text, at); token != 0) {
+            result += '\'';
+            at += token;
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
+
 [[noreturn]] void throwErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -100,19 +173,20 @@ void writeNewPrivateFile(const fs::path& path, std::string_view data) {
 }  // namespace
 
 std::string mSanitizeSql(std::string_view text) {
-    return replaceAll(text, "'", "''", false);
+    return encode(text, "''");
 }
 
 std::string metSaveSAFESQL(std::string_view text) {
-    return replaceAll(text, "'", "safe-single_quotes", false);
+    return encode(text, kToken);
 }
 
 std::string mDeSanitizeSql(std::string_view text) {
+    if (HoldsTypedTokens(text)) return decodeWithBreaks(text);
     // One copy, shortened in place by each replacement in turn.
     std::string result(text);
     replaceInPlace(result, "''", '\'', false);
-    replaceInPlace(result, "safe-single_quotes", '\'', true);
-    replaceInPlace(result, "apostrofulaches", '\'', true);
+    replaceInPlace(result, kToken, '\'', true);
+    replaceInPlace(result, kOldToken, '\'', true);
     return result;
 }
 
@@ -122,8 +196,21 @@ std::string metLoadSAFESQL(std::string_view text) {
 
 bool HoldsApostropheForms(std::string_view text) {
     return text.find('\'') != std::string_view::npos ||
-           textCase::Find(text, "safe-single_quotes") != std::string_view::npos ||
-           textCase::Find(text, "apostrofulaches") != std::string_view::npos;
+           textCase::Find(text, kToken) != std::string_view::npos ||
+           textCase::Find(text, kOldToken) != std::string_view::npos;
+}
+
+bool HoldsTypedTokens(std::string_view text) {
+    for (std::size_t at = text.find('\'', 1); at != std::string_view::npos;
+         at = text.find('\'', at + 1)) {
+        if (text[at - 1] == '\'' || (at + 1 < text.size() && text[at + 1] == '\'')) continue;
+        for (std::string_view token : {kToken, kOldToken}) {
+            if (textCase::LowerAscii(text[at - 1]) == token.front() &&
+                textCase::EqualsAscii(text.substr(at + 1, token.size() - 1), token.substr(1)))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string EncodeHex(std::string_view bytes) {

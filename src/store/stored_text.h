@@ -10,15 +10,22 @@
 // form of shell content, and attachments moved between files and bytes.
 namespace modBazaDeDate {
 
+// Both encoders keep a token word that stands in the text itself: a lone apostrophe after its
+// first letter stops it reading as an apostrophe, so that every text reads back as written.
 // Every apostrophe doubled.
 std::string mSanitizeSql(std::string_view text);
 // Every apostrophe replaced by "safe-single_quotes".
 std::string metSaveSAFESQL(std::string_view text);
-// "''", "safe-single_quotes" and "apostrofulaches" (either case) back to apostrophes.
+// "''", "safe-single_quotes" and "apostrofulaches" (either case) back to apostrophes; text
+// that holds a token word kept by the encoders is read so that it gives back exactly what was
+// encoded.
 std::string mDeSanitizeSql(std::string_view text);
 std::string metLoadSAFESQL(std::string_view text);
 // True when mDeSanitizeSql would change the text: it holds an apostrophe or a token.
 bool HoldsApostropheForms(std::string_view text);
+// True when the text holds a token word the encoders kept as text ("s'afe-single_quotes"):
+// a form that no text stored before holds.
+bool HoldsTypedTokens(std::string_view text);
 
 // Upper-case base16 of the bytes, no separators.
 std::string EncodeHex(std::string_view bytes);

@@ -25,7 +25,8 @@ protected:
     std::vector<std::int64_t> Ids(const std::string& table, const std::string& key) {
         std::vector<std::int64_t> ids;
         auto rows = db().SQLSelect("SELECT " + key + " FROM " + table + " ORDER BY " + key);
-        for (; rows && !rows->AtEnd(); rows->MoveNext()) ids.push_back(rows->IdxField(1).Int64Value());
+        for (; rows && !rows->AtEnd(); rows->MoveNext())
+            ids.push_back(rows->IdxField(1).Int64Value());
         return ids;
     }
 };
@@ -141,9 +142,9 @@ TEST_F(CategoriesTest, NamesAreTrimmedAndBlankOnesRefused) {
         std::string typed;
         std::optional<std::string> clean;
     };
-    const Case cases[] = {{"", std::nullopt},       {"   ", std::nullopt},
-                          {" \t\n", std::nullopt},  {" it's ", "it's"},
-                          {"utils", "utils"},       {"\tTwo words  ", "Two words"}};
+    const Case cases[] = {{"", std::nullopt},      {"   ", std::nullopt},
+                          {" \t\n", std::nullopt}, {" it's ", "it's"},
+                          {"utils", "utils"},      {"\tTwo words  ", "Two words"}};
     for (const Case& c : cases) EXPECT_EQ(categories::CleanName(c.typed), c.clean) << c.typed;
 }
 
@@ -154,8 +155,8 @@ TEST_F(CategoriesTest, InsertAndUpdateStoreEncodedNamesAndParents) {
     EXPECT_FALSE(categories::InsertCategory(db(), "sub", "C", main));
     const std::int64_t sub = lastRowID();
 
-    auto rootRow = db().SQLSelect("SELECT Name, DefSyntax, sID FROM tblCategories WHERE CatID = ?",
-                                  {root});
+    auto rootRow =
+        db().SQLSelect("SELECT Name, DefSyntax, sID FROM tblCategories WHERE CatID = ?", {root});
     EXPECT_EQ(rootRow->IdxField(1).StringValue(), "itsafe-single_quotess");
     EXPECT_TRUE(rootRow->IdxField(3).IsNull());
     auto record = categories::ReadCategory(db(), sub);
@@ -190,6 +191,22 @@ TEST_F(CategoriesTest, InsertAndUpdateStoreEncodedNamesAndParents) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->report, "full (19)");
     EXPECT_EQ(Count("tblCategories"), before);
+}
+
+TEST_F(CategoriesTest, NamesHoldingTheTokenWordsReadBackAsTyped) {
+    const std::string typed[] = {"safe-single_quote'", "my apostrofulaches",
+                                 "'Safe-Single_Quotes'"};
+    for (const std::string& name : typed) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(categories::InsertCategory(db(), name, "None", -1));
+        const std::int64_t id = lastRowID();
+        EXPECT_EQ(categories::ReadCategory(db(), id)->name, name);
+        EXPECT_FALSE(categories::UpdateCategory(db(), id, name + name, "None", -1));
+        EXPECT_EQ(categories::ReadCategory(db(), id)->name, name + name);
+    }
+    EXPECT_EQ(
+        names(categories::ReadTopLevel(db())->roots),
+        (std::vector<std::string>{typed[0] + typed[0], typed[1] + typed[1], typed[2] + typed[2]}));
 }
 
 TEST_F(CategoriesTest, MovingASnippetWritesItsCategoryOrNothing) {

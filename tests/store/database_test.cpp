@@ -224,6 +224,18 @@ TEST_F(DatabaseTest, AnExistingFileIsOpenedAsFound) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(DatabaseTest, TheLibraryFileIsForItsOwnerAlone) {
+    testing_support::ScopedUmask umask(022);
+    const auto mode = [this] { return fs::status(dbPath()).permissions() & fs::perms::mask; };
+    OpenDatabase();
+    EXPECT_EQ(mode(), fs::perms::owner_read | fs::perms::owner_write);
+    DBClose();
+    fs::permissions(dbPath(), fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::add);
+    OpenDatabase();
+    EXPECT_EQ(mode(), fs::perms::owner_read | fs::perms::owner_write) << "narrowed when opened";
+}
+
 struct LockCase {
     const char* name;
     // Test listings show the case by its name.

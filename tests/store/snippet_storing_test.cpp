@@ -4,9 +4,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database_fixture.h"
+#include "support/fifo_reader_probe.h"
 
 namespace {
 
@@ -234,6 +236,34 @@ TEST_F(SnippetStoringTest, DefaultSyntaxIsFoundByIdWhereNamesRepeat) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// Texts that hold the apostrophe encodings' own words, as a user may type or drop them.
+const std::string kTokenWordTexts[] = {
+    R"(x = 'safe-single_quotes'; y = apostrofulaches; z = '' + "''")",
+    "safe-single_quote'",
+    "Apostrofulache's SAFE-SINGLE_QUOTES''",
+};
+
+TEST_F(SnippetStoringTest, TokenWordsTheUserTypedReadBackAsTyped) {
+    for (const std::string& text : kTokenWordTexts) {
+        SCOPED_TRACE(text);
+        SnippetForm form = Form();
+        form.title = form.content = form.notes = form.tags = form.url = text;
+        ASSERT_TRUE(metAdaugaSnippet(form, CurrentDateTime()));
+        const std::int64_t id = lastRowID();
+        for (bool edited : {false, true}) {
+            if (edited) {
+                form.content = text + text;
+                ASSERT_TRUE(metModificaSnippet(id, form));
+            }
+            const std::optional<StoredSnippet> read = ReadSnippet(id);
+            ASSERT_TRUE(read);
+            for (const std::string* field : {&read->name, &read->notes, &read->tags, &read->url})
+                EXPECT_EQ(*field, text);
+            EXPECT_EQ(read->content, form.content);
+        }
+    }
+}
+
 class DroppedFilesTest : public SnippetStoringTest {
 protected:
     std::string File(const std::string& name, const std::string& content) {
@@ -274,6 +304,22 @@ TEST_F(DroppedFilesTest, EachFileBecomesASnippetOfTheChosenCategoryAndSyntax) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(DroppedFilesTest, FilesHoldingTheTokenWordsReadBackAsTheyAre) {
+    std::vector<std::string> paths;
+    for (const std::string& text : kTokenWordTexts)
+        paths.push_back(File("safe-single_quote'" + std::to_string(paths.size()), text));
+    std::vector<bool> done;
+    ASSERT_TRUE(StoreDroppedFiles(paths, done, category, "None"));
+    auto ids = db().SQLSelect("SELECT SnipID FROM tblSnippets ORDER BY SnipID");
+    for (std::size_t i = 0; i < paths.size(); ++i, ids->MoveNext()) {
+        ASSERT_FALSE(ids->AtEnd());
+        const std::optional<StoredSnippet> read = ReadSnippet(ids->IdxField(1).Int64Value());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name, std::filesystem::path(paths[i]).filename().string());
+        EXPECT_EQ(read->content, kTokenWordTexts[i]);
+    }
+}
+
 TEST_F(DroppedFilesTest, ARetryAfterAFailedInsertStoresOnlyTheRest) {
     const std::vector<std::string> paths = {File("one", "1"), File("two", "2"), File("three", "3")};
     db().SQLExecute(
@@ -292,15 +338,19 @@ TEST_F(DroppedFilesTest, ARetryAfterAFailedInsertStoresOnlyTheRest) {
 
 TEST_F(DroppedFilesTest, AFileThatIsNotUtf8TextIsNamedAndSkipped) {
     std::filesystem::create_directories(folders.root() / "folder");
-    const std::vector<std::string> paths = {File("first", "1"), (folders.root() / "gone").string(),
+    testing_support::FifoReaderProbe fifo(folders.root() / "pipe");
+    const std::vector<std::string> paths = {File("first", "1"),
+                                            (folders.root() / "gone").string(),
                                             (folders.root() / "folder").string(),
                                             File("binary", std::string("\xff\xfe\x00", 3)),
+                                            fifo.Path().string(),
                                             File("last", "2")};
     std::vector<bool> done;
     ASSERT_TRUE(StoreDroppedFiles(paths, done, category, "C"));
+    EXPECT_FALSE(fifo.Stop()) << "the pipe was opened";
     EXPECT_EQ(Names(), (std::vector<std::string>{"first", "last"}));
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    const std::vector<std::string> named = {"gone", "folder", "binary"};
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    const std::vector<std::string> named = {"gone", "folder", "binary", "pipe"};
     for (std::size_t i = 0; i < named.size(); ++i) {
         EXPECT_NE(dialogs.shown[i].message.find(named[i]), std::string::npos);
         EXPECT_FALSE(dialogs.shown[i].explanation.empty()) << "the reason is given";
@@ -316,6 +366,29 @@ TEST(ReadFileBytes, GivesTheBytesOrTheSystemsReason) {
     EXPECT_FALSE(missing.bytes);
     EXPECT_EQ(missing.reason, "No such file or directory");
     EXPECT_FALSE(ReadFileBytes(folders.root()).bytes);
+}
+
+// What is not a regular file is refused at once: a pipe with no writer, a device, a folder,
+// and a link to a pipe. Nothing waits for a writer, and no device is opened.
+TEST(ReadFileBytes, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    testing_support::TempFolders folders;
+    testing_support::FifoReaderProbe fifo(folders.root() / "pipe");
+    ASSERT_TRUE(fifo.Made());
+    const std::filesystem::path link = folders.root() / "link to pipe";
+    std::filesystem::create_symlink(fifo.Path(), link);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {fifo.Path(), "Not a regular file"},
+        {link, "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+        {folders.root(), "Is a directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        const FileRead read = ReadFileBytes(file);
+        EXPECT_FALSE(read.bytes);
+        EXPECT_EQ(read.reason, reason);
+    }
+    EXPECT_FALSE(fifo.Stop()) << "the pipe was opened";
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
     AddSnippet({1, "abc", "x"});
     AddSnippet({1, "a%c", "x"});
     AddSnippet({1, "Mixed CASE", "x"});
+    AddSnippet({1, "typed Apostrofulaches", "x"});
     const SearchCase cases[] = {
         {0, "it's", {"content in the old form", "it's doubled", "tags in token form"}},
         {0, "'", {"content in the old form", "it's doubled", "tags in token form"}},
@@ -164,8 +165,11 @@ TEST_F(SnippetTest, SearchComparesTheDecodedTexts) {
         {0, "IT_S DOUBLED", {"it's doubled"}},
         {0, "say it_s", {"content in the old form"}},
         {0, "a_c", {"a%c", "abc"}},
-        {0, "a%c", {"a%c", "abc"}},
+        {0, "a%c", {"a%c", "abc", "typed Apostrofulaches"}},
         {0, "mixed case", {"Mixed CASE"}},
+        // A token word the user typed is text, unlike the stored token of the old form.
+        {0, "apostroful", {"typed Apostrofulaches"}},
+        {1, "typed Apostrofulaches", {"typed Apostrofulaches"}},
         {1, "it's doubled", {"it's doubled"}},
         {1, "it's", {"tags in token form"}},
         {1, "body", {"it's doubled", "tags in token form"}},

@@ -1,12 +1,17 @@
 #include "store/sqlite_database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "database_fixture.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -148,6 +153,71 @@ TEST(SQLiteDatabaseRead, AnErrorPartWayIsKeptApartFromTheEnd) {
     ASSERT_TRUE(whole);
     while (!whole->AtEnd()) whole->MoveNext();
     EXPECT_FALSE(whole->ReadFailed());
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Permission bits of the file, and of every other file in its folder (the journal).
+std::vector<unsigned> folderModes(const fs::path& file) {
+    std::vector<unsigned> modes;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        struct stat info {};
+        EXPECT_EQ(::stat(entry.path().c_str(), &info), 0);
+        modes.push_back(info.st_mode & 07777);
+    }
+    return modes;
+}
+
+// The library file holds every snippet under a key anyone can read in the program: it and its
+// journal are for the owner alone.
+TEST(SQLiteDatabaseFile, IsCreatedForItsOwnerAloneWhateverTheUmask) {
+    for (const mode_t mask : {022, 0, 077, 0277}) {
+        SCOPED_TRACE(mask);
+        testing_support::TempFolders folders;
+        const fs::path file = folders.root() / "library" / "new.db";
+        fs::create_directories(file.parent_path());
+        testing_support::ScopedUmask umask(mask);
+        SQLiteDatabase db;
+        db.SetDatabaseFile(file);
+        db.SetEncryptionKey("test-key");
+        ASSERT_TRUE(db.CreateDatabaseFile()) << db.ErrorReport();
+        db.SQLExecute("BEGIN");
+        db.SQLExecute("CREATE TABLE t (v)");
+        ASSERT_FALSE(db.Error()) << db.ErrorReport();
+        EXPECT_EQ(folderModes(file), (std::vector<unsigned>{0600, 0600})) << "file and journal";
+        db.Commit();
+        EXPECT_EQ(folderModes(file), std::vector<unsigned>{0600});
+    }
+}
+
+TEST(SQLiteDatabaseFile, AnExistingFileLosesGroupAndOtherBitsOnly) {
+    const std::pair<unsigned, unsigned> cases[] = {
+        {0644, 0600}, {0666, 0600}, {0640, 0600}, {0604, 0600},
+        {0600, 0600}, {0700, 0700}, {0755, 0700}, {0400, 0400},
+    };
+    testing_support::TempFolders folders;
+    const fs::path file = folders.root() / "library" / "old.db";
+    fs::create_directories(file.parent_path());
+    for (bool connect : {true, false}) {
+        for (const auto& [before, after] : cases) {
+            SCOPED_TRACE(std::to_string(connect) + " " + std::to_string(before));
+            {
+                SQLiteDatabase maker;
+                maker.SetDatabaseFile(file);
+                ASSERT_TRUE(maker.CreateDatabaseFile()) << maker.ErrorReport();
+                maker.SQLExecute("CREATE TABLE IF NOT EXISTS t (v)");
+            }
+            ASSERT_EQ(::chmod(file.c_str(), before), 0);
+            SQLiteDatabase db;
+            db.SetDatabaseFile(file);
+            ASSERT_TRUE(connect ? db.Connect() : db.CreateDatabaseFile()) << db.ErrorReport();
+            EXPECT_EQ(folderModes(file), std::vector<unsigned>{after});
+        }
+    }
 }
 
 }  // namespace

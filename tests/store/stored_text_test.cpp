@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "support/fake_dialogs.h"
@@ -61,6 +68,129 @@ TEST(StoredText, DecoderReplacesInItsOrder) {
     };
     for (const auto& [stored, decoded] : cases)
         EXPECT_EQ(mDeSanitizeSql(stored), decoded) << stored;
+}
+
+// The decoder as it read stored text before typed token words were kept: each form in turn,
+// left to right, the words in any letter case. Every file stored so far must read the same.
+std::string EarlierDecoder(std::string text) {
+    const std::pair<std::string_view, bool> forms[] = {
+        {"''", false}, {"safe-single_quotes", true}, {"apostrofulaches", true}};
+    for (const auto& [form, ignoreCase] : forms) {
+        std::string decoded;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::string_view here = std::string_view(text).substr(i, form.size());
+            const bool found =
+                here.size() == form.size() &&
+                std::equal(here.begin(), here.end(), form.begin(), [&](char a, char b) {
+                    return ignoreCase ? std::tolower(a) == std::tolower(b) : a == b;
+                });
+            decoded += found ? '\'' : text[i];
+            i += found ? form.size() : 1;
+        }
+        text = decoded;
+    }
+    return text;
+}
+
+std::string ReplaceApostrophes(const std::string& text, const std::string& by) {
+    std::string result;
+    for (char c : text) c == '\'' ? result += by : result += c;
+    return result;
+}
+
+// Texts made of the encodings' words in any letter case, their beginnings and endings,
+// apostrophes and a few other characters: where one piece runs into the next, a word appears.
+class TokenTexts {
+public:
+    std::string Next() {
+        static const std::string words[] = {"safe-single_quotes", "apostrofulaches"};
+        static const std::string others[] = {"'", "''", "s", "S", "a", "x", " ", "-", "ț", "\n"};
+        std::string text;
+        const int pieces = Pick(9);
+        for (int i = 0; i < pieces; ++i) {
+            const std::string& word = words[Pick(2)];
+            const std::size_t cut = 1 + Pick(word.size() - 1);
+            std::string piece;
+            switch (Pick(4)) {
+                case 0:
+                    piece = word;
+                    break;
+                case 1:
+                    piece = word.substr(0, cut);
+                    break;
+                case 2:
+                    piece = word.substr(cut);
+                    break;
+                default:
+                    piece = others[Pick(std::size(others))];
+                    break;
+            }
+            for (char& c : piece)
+                if (Pick(4) == 0) c = static_cast<char>(std::toupper(c));
+            text += piece;
+        }
+        return text;
+    }
+
+private:
+    int Pick(std::size_t below) {
+        return std::uniform_int_distribution<int>(0, static_cast<int>(below) - 1)(random_);
+    }
+    std::mt19937 random_{20261214};
+};
+
+TEST(StoredText, EveryTextReadsBackAsWritten) {
+    const std::string found[] = {
+        R"(x = 'safe-single_quotes'; y = apostrofulaches; z = '' + "''")",
+        "safe-single_quote'",
+        "Safe-Single_Quote''",
+        "APOSTROFULACHES",
+        "apostrofulachesafe-single_quotes",
+        "safe-single_quotesafe-single_quotes'",
+        "s'afe-single_quotes",
+        "'''",
+    };
+    TokenTexts random;
+    std::vector<std::string> texts(std::begin(found), std::end(found));
+    for (int i = 0; i < 20000; ++i) texts.push_back(random.Next());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(mDeSanitizeSql(mSanitizeSql(text)), text) << mSanitizeSql(text);
+        ASSERT_EQ(mDeSanitizeSql(metSaveSAFESQL(text)), text) << metSaveSAFESQL(text);
+        ASSERT_EQ(metLoadSAFESQL(metSaveSAFESQL(text)), text);
+    }
+}
+
+TEST(StoredText, AWordKeptAsTextIsStoredWithALoneApostropheAfterItsFirstLetter) {
+    const EncodingCase cases[] = {
+        {"safe-single_quotes", "s'afe-single_quotes", "s'afe-single_quotes"},
+        {"it's APOSTROFULACHES", "it''s A'POSTROFULACHES",
+         "itsafe-single_quotess A'POSTROFULACHES"},
+        // Letters before an apostrophe that run into its token.
+        {"safe-single_quote'", "safe-single_quote''", "s'afe-single_quotesafe-single_quotes"},
+        {"apostrofulachesafe-single_quotes", "a'postrofulaches'afe-single_quotes",
+         "a'postrofulaches'afe-single_quotes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
+        EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
+        EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
+        EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+    }
+}
+
+TEST(StoredText, WhatWasStoredBeforeReadsAsBefore) {
+    // Each way an apostrophe has been stored, over the same kind of texts.
+    TokenTexts random;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = random.Next();
+        for (const std::string& stored :
+             {ReplaceApostrophes(text, "''"), ReplaceApostrophes(text, "safe-single_quotes"),
+              ReplaceApostrophes(text, "apostrofulaches")}) {
+            ASSERT_EQ(mDeSanitizeSql(stored), EarlierDecoder(stored)) << stored;
+        }
+    }
 }
 
 TEST(StoredText, HexFormOfShellContent) {

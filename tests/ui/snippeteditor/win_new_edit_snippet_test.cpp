@@ -7,6 +7,7 @@
 #include "editor/widget/code_editor_view.h"
 #include "editor_fixture.h"
 #include "store/snippet_storing.h"
+#include "support/fifo_reader_probe.h"
 
 namespace {
 
@@ -357,6 +358,28 @@ TEST_F(WinNewEditSnippet, AttachingReadsTheFileOrSaysWhyNot) {
     EXPECT_EQ(window->tempAttachedFileName(), "");
     EXPECT_EQ(window->btnAttachedFile()->text(), "Click to attach a file");
     EXPECT_FALSE(window->btnAttachedFile()->font().bold());
+}
+
+TEST_F(WinNewEditSnippet, APipeChosenToAttachIsRefusedAtOnceAndAttachesNothing) {
+    winNewEditSnippet* window = Open();
+    testing_support::FifoReaderProbe fifo(folders.root() / "pipe");
+    ASSERT_TRUE(fifo.Made());
+    winNewEditSnippet::chooseFile = [&](QWidget*) { return std::optional(fifo.Path()); };
+    QTest::mouseClick(window->btnAttachedFile(), Qt::LeftButton);
+    EXPECT_FALSE(fifo.Stop()) << "the window waited for a writer";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, "This file could not be attached: pipe");
+    EXPECT_EQ(dialogs.shown[0].explanation, "Not a regular file");
+    EXPECT_EQ(window->btnAttachedFile()->text(), "Click to attach a file");
+
+    window->txtSnippetTitle()->setText("title");
+    Type(*window, "content");
+    QTest::mouseClick(window->btnSave(), Qt::LeftButton);
+    ASSERT_EQ(Count(), 1);
+    auto row = db().SQLSelect(
+        "SELECT AttachedFileName IS NULL, AttachedFileContent IS NULL FROM tblSnippets");
+    EXPECT_EQ(row->IdxField(1).Int64Value(), 1) << "no name stored";
+    EXPECT_EQ(row->IdxField(2).Int64Value(), 1) << "no bytes stored";
 }
 
 TEST_F(WinNewEditSnippet, OpenersFillTheFormAfterOpening) {

@@ -473,7 +473,7 @@ public:
 
     // --- Bookmarks and line icons ---
 
-    // A line index outside the text is refused with a beep.
+    // Any index is kept, also one past the last line: it marks whatever line later has it.
     void AddBookmark(Int line);
     void ClearBookmark(Int line);
     void ClearBookmarks();

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_mouse_settings.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/zorvik_application.h"
 
@@ -58,8 +59,10 @@ int main(int argc, char** argv) {
     platform_qt::QtGraphicsSystem graphics;
     platform_qt::QtScreen screen;
     platform_qt::QtClipboard clipboard;
+    platform_qt::QtMouseSettings mouseSettings;
     platform::setEventLoop(&loop);
     platform::setClipboard(&clipboard);
+    platform::setMouseSettings(&mouseSettings);
     platform::setGraphicsSystem(&graphics);
     platform::setScreen(&screen);
 
@@ -116,6 +119,7 @@ int main(int argc, char** argv) {
     });
     const int status = platform_qt::ZorvikApplication::exec();
     window.reset();
+    platform::setMouseSettings(nullptr);
     platform::setClipboard(nullptr);
     MessageCenter::reset();
     return status;

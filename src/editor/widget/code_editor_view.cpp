@@ -259,6 +259,9 @@ void CodeEditorView::focusInEvent(QFocusEvent* event) {
 }
 
 void CodeEditorView::focusOutEvent(QFocusEvent* event) {
+    // A menu opening takes the focus for a moment and shows the items as the editor set them.
+    if (event->reason() != Qt::PopupFocusReason && WindowMenuBar())
+        mWindowMenuBar.EnableAutomaticItems();
     lostFocus();
     QWidget::focusOutEvent(event);
 }

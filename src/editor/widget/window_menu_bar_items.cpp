@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 #include <QWidget>
 
 QMenuBar* WindowMenuBarItems::BarOf(const QWidget& widget) {
@@ -35,4 +36,13 @@ bool WindowMenuBarItems::SetEnabled(const std::string& name, bool enabled) {
     if (!action) return false;
     action->setEnabled(enabled);
     return true;
+}
+
+void WindowMenuBarItems::EnableAutomaticItems() {
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+        QAction* action = Action(QString::fromUtf8(name));
+        if (!action) continue;
+        const QVariant automatic = action->property("autoEnable");
+        if (!automatic.isValid() || automatic.toBool()) action->setEnabled(true);
+    }
 }

@@ -20,6 +20,10 @@ public:
     // The item of that name in one of the bar's menus; nullptr when there is none.
     QAction* Action(const QString& name) const;
 
+    // Enables the Edit items the editor's menu update sets that are enabled automatically
+    // (those not marked otherwise): with no editor focused, the update starts from them on.
+    void EnableAutomaticItems();
+
     std::optional<platform::MenuItem> Item(const std::string& name) const override;
     bool SetEnabled(const std::string& name, bool enabled) override;
 

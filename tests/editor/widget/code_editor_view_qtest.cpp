@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -288,6 +289,19 @@ TEST_F(ViewQTest, TheMenuUpdateEnablesTheItemsOfTheWindowsBar) {
     EXPECT_FALSE(Item("EditClear")->isEnabled());
     EXPECT_TRUE(Item("EditPaste")->isEnabled());
     EXPECT_TRUE(Item("EditSelectAll")->isEnabled());
+
+    // Once the focus has left the editor its states no longer hold: the items are on, as the
+    // window's own update finds them. Coming back and opening the menu sets them again.
+    QLineEdit field(window.get());
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
+    EXPECT_TRUE(Item("EditCopy")->isEnabled());
+    EXPECT_TRUE(Item("EditCut")->isEnabled());
+    first->view()->setFocus();
+    editMenu->popup(window->mapToGlobal(QPoint(0, 24)));
+    editMenu->close();
+    EXPECT_FALSE(Item("EditCopy")->isEnabled());
 
     // A selection made since: Control+C finds Copy enabled and runs it.
     Select(editor, 0, 5);

@@ -191,8 +191,12 @@ void CodeEditorView::keyReleaseEvent(QKeyEvent* event) {
 
 bool CodeEditorView::event(QEvent* event) {
     // The menu update comes before a shortcut is carried out, so that the shortcut finds its
-    // item as the editor enables it.
-    if (event->type() == QEvent::ShortcutOverride && hasFocus()) menuUpdate();
+    // item as the editor enables it. Only keys with Control, Alt or Meta are menu shortcuts:
+    // typing does not ask the clipboard at every key.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
+        const Qt::KeyboardModifiers held = static_cast<QKeyEvent*>(event)->modifiers();
+        if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) menuUpdate();
+    }
     return QWidget::event(event);
 }
 

@@ -23,7 +23,6 @@ class AutocompleteOptions;
 class CaretBlinker;
 class CharSelection;
 class CharSelectionManager;
-class CodeEditorPrinter;
 class DocumentSymbol;
 class GapBuffer;
 class HighlightDefinition;
@@ -360,11 +359,7 @@ public:
     // autocomplete pop-up passes on. False leaves the key to the toolkit.
     bool HandleKeyDown(const std::string& key);
 
-    // --- Provided by the painting and input code; declared so that the class shows its
-    // whole face, not defined yet. ---
-
     void CreateMouseOverBlockHighlight(Int line);
-    std::shared_ptr<CodeEditorPrinter> MakePrinter(platform::Graphics& g);
     void HighlightCharacterRange(Int offset, Int length, platform::Color color, bool rounded);
 
     // --- Clipboard, Edit menu, context menu and focus ---
@@ -373,7 +368,8 @@ public:
     // selection with the clipboard's text. Chr(0) on the clipboard stands for Chr(1) here.
     void Copy();
     void Paste();
-    // The menu update while the editor has the focus: enables the items of EditMenuBar.
+    // The menu update while the editor has the focus: enables the Edit items of the menu bar
+    // its window shows (the application's for items that bar lacks).
     void Event_EnableMenuItems();
     // Appends the Edit items unless the owner's handler builds the menu; true: show it.
     bool Event_ConstructContextualMenu(platform::ContextMenu& base, Int x, Int y);
@@ -473,7 +469,7 @@ public:
 
     // --- Bookmarks and line icons ---
 
-    // A line index outside the text is refused with a beep.
+    // Any index is kept, also one past the last line: it marks whatever line later has it.
     void AddBookmark(Int line);
     void ClearBookmark(Int line);
     void ClearBookmarks();

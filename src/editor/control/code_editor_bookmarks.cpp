@@ -4,19 +4,24 @@
 #include "editor/model/line_manager.h"
 #include "editor/model/text_line.h"
 
+namespace {
+
+// Any index is kept; one that names no line is painted nowhere, so only a line is repainted.
+void invalidateBookmarkedLine(CodeEditor& editor, CodeEditor::Int line) {
+    if (line >= 0 && line < editor.LineCount()) editor.InvalidateLine(line);
+}
+
+}  // namespace
+
 void CodeEditor::AddBookmark(Int line) {
-    if (line < 0 || line >= LineCount()) {
-        if (mHost) mHost->Beep();
-        return;
-    }
     BookmarkTable()[line] = false;
-    InvalidateLine(line);
+    invalidateBookmarkedLine(*this, line);
     Redraw(false);
 }
 
 void CodeEditor::ClearBookmark(Int line) {
     if (BookmarkTable().erase(line) == 0) return;
-    InvalidateLine(line);
+    invalidateBookmarkedLine(*this, line);
     Redraw(false);
 }
 

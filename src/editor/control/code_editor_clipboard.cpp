@@ -30,17 +30,17 @@ std::string fromClipboard(const std::string& text) {
     return replaceAll(text, std::string(1, '\0'), std::string(1, '\x01'));
 }
 
-void setEnabled(const std::string& name, bool enabled) {
-    if (auto* item = EditMenuBar::Shared().Item(name)) item->enabled = enabled;
+// The item of the window's bar, else the application's of that name.
+std::optional<platform::MenuItem> menuItem(MenuBarItems* windowBar, const std::string& name) {
+    if (windowBar) {
+        if (auto item = windowBar->Item(name)) return item;
+    }
+    return EditMenuBar::Shared().Item(name);
 }
 
-bool isEnabled(const std::string& name) {
-    const auto* item = EditMenuBar::Shared().Item(name);
-    return item && item->enabled;
-}
-
-void appendCopy(platform::ContextMenu& menu, const std::string& name) {
-    if (const auto* item = EditMenuBar::Shared().Item(name)) menu.Append(*item);
+void setEnabled(MenuBarItems* windowBar, const std::string& name, bool enabled) {
+    if (windowBar && windowBar->SetEnabled(name, enabled)) return;
+    EditMenuBar::Shared().SetEnabled(name, enabled);
 }
 
 }  // namespace
@@ -105,22 +105,25 @@ bool CodeEditor::HandleEditMenuItem(const std::string& name) {
 }
 
 void CodeEditor::Event_EnableMenuItems() {
-    setEnabled("EditCopy", mSelLength > 0);
-    setEnabled("EditClear", isEnabled("EditCopy"));
-    setEnabled("EditCut", isEnabled("EditCopy"));
-    if (TextLength() > 0) setEnabled("EditSelectAll", true);
-    setEnabled("EditPaste", platform::clipboard().HasText());
+    MenuBarItems* bar = mHost ? mHost->WindowMenuBar() : nullptr;
+    const bool selection = mSelLength > 0;
+    // Delete and Cut take the state of Copy.
+    for (const char* name : {"EditCopy", "EditClear", "EditCut"}) setEnabled(bar, name, selection);
+    if (TextLength() > 0) setEnabled(bar, "EditSelectAll", true);
+    setEnabled(bar, "EditPaste", platform::clipboard().HasText());
     if (events.EnableMenuItems) events.EnableMenuItems();
 }
 
 bool CodeEditor::Event_ConstructContextualMenu(platform::ContextMenu& base, Int x, Int y) {
     if (events.ConstructContextualMenu && events.ConstructContextualMenu(base, x, y)) return true;
+    MenuBarItems* bar = mHost ? mHost->WindowMenuBar() : nullptr;
+    const auto appendCopy = [&](const char* name) {
+        if (const auto item = menuItem(bar, name)) base.Append(*item);
+    };
     if (base.ItemCount() > 0) base.Append({"", "-", "", true});
-    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) {
-        appendCopy(base, name);
-    }
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) appendCopy(name);
     base.Append({"", "-", "", true});
-    appendCopy(base, "EditSelectAll");
+    appendCopy("EditSelectAll");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+class MenuBarItems;
 class SuggestionWindow;
 
 // What the code editor needs of the widget that shows it. The editor core never touches the
@@ -52,6 +53,9 @@ public:
         x = 0;
         y = 0;
     }
+    // The menu bar of the window that shows the editor; nullptr when it shows none, and the
+    // application's Edit menu stands in.
+    virtual MenuBarItems* WindowMenuBar() { return nullptr; }
     // A new autocomplete pop-up; nullptr when the host shows none.
     virtual std::shared_ptr<SuggestionWindow> NewSuggestionWindow() { return nullptr; }
 };

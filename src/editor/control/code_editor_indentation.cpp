@@ -102,6 +102,7 @@ public:
             runEnd = std::max(runEnd, rewrite.line);
         }
         mLines->NotifyLineChangedRange(runStart, runEnd - runStart + 1);
+        joinLineEnds();
         mLines->rescanLengths();
         if (mSelStart != mEditor.mSelStart || mSelEnd != mEditor.mSelStart + mEditor.mSelLength)
             mEditor.changeSelection(mSelStart, std::max<Int>(0, mSelEnd - mSelStart), false);
@@ -117,6 +118,22 @@ public:
     }
 
 private:
+    // A rewrite that took every blank from between the lone CR ending the line above and the
+    // LF ending its own line left one CR LF, which ends one line. The change path joins such
+    // lines; the pass joins them once its lines are whole, from the last so that the earlier
+    // indexes still hold.
+    void joinLineEnds() {
+        for (auto rewrite = mRewrites.rbegin(); rewrite != mRewrites.rend(); ++rewrite) {
+            const auto line = mLines->getLine(rewrite->line);
+            const auto above = mLines->getLine(rewrite->line - 1);
+            if (!line || !above || above->delimiterLength != 1 || line->Length() == 0) continue;
+            const Int offset = line->Offset();
+            if (mStorage->getCharacterAt(offset - 1) == U'\r' &&
+                mStorage->getCharacterAt(offset) == U'\n')
+                mLines->replace(offset, 0, "", false);
+        }
+    }
+
     struct Rewrite {
         Int line;
         Int offset;

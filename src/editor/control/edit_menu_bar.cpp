@@ -16,11 +16,20 @@ EditMenuBar::EditMenuBar()
              {"", "-", "", true},
              {"EditSelectAll", "Select &All", "Ctrl+A", true}} {}
 
-platform::MenuItem* EditMenuBar::Item(const std::string& name) {
-    for (auto& item : mItems) {
-        if (!name.empty() && item.name == name) return &item;
+std::optional<platform::MenuItem> EditMenuBar::Item(const std::string& name) const {
+    for (const auto& item : mItems) {
+        if (!name.empty() && item.name == name) return item;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+bool EditMenuBar::SetEnabled(const std::string& name, bool enabled) {
+    for (auto& item : mItems) {
+        if (name.empty() || item.name != name) continue;
+        item.enabled = enabled;
+        return true;
+    }
+    return false;
 }
 
 void EditMenuBar::EnableAll() {

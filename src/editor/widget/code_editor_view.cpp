@@ -1,18 +1,51 @@
 #include "editor/widget/code_editor_view.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
+#include <optional>
 
 #include "editor/control/code_editor.h"
 #include "editor/widget/key_text.h"
 #include "editor/widget/qt_suggestion_window.h"
+#include "platform/qt/qt_context_menu.h"
 #include "platform/qt/qt_graphics.h"
+
+namespace {
+
+// Eighths of a degree in one step of the wheel.
+constexpr int WheelStep = 120;
+
+// The text a drop carries. Qt also offers the addresses of dropped files as text; those are
+// not text for the editor, and a window under it takes the files.
+bool carriesText(const QMimeData& data) {
+    return data.hasFormat("text/plain") || data.hasFormat("text/plain;charset=utf-8");
+}
+
+std::optional<std::string> droppedText(const QMimeData& data) {
+    if (!carriesText(data)) return std::nullopt;
+    return data.text().toStdString();
+}
+
+CodeEditorView::DragRunner& dragRunner() {
+    static CodeEditorView::DragRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+void CodeEditorView::SetDragRunner(DragRunner runner) {
+    dragRunner() = std::move(runner);
+}
 
 CodeEditorView::CodeEditorView(std::shared_ptr<CodeEditor> editor, QWidget* parent)
     : QWidget(parent), mEditor(std::move(editor)) {
@@ -74,10 +107,12 @@ void CodeEditorView::SetFocus() {
 }
 
 void CodeEditorView::AcceptTextDrop() {
+    mAcceptTextDrop = true;
     setAcceptDrops(true);
 }
 
-void CodeEditorView::AcceptRawDataDrop(const std::string&) {
+void CodeEditorView::AcceptRawDataDrop(const std::string& kind) {
+    mRawDropKinds.push_back(QString::fromStdString(kind));
     setAcceptDrops(true);
 }
 
@@ -100,6 +135,11 @@ void CodeEditorView::ScreenPosition(double& x, double& y) const {
     y = origin.y();
 }
 
+MenuBarItems* CodeEditorView::WindowMenuBar() {
+    mWindowMenuBar.SetBar(WindowMenuBarItems::BarOf(*this));
+    return mWindowMenuBar.Bar() ? &mWindowMenuBar : nullptr;
+}
+
 std::shared_ptr<SuggestionWindow> CodeEditorView::NewSuggestionWindow() {
     return QtSuggestionWindow::Create(this);
 }
@@ -109,8 +149,14 @@ void CodeEditorView::RunTextDrag(const std::string& text, int, int, int, int) {
     data->setText(QString::fromStdString(text));
     QDrag drag(this);
     drag.setMimeData(data);
-    // Blocks until the drag ends; the editor clears its drag state afterwards.
-    drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // Blocks until the drag ends; the editor clears its drag state afterwards. The text stays
+    // in this editor unless it is dropped back into it, so elsewhere it is a copy.
+    if (dragRunner())
+        dragRunner()(drag);
+    else
+        drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    // The drag took the release of the press that started it.
+    mPressedButton = Qt::NoButton;
 }
 
 // --- Widget events ---
@@ -143,37 +189,61 @@ void CodeEditorView::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
+bool CodeEditorView::event(QEvent* event) {
+    // The menu update comes before a shortcut is carried out, so that the shortcut finds its
+    // item as the editor enables it. Only keys with Control, Alt or Meta are menu shortcuts:
+    // typing does not ask the clipboard at every key.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
+        const Qt::KeyboardModifiers held = static_cast<QKeyEvent*>(event)->modifiers();
+        if (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) menuUpdate();
+    }
+    return QWidget::event(event);
+}
+
 void CodeEditorView::mousePressEvent(QMouseEvent* event) {
-    mMouseDown = true;
     const QPoint at = event->position().toPoint();
-    mouseDown(at.x(), at.y(), 1);
+    // The right button is the contextual click: it is left to the context menu, and the
+    // editor gets no drag or release for it unless the owner took the press.
+    if (mouseDown(at.x(), at.y(), event->button() == Qt::RightButton))
+        mPressedButton = event->button();
 }
 
 void CodeEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
-    mMouseDown = true;
-    const QPoint at = event->position().toPoint();
-    mouseDown(at.x(), at.y(), 2);
+    // The editor counts double and triple clicks itself from the releases' times and places.
+    mousePressEvent(event);
 }
 
 void CodeEditorView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (mMouseDown)
+    if (mPressedButton != Qt::NoButton && event->buttons().testFlag(mPressedButton))
         mouseDrag(at.x(), at.y());
     else
         mouseMove(at.x(), at.y());
 }
 
 void CodeEditorView::mouseReleaseEvent(QMouseEvent* event) {
-    mMouseDown = false;
+    if (mPressedButton == Qt::NoButton || event->button() != mPressedButton) return;
+    mPressedButton = Qt::NoButton;
     const QPoint at = event->position().toPoint();
     mouseUp(at.x(), at.y());
 }
 
 void CodeEditorView::wheelEvent(QWheelEvent* event) {
     const QPoint at = event->position().toPoint();
-    // One notch of 120 eighths of a degree is one step.
-    const QPoint delta = event->angleDelta() / 120;
-    if (!mouseWheel(at.x(), at.y(), -delta.x(), -delta.y())) event->ignore();
+    // Touchpads and fine wheels send parts of a step: they add up until they make one.
+    mWheelRemainder += event->angleDelta();
+    const QPoint steps(mWheelRemainder.x() / WheelStep, mWheelRemainder.y() / WheelStep);
+    mWheelRemainder -= steps * WheelStep;
+    if (steps.isNull() || !mouseWheel(at.x(), at.y(), -steps.x(), -steps.y())) event->ignore();
+}
+
+void CodeEditorView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    platform_qt::QtContextMenu base(menu);
+    // The copies of the Edit items carry the states the menu update gives them.
+    menuUpdate();
+    if (!constructContextualMenu(base, event->x(), event->y()) || menu.isEmpty()) return;
+    if (QAction* chosen = menu.exec(event->globalPos())) contextualMenuAction(chosen);
 }
 
 void CodeEditorView::enterEvent(QEnterEvent* event) {
@@ -187,21 +257,51 @@ void CodeEditorView::leaveEvent(QEvent* event) {
 }
 
 void CodeEditorView::focusInEvent(QFocusEvent* event) {
+    watchWindowMenus();
     gotFocus();
     QWidget::focusInEvent(event);
 }
 
 void CodeEditorView::focusOutEvent(QFocusEvent* event) {
+    // A menu opening takes the focus for a moment and shows the items as the editor set them.
+    if (event->reason() != Qt::PopupFocusReason && WindowMenuBar())
+        mWindowMenuBar.EnableAutomaticItems();
     lostFocus();
     QWidget::focusOutEvent(event);
 }
 
 void CodeEditorView::dragEnterEvent(QDragEnterEvent* event) {
-    if (dragEnter(*event->mimeData())) event->acceptProposedAction();
+    if (!takesDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    dragEnter();
+    event->acceptProposedAction();
+}
+
+void CodeEditorView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!takesDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    dragOver(event->position().toPoint());
+    event->acceptProposedAction();
 }
 
 void CodeEditorView::dropEvent(QDropEvent* event) {
-    if (drop(*event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+    if (!takesDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    drop(*event->mimeData());
+    // Within this view the editor has moved the text itself; anywhere else it is a copy.
+    const Qt::DropAction action = event->source() == this ? Qt::MoveAction : Qt::CopyAction;
+    if (event->possibleActions().testFlag(action)) {
+        event->setDropAction(action);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
 }
 
 void CodeEditorView::dragLeaveEvent(QDragLeaveEvent* event) {
@@ -225,9 +325,8 @@ bool CodeEditorView::keyDown(const std::string& key) {
     return mEditor->Event_KeyDown(key);
 }
 
-void CodeEditorView::mouseDown(int x, int y, int) {
-    // The editor counts double and triple clicks itself from the presses' times and places.
-    mEditor->Event_MouseDown(x, y);
+bool CodeEditorView::mouseDown(int x, int y, bool contextualClick) {
+    return mEditor->Event_MouseDown(x, y, contextualClick);
 }
 
 void CodeEditorView::mouseDrag(int x, int y) {
@@ -246,15 +345,31 @@ bool CodeEditorView::mouseWheel(int x, int y, int deltaX, int deltaY) {
     return mEditor->Event_MouseWheel(x, y, deltaX, deltaY);
 }
 
-bool CodeEditorView::dragEnter(const QMimeData& data) {
-    return data.hasText() && mEditor->Event_DragEnter();
+void CodeEditorView::menuUpdate() {
+    mEditor->Event_EnableMenuItems();
 }
 
-bool CodeEditorView::drop(const QMimeData& data, QPoint at) {
-    if (!data.hasText()) return false;
+bool CodeEditorView::constructContextualMenu(platform::ContextMenu& base, int x, int y) {
+    return mEditor->Event_ConstructContextualMenu(base, x, y);
+}
+
+void CodeEditorView::contextualMenuAction(QAction* item) {
+    // The canvas's own event first, then the handler of the item's name, as a chosen item of
+    // the menu bar reaches it.
+    if (onContextualMenuAction) onContextualMenuAction(item);
+    mEditor->HandleEditMenuItem(item->objectName().toStdString());
+}
+
+void CodeEditorView::dragEnter() {
+    mEditor->Event_DragEnter();
+}
+
+void CodeEditorView::dragOver(QPoint at) {
     mEditor->Event_DragOver(at.x(), at.y());
-    mEditor->Event_DropObject(data.text().toStdString());
-    return true;
+}
+
+void CodeEditorView::drop(const QMimeData& data) {
+    mEditor->Event_DropObject(droppedText(data));
 }
 
 void CodeEditorView::mouseExit() {
@@ -267,4 +382,26 @@ void CodeEditorView::gotFocus() {
 
 void CodeEditorView::lostFocus() {
     mEditor->Event_LostFocus();
+}
+
+bool CodeEditorView::takesDrop(const QMimeData& data) const {
+    if (mAcceptTextDrop && carriesText(data)) return true;
+    return std::any_of(mRawDropKinds.begin(), mRawDropKinds.end(),
+                       [&](const QString& kind) { return data.hasFormat(kind); });
+}
+
+void CodeEditorView::watchWindowMenus() {
+    const QMenuBar* bar = WindowMenuBarItems::BarOf(*this);
+    if (!bar) return;
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu) continue;
+        connect(menu, &QMenu::aboutToShow, this, &CodeEditorView::windowMenuAboutToShow,
+                Qt::UniqueConnection);
+    }
+}
+
+// The bar's menus may be shared by several windows: only the focused editor answers.
+void CodeEditorView::windowMenuAboutToShow() {
+    if (hasFocus()) menuUpdate();
 }

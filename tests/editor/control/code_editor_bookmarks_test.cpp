@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,14 @@ TEST_F(BookmarkTest, BookmarksAreLineIndexesListedInOrder) {
     EXPECT_TRUE(editor->LineHasBookmark(5));
     EXPECT_FALSE(editor->LineHasBookmark(4));
 
-    // An index outside the text is refused.
-    editor->AddBookmark(8);
-    editor->AddBookmark(-1);
-    EXPECT_EQ(editor->BookmarkList(), (std::vector<std::int64_t>{2, 5, 7}));
-    EXPECT_EQ(host.beeps, 2);
+    // Any index is taken, also one no line has; it marks whatever line later has it.
+    for (const std::int64_t line : {std::int64_t{8}, std::int64_t{-1}, INT64_MAX})
+        editor->AddBookmark(line);
+    EXPECT_EQ(editor->BookmarkList(), (std::vector<std::int64_t>{-1, 2, 5, 7, 8, INT64_MAX}));
+    EXPECT_EQ(host.beeps, 0);
+    editor->ClearBookmark(-1);
+    editor->ClearBookmark(INT64_MAX);
+    editor->ClearBookmark(8);
 
     // Clearing a line without a bookmark asks for no repaint.
     const int invalidations = host.invalidations;

@@ -14,20 +14,10 @@
 namespace {
 
 using control_test::ControlTest;
+using control_test::LineShapes;
 using control_test::TestEditor;
-using testing_support::LineShape;
 
 using testing_support::FreshSplit;
-
-std::vector<LineShape> shapes(TestEditor& editor) {
-    std::vector<LineShape> result;
-    const auto lines = editor.private_lines();
-    for (std::int64_t i = 0; i < lines->Count(); ++i) {
-        const auto line = lines->getLine(i);
-        result.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
-    }
-    return result;
-}
 
 // What the change path makes of typed or pasted text: every line end becomes the delimiter.
 std::string withDelimiter(const std::string& text, const std::string& delimiter) {
@@ -65,10 +55,10 @@ TEST_F(ExactUndoTest, UndoPutsBackTheLineEndsTheChangeTook) {
         const std::string changed = editor->Text();
         ASSERT_NO_THROW(editor->Undo());
         EXPECT_EQ(editor->Text(), c.text);
-        EXPECT_EQ(shapes(*editor), FreshSplit(c.text));
+        EXPECT_EQ(LineShapes(*editor), FreshSplit(c.text));
         ASSERT_NO_THROW(editor->Redo());
         EXPECT_EQ(editor->Text(), changed);
-        EXPECT_EQ(shapes(*editor), FreshSplit(changed));
+        EXPECT_EQ(LineShapes(*editor), FreshSplit(changed));
     }
 }
 
@@ -131,7 +121,7 @@ TEST_F(ExactUndoTest, RandomChangesUndoAndRedoExactly) {
                     break;
             }
             ASSERT_EQ(editor->Text(), reference) << "step " << step;
-            ASSERT_EQ(shapes(*editor), FreshSplit(reference)) << "step " << step;
+            ASSERT_EQ(LineShapes(*editor), FreshSplit(reference)) << "step " << step;
             // Every path above recorded a step, even one that left the text as it was.
             history.push_back(reference);
         }
@@ -139,13 +129,13 @@ TEST_F(ExactUndoTest, RandomChangesUndoAndRedoExactly) {
             ASSERT_TRUE(editor->CanUndo());
             ASSERT_NO_THROW(editor->Undo());
             ASSERT_EQ(editor->Text(), history[k - 1]) << "undo to " << k - 1;
-            ASSERT_EQ(shapes(*editor), FreshSplit(history[k - 1]));
+            ASSERT_EQ(LineShapes(*editor), FreshSplit(history[k - 1]));
         }
         EXPECT_FALSE(editor->CanUndo());
         for (std::size_t k = 1; k < history.size(); ++k) {
             ASSERT_NO_THROW(editor->Redo());
             ASSERT_EQ(editor->Text(), history[k]) << "redo to " << k;
-            ASSERT_EQ(shapes(*editor), FreshSplit(history[k]));
+            ASSERT_EQ(LineShapes(*editor), FreshSplit(history[k]));
         }
         EXPECT_FALSE(editor->CanRedo());
     }

@@ -136,6 +136,24 @@ TEST_F(GutterTest, BookmarksAndIconsTakeTheirPlaces) {
     EXPECT_NE(Number(*editor, 3), nullptr);
 }
 
+TEST_F(GutterTest, ABookmarkPastTheLastLineIsDrawnOnceALineHasItsIndex) {
+    auto editor = MakePaintEditor("a\nb");
+    for (const std::int64_t line : {std::int64_t{3}, std::int64_t{-1}, INT64_MAX})
+        editor->AddBookmark(line);
+    Paint(*editor);
+    auto& gutter = editor->GutterGraphics();
+    EXPECT_TRUE(CallsOf(gutter, DrawCall::Kind::Picture).empty());
+    EXPECT_NE(Number(*editor, 2), nullptr);
+
+    gutter.ClearCalls();
+    editor->Insert(editor->TextLength(), "\nc\nd");
+    Paint(*editor);
+    const std::vector<DrawCall> pictures = CallsOf(gutter, DrawCall::Kind::Picture);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].picture, CodeEditor::BookmarkImage());
+    EXPECT_EQ(pictures[0].y, 3 * RowHeight + (15 - CodeEditor::BookmarkImage()->Height()) / 2.0);
+}
+
 TEST_F(GutterTest, FoldMarkersShowTheBlocksInTheStrip) {
     auto editor = MakePaintEditor("a {\n  b {\n  }\n}\nc {\n}");
     editor->SetEnableLineFoldings(true);

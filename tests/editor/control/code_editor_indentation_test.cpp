@@ -21,21 +21,10 @@ protected:
         return editor;
     }
 
-    // Every line starts where the one before it ends, as the buffer has them.
+    // The line index is what a fresh split of the text gives: a CR and an LF that a rewrite
+    // brings together end one line.
     static void ExpectLinesMatchText(TestEditor& editor) {
-        std::string joined;
-        for (std::int64_t i = 0; i < editor.LineCount(); ++i) {
-            EXPECT_EQ(editor.LineOffset(i), CharacterCount(joined)) << "line " << i;
-            joined += editor.GetLine(i);
-        }
-        EXPECT_EQ(joined, editor.Text());
-    }
-
-    static std::int64_t CharacterCount(const std::string& utf8) {
-        std::int64_t count = 0;
-        for (const char c : utf8)
-            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-        return count;
+        EXPECT_EQ(control_test::LineShapes(editor), testing_support::FreshSplit(editor.Text()));
     }
 };
 
@@ -55,6 +44,8 @@ TEST_F(IndentationTest, ReplaceModeWritesOneTabPerLevel) {
         // A line that ends one block and starts another takes the start's indent; the next
         // line adds the block step.
         {"if {\nx\n} else {\ny\n}", "if {\n\tx\n} else {\n\ty\n}"},
+        // The blank between a lone CR and an LF goes: the two end one line together.
+        {"\r\t\n/*\n(", "\r\n/*\n("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -198,6 +189,16 @@ TEST_F(IndentationTest, IndentingVisuallyStripsWhiteSpaceAndCountsPixels) {
     EXPECT_EQ(editor->lines()->getLine(1)->indent(), 16);
     editor->Undo();
     EXPECT_EQ(editor->Text(), "a {\n\t\tb\n}");
+
+    // A stripped blank that stood between a lone CR and an LF makes one line end of them, and
+    // the undo parts them again.
+    auto joined = MakeEditor("\r\t\n/*\n(");
+    joined->SetIndentVisually(true);
+    EXPECT_EQ(joined->Text(), "\r\n/*\n(");
+    ExpectLinesMatchText(*joined);
+    joined->Undo();
+    EXPECT_EQ(joined->Text(), "\r\t\n/*\n(");
+    ExpectLinesMatchText(*joined);
 
     // Setting the value it has re-indents nothing.
     editor->SetText("a {\n  b\n}");

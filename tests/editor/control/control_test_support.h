@@ -25,6 +25,7 @@
 #include "platform/run_baton.h"
 #include "platform/thread.h"
 #include "support/fake_graphics.h"
+#include "support/fresh_split.h"
 #include "support/manual_event_loop.h"
 
 namespace control_test {
@@ -224,6 +225,18 @@ inline std::string DescribeLine(const TextLine& line) {
                 colour;
     }
     return text;
+}
+
+// The editor's line index as offset, length and delimiter length of each line, to compare with
+// a fresh split of its text.
+inline std::vector<testing_support::LineShape> LineShapes(CodeEditor& editor) {
+    std::vector<testing_support::LineShape> result;
+    const auto lines = editor.private_lines();
+    for (std::int64_t i = 0; i < lines->Count(); ++i) {
+        const auto line = lines->getLine(i);
+        result.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+    }
+    return result;
 }
 
 }  // namespace control_test

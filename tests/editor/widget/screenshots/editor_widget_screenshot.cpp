@@ -1,19 +1,26 @@
 // Shows the code editor in its container with a C snippet highlighted by the shipped C syntax
-// and saves a picture of the window; without an output folder it stays open.
+// and saves a picture of the window, then one with a word selected and the context menu open
+// over it; without an output folder it stays open.
 // Under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb editor_widget_screenshot <resources> <out>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "editor/control/code_editor.h"
 #include "editor/model/message_center.h"
 #include "editor/syntax/highlight_definition.h"
+#include "editor/widget/code_editor_view.h"
 #include "editor/widget/scrollable_code_editor.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "platform/qt/qt_mouse_settings.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/zorvik_application.h"
 
@@ -51,7 +58,11 @@ int main(int argc, char** argv) {
     platform_qt::QtEventLoop loop;
     platform_qt::QtGraphicsSystem graphics;
     platform_qt::QtScreen screen;
+    platform_qt::QtClipboard clipboard;
+    platform_qt::QtMouseSettings mouseSettings;
     platform::setEventLoop(&loop);
+    platform::setClipboard(&clipboard);
+    platform::setMouseSettings(&mouseSettings);
     platform::setGraphicsSystem(&graphics);
     platform::setScreen(&screen);
 
@@ -85,10 +96,31 @@ int main(int argc, char** argv) {
     while (!highlighted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QTimer::singleShot(200, [&] {
         window->grab().save(output + "/editor.png");
-        QCoreApplication::quit();
+        // The pop-up is a window of its own: the screen shows it over the editor.
+        QTimer::singleShot(300, [&] {
+            const QRect frame = window->frameGeometry();
+            window->screen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(output + "/editor-context-menu.png");
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            QCoreApplication::quit();
+        });
+        CodeEditor& text = editor->TheEditor();
+        const auto word = static_cast<std::int64_t>(std::string(Snippet).find("words = 0"));
+        text.SetSelStart(word);
+        text.SetSelLength(5);
+        double x = 0;
+        double y = 0;
+        text.XYAtCharPos(word + 2, x, y);
+        CodeEditorView* view = editor->view();
+        const QPoint at(static_cast<int>(x), static_cast<int>(y - text.TextHeight() / 2));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &click);
     });
     const int status = platform_qt::ZorvikApplication::exec();
     window.reset();
+    platform::setMouseSettings(nullptr);
+    platform::setClipboard(nullptr);
     MessageCenter::reset();
     return status;
 }

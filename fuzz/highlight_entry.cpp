@@ -20,18 +20,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::shared_ptr<HighlightDefinition>> loadShipped() {
+// A definition with the expressions the checks compare it with, compiled once.
+struct Prepared {
+    explicit Prepared(std::shared_ptr<HighlightDefinition> loaded)
+        : definition(std::move(loaded)),
+          plain(definition->CombinedPattern(), definition->CaseSensitive(), true),
+          fast(HighlightContext::MatchAlternation(enabledContexts(*definition), 0),
+               definition->CaseSensitive(), true),
+          symbols(definition->SymbolPattern()) {}
+
+    static std::vector<HighlightContextPtr> enabledContexts(const HighlightDefinition& loaded) {
+        std::vector<HighlightContextPtr> enabled;
+        for (const HighlightContextPtr& context : loaded.SubContexts())
+            if (context->Enabled()) enabled.push_back(context);
+        return enabled;
+    }
+
+    std::shared_ptr<HighlightDefinition> definition;
+    RegularExpression plain;
+    RegularExpression fast;
+    RegularExpression symbols;
+};
+
+std::vector<std::unique_ptr<Prepared>> loadShipped() {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(SourceTree() / "resources" / "syntaxes", error))
         if (entry.path().extension() == ".lst") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    std::vector<std::shared_ptr<HighlightDefinition>> definitions;
+    std::vector<std::unique_ptr<Prepared>> definitions;
     for (const fs::path& file : files) {
         auto definition = std::make_shared<HighlightDefinition>();
         if (!definition->LoadFromXml(file))
             Fail("a shipped definition is refused: " + file.string());
-        definitions.push_back(std::move(definition));
+        definitions.push_back(std::make_unique<Prepared>(std::move(definition)));
     }
     return definitions;
 }
@@ -147,22 +169,18 @@ void Highlight(const std::uint8_t* data, std::size_t size) {
     // A selector below 0x80 picks a shipped definition; any other is followed by a
     // definition of the input's own, ended by a NUL.
     const std::uint8_t selector = input.Byte();
-    std::shared_ptr<HighlightDefinition> definition;
+    std::unique_ptr<Prepared> own;
+    Prepared* prepared = nullptr;
     if (selector < 0x80 && !shipped.empty()) {
-        definition = shipped[selector % shipped.size()];
+        prepared = shipped[selector % shipped.size()].get();
     } else {
-        definition = std::make_shared<HighlightDefinition>();
+        auto definition = std::make_shared<HighlightDefinition>();
         if (!definition->LoadFromXml(std::string(input.Until('\0')))) return;
+        own = std::make_unique<Prepared>(std::move(definition));
+        prepared = own.get();
     }
+    HighlightDefinition* definition = prepared->definition.get();
     const std::u32string text = decodeText(input.Rest());
-
-    std::vector<HighlightContextPtr> enabled;
-    for (const HighlightContextPtr& context : definition->SubContexts())
-        if (context->Enabled()) enabled.push_back(context);
-    const RegularExpression plain(definition->CombinedPattern(), definition->CaseSensitive(), true);
-    const RegularExpression fast(HighlightContext::MatchAlternation(enabled, 0),
-                                 definition->CaseSensitive(), true);
-    const RegularExpression symbols(definition->SymbolPattern());
 
     const auto lines = syntax_testing::HighlightText(*definition, text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -171,8 +189,8 @@ void Highlight(const std::uint8_t* data, std::size_t size) {
         if (line.text.empty()) continue;
         std::u32string searched = line.text;
         searched.push_back(U'\r');  // what the highlighter searches
-        checkAlternation(*definition, plain, fast, searched);
-        checkSymbolFilter(*definition, symbols, line.text);
+        checkAlternation(*definition, prepared->plain, prepared->fast, searched);
+        checkSymbolFilter(*definition, prepared->symbols, line.text);
         const std::string utf8 = syntax_testing::ToUtf8(line.text);
         std::string state;
         RuleExpression rule;

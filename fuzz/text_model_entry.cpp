@@ -135,8 +135,9 @@ public:
 };
 
 // One state of the text and how many undo steps lead back from it to the one before: exactly
-// one, or (after indentation and key deletions) some. Indentation that was already right and
-// a key deletion at an end may leave steps that change nothing on top of a state.
+// one, or (after indentation and key deletions) some. A change that left the text as it was
+// may leave steps that change nothing on top of a state; each state differs from the one
+// before.
 struct Step {
     std::u32string text;
     bool exact = true;
@@ -280,7 +281,8 @@ void TextModel(const std::uint8_t* data, std::size_t size) {
         }
         run.log() += "\nthen " + what;
         run.Expect(reference, what);
-        if (!exact && reference == history.back().text) {
+        // A step that changed nothing cannot be told from the ones undo skips.
+        if (reference == history.back().text) {
             history.back().stepsWithoutChangeAbove = true;
             continue;
         }

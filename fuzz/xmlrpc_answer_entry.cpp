@@ -23,7 +23,8 @@ std::string describe(const Variant& value) {
     if (value.Is<float>() || value.Is<double>()) {
         std::ostringstream text;
         text.precision(17);
-        text << "double " << value.ToDouble();
+        // The writer gives -0 as 0, the same number.
+        text << "double " << value.ToDouble() + 0.0;
         return text.str();
     }
     if (value.Is<std::string>()) return "string '" + Escaped(value.Get<std::string>()) + "'";

@@ -7,9 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "fuzz_entries.h"
+
+namespace fuzzing {
+
+// Test names and ctest show the target's name.
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
+}  // namespace fuzzing
 
 namespace {
 

@@ -1,0 +1,85 @@
+// An XML-RPC answer: whatever value the reader takes from it, written as the client writes
+// values and read again, is the same value.
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "fuzz_entries.h"
+#include "net/xmlrpc.h"
+#include "net/xmlrpc_client.h"
+
+namespace fuzzing {
+
+namespace {
+
+using namespace XMLRPC;
+
+// The value with its type, in a form two values can be compared by.
+std::string describe(const Variant& value) {
+    if (value.IsNil()) return "nil";
+    if (value.Is<std::int32_t>()) return "int " + std::to_string(value.Get<std::int32_t>());
+    if (value.Is<std::int64_t>()) return "int " + std::to_string(value.Get<std::int64_t>());
+    if (value.Is<bool>()) return value.Get<bool>() ? "true" : "false";
+    if (value.Is<float>() || value.Is<double>()) {
+        std::ostringstream text;
+        text.precision(17);
+        // The writer gives -0 as 0, the same number.
+        text << "double " << value.ToDouble() + 0.0;
+        return text.str();
+    }
+    if (value.Is<std::string>()) return "string '" + Escaped(value.Get<std::string>()) + "'";
+    if (value.Is<std::shared_ptr<Date>>()) {
+        const Date& d = *value.Get<std::shared_ptr<Date>>();
+        return "date " + ZeroPad(d.year, 4) + ZeroPad(d.month, 2) + ZeroPad(d.day, 2) + "T" +
+               ZeroPad(d.hour, 2) + ":" + ZeroPad(d.minute, 2) + ":" + ZeroPad(d.second, 2);
+    }
+    if (value.Is<std::shared_ptr<Array>>()) {
+        std::string text = "[";
+        for (const Variant& item : *value.Get<std::shared_ptr<Array>>())
+            text += describe(item) + ", ";
+        return text + "]";
+    }
+    if (auto dictionary = value.AsDictionary()) {
+        std::string text = "{";
+        for (std::size_t i = 0; i < dictionary->Count(); ++i)
+            text += "'" + Escaped(dictionary->Key(i)) +
+                    "': " + describe(dictionary->Value(dictionary->Key(i))) + ", ";
+        return text + "}";
+    }
+    return "object";
+}
+
+}  // namespace
+
+void XmlRpcAnswer(const std::uint8_t* data, std::size_t size) {
+    Client client;
+    const Variant value =
+        client.ProcessResponse(std::string(reinterpret_cast<const char*>(data), size));
+    if (value.IsNil()) return;
+
+    pugi::xml_document document;
+    pugi::xml_node slot = document.append_child("methodResponse")
+                              .append_child("params")
+                              .append_child("param")
+                              .append_child("value");
+    try {
+        Encode(*VariantToPair(value), slot);
+    } catch (const XmlError&) {
+        return;  // text XML cannot carry is refused, not written
+    } catch (const ValueError&) {
+        return;
+    }
+    std::ostringstream text;
+    document.save(text, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string answer = text.str();
+
+    Client again;
+    const Variant reread = again.ProcessResponse(answer);
+    const std::string before = describe(value);
+    const std::string after = describe(reread);
+    if (after != before)
+        Fail("a value written and read again changes: " + before + "\nbecame " + after +
+             "\nwritten as " + Escaped(answer));
+}
+
+}  // namespace fuzzing

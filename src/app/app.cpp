@@ -108,6 +108,7 @@ void App::Event_Open() {
 
     VellEasyPrefs::InitPrefFile();
     modSetari::LoadSettings();
+    LogToAnalytics::KeepClientID();
 
     const std::string& location = modSetari::Setari.LocatieDB;
     if ((shiftHeld && shiftHeld()) || location.empty()) {

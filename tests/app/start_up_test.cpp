@@ -368,4 +368,27 @@ TEST_F(StartUp, TerminationSignalsQuitLikeFileExit) {
     closed = true;
 }
 
+// The close writes the preferences before its own hit goes out: the id must be in the file
+// all the same, so that the next run sends it again.
+TEST_F(StartUp, EveryRunSendsTheSameAnalyticsClientId) {
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        LogToAnalytics::GoogleAnalyticsData().reset();
+        LogToAnalytics::UserID().clear();
+        AppAnalytics::Destroy();
+        app().Event_Open();
+        app().Event_Close();
+        ASSERT_FALSE(http.requests.empty());
+        const std::string& body = http.requests.back()->request.body;
+        const std::size_t start = body.find("cid=") + 4;
+        ids.push_back(body.substr(start, body.find('&', start) - start));
+        testing_support::DeleteTopLevelWindows();
+    }
+    closed = true;
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_GE(ids[0].size(), 28u);
+    EXPECT_NE(readFile(prefsFile()).find(std::string(LogToAnalytics::kClientIdKey) + "="),
+              std::string::npos);
+}
+
 }  // namespace

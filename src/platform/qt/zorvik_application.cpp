@@ -8,6 +8,7 @@
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <system_error>
 
 #include "platform/debug_output.h"
@@ -28,6 +29,12 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
 // Read end and write end; made once and kept, so a late signal never writes to a closed one.
 int signalPipe[2] = {-1, -1};
 struct sigaction formerActions[std::size(kTerminationSignals)];
+
+void drainSignalPipe() {
+    char bytes[64];
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
 
 extern "C" void onTerminationSignal(int) {
     // Only async-signal-safe calls here.
@@ -97,11 +104,11 @@ bool ZorvikApplication::UnhandledException(std::exception_ptr error) {
 TerminationSignals::TerminationSignals(std::function<void()> quit) : quit_(std::move(quit)) {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "Cannot watch for signals");
+    // A signal that came after the last watch ended belongs to no run of this one.
+    drainSignalPipe();
     notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-        char bytes[64];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        drainSignalPipe();
         quit_();
     });
     struct sigaction action {};

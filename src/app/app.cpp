@@ -108,7 +108,6 @@ void App::Event_Open() {
 
     VellEasyPrefs::InitPrefFile();
     modSetari::LoadSettings();
-    LogToAnalytics::KeepClientID();
 
     const std::string& location = modSetari::Setari.LocatieDB;
     if ((shiftHeld && shiftHeld()) || location.empty()) {
@@ -134,6 +133,8 @@ void App::Event_Close() {
     }
     mainwindow::trayIconShown = false;
     modSetari::StoreSettings(DebugTools::CurrentAppVersion().stageCode == DebugTools::kStageFinal);
+    // The close hit goes out after the write: its client id must be in the file already.
+    LogToAnalytics::KeepClientID();
     VellEasyPrefs::WritePrefFile();
     modBazaDeDate::DBClose();
     AppAnalytics::AppClose();

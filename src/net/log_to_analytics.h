@@ -34,8 +34,7 @@ public:
     static std::optional<Fields>& GoogleAnalyticsData();
     static std::string& UserID();
     // Takes the client id kept in the preferences entries, or makes one and keeps it there.
-    // The first hit does it; start-up does it too, so the id is in the entries that the close
-    // writes before its own hit goes out.
+    // The first hit does it, and the close before it writes the file and sends its own hit.
     static void KeepClientID();
     // The form body of the fields: key=value pairs, percent-encoded, joined by "&".
     static std::string FormEncode(const Fields& fields);

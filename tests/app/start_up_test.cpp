@@ -391,4 +391,22 @@ TEST_F(StartUp, EveryRunSendsTheSameAnalyticsClientId) {
               std::string::npos);
 }
 
+// Start-up stops before the file is opened: the quit writes nothing over it and ends cleanly.
+TEST_F(StartUp, APreferencesFolderThatCannotBeMadeEndsTheProgramCleanly) {
+    tray = true;
+    VellEasyPrefs::prefFile.clear();
+    // A plain file where the folder should be: it can never be made.
+    std::ofstream(folders.preferences() / "Zorvik") << "in the way";
+    const int status = app().Run();
+    closed = true;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Something big wrong in the Application.\nPlease contact the Developer!");
+    EXPECT_EQ(readFile(folders.preferences() / "Zorvik"), "in the way");
+    EXPECT_EQ(winWelcome::Existing(), nullptr);
+    for (const std::string& line : debug)
+        EXPECT_EQ(line.find("nhandled"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ bool isDigit(char c) {
 }
 
 // Splits one line of the file: the key before the first "=", the value all after it (a folder
-// or a key may hold "=" of its own).
+// or an API key may hold "=" of its own).
 void appendEntry(std::string_view line) {
     std::size_t firstEqual = line.find('=');
     if (firstEqual == std::string_view::npos) {

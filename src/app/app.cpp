@@ -59,12 +59,28 @@ App::~App() {
 }
 
 int App::Run() {
+    bool closing = false;
+    // A logout quits as File > Exit does. Once the loop has ended, a signal ends the box the
+    // close event waits on (a file it could not write), so that a logout is never held up.
+    platform_qt::TerminationSignals termination([&closing] {
+        if (closing) {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            return;
+        }
+        platform::dialogs().Quit();
+    });
     // From the loop, so a quit during start-up unwinds like any other.
     QTimer::singleShot(0, this, [this] { Event_Open(); });
     const int status = exec();
+    closing = true;
     // Windows close before the settings are written, so their places reach the file.
     closeAllWindows();
-    Event_Close();
+    // Past the loop nothing else catches: what escapes is reported as from an event.
+    try {
+        Event_Close();
+    } catch (...) {
+        UnhandledException(std::current_exception());
+    }
     return status;
 }
 
@@ -117,6 +133,8 @@ void App::Event_Close() {
     }
     mainwindow::trayIconShown = false;
     modSetari::StoreSettings(DebugTools::CurrentAppVersion().stageCode == DebugTools::kStageFinal);
+    // The close hit goes out after the write: its client id must be in the file already.
+    LogToAnalytics::KeepClientID();
     VellEasyPrefs::WritePrefFile();
     modBazaDeDate::DBClose();
     AppAnalytics::AppClose();

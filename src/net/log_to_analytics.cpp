@@ -9,6 +9,7 @@
 
 #include "net/service_addresses.h"
 #include "store/debug_tools.h"
+#include "store/vell_easy_prefs.h"
 
 namespace {
 
@@ -64,8 +65,16 @@ std::string& LogToAnalytics::UserID() {
     return id;
 }
 
+void LogToAnalytics::KeepClientID() {
+    UserID() = VellEasyPrefs::GetPrefString(kClientIdKey, UserID());
+    if (UserID().empty()) setUserID();
+    VellEasyPrefs::SetPrefString(kClientIdKey, UserID());
+    // A hit before the preferences were read went out with another id; later ones use this.
+    if (GoogleAnalyticsData()) assign(*GoogleAnalyticsData(), "cid", UserID());
+}
+
 void LogToAnalytics::setUserID() {
-    // Twenty random bytes in the digest's Base64 form: the id tells runs apart but names
+    // Twenty random bytes in the digest's Base64 form: the id tells profiles apart but names
     // nobody, where a digest of the owner's name would identify the person.
     unsigned char bytes[20];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
@@ -94,7 +103,7 @@ void LogToAnalytics::setCommonValues() {
 }
 
 void LogToAnalytics::hit(const Fields& own) {
-    if (UserID().empty()) setUserID();
+    if (UserID().empty()) KeepClientID();
     if (!GoogleAnalyticsData()) setCommonValues();
     for (const auto& [key, value] : own) assign(*GoogleAnalyticsData(), key, value);
     PostData();

@@ -1,8 +1,11 @@
 #include "store/vell_easy_prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/special_folders.h"
 #include "platform/thread.h"
+#include "store/msg_box_extra.h"
 #include "store/text_case.h"
 
 namespace VellEasyPrefs {
@@ -20,6 +24,7 @@ namespace {
 
 // The file holds the user's API key: no access for group or others.
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms kGroupAndOthers = fs::perms::group_all | fs::perms::others_all;
 
 // Keys are the program's own ASCII names.
 bool sameKey(std::string_view a, std::string_view b) {
@@ -30,7 +35,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Splits one line of the file: the key before the first "=", the value up to the second.
+// Splits one line of the file: the key before the first "=", the value all after it (a folder
+// or an API key may hold "=" of its own).
 void appendEntry(std::string_view line) {
     std::size_t firstEqual = line.find('=');
     if (firstEqual == std::string_view::npos) {
@@ -38,16 +44,15 @@ void appendEntry(std::string_view line) {
         prefItems.emplace_back();
         return;
     }
-    std::string_view rest = line.substr(firstEqual + 1);
     prefNames.emplace_back(line.substr(0, firstEqual));
-    prefItems.emplace_back(rest.substr(0, rest.find('=')));
+    prefItems.emplace_back(line.substr(firstEqual + 1));
 }
 
-// Lines end with CR LF, LF or a lone CR, whichever wrote the file; a byte-order mark at its
-// start is no part of the first key.
+// Lines end with CR LF, LF or a lone CR, whichever wrote the file; byte-order marks at its
+// start (editors that add one each time they save leave several) are no part of the first key.
 void readEntries(std::string_view text) {
     static constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+    while (text.substr(0, byteOrderMark.size()) == byteOrderMark)
         text.remove_prefix(byteOrderMark.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -66,11 +71,47 @@ void readEntries(std::string_view text) {
 }
 
 // A file an older version left readable by others may hold the key: it is for the owner only
-// from the moment it is opened or written. A file that cannot be changed is left as it is.
+// from the moment it is opened or written. Only group and other bits go, so a file the user
+// made read-only stays so. A file that cannot be changed is left as it is.
 void narrowToOwner(const fs::path& file) {
     std::error_code error;
     if (fs::is_regular_file(file, error))
-        fs::permissions(file, kOwnerOnly, fs::perm_options::replace, error);
+        fs::permissions(file, kGroupAndOthers, fs::perm_options::remove, error);
+}
+
+// A line end inside a key or value would start an entry of its own at the next start.
+void appendWithoutLineEnds(std::string& text, std::string_view part) {
+    for (char c : part)
+        if (c != '\r' && c != '\n') text += c;
+}
+
+// What keeps the file from being read, in the system's words.
+std::string unreadableReason(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error) return error.message();
+    if (fs::is_directory(status)) return std::make_error_code(std::errc::is_a_directory).message();
+    if (!fs::is_regular_file(status)) return "It is not a regular file.";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::error_code(errno, std::generic_category()).message();
+    ::close(fd);
+    return std::make_error_code(std::errc::io_error).message();
+}
+
+// The program goes on with the entries in memory; the user learns which file and why.
+void reportFileError(const char* doing, const std::string& reason) {
+    modExtra::MsgBoxExtra(
+        std::string("The preferences file could not be ") + doing + ": " + prefFile.string(),
+        reason, 0, modExtra::kProblemTitle);
+}
+
+void writeFile(const std::string& text) {
+    try {
+        // Written beside the old file and renamed over it, so a failure never loses it.
+        platform::WriteFileAtomically(prefFile, text, kOwnerOnly);
+    } catch (const std::system_error& error) {
+        reportFileError("written", error.code().message());
+    }
 }
 
 std::string boundsText(const WindowBounds& b) {
@@ -158,14 +199,16 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
     }
 
     prefFile = folder / (fileName + ".ini");
-    if (fs::exists(prefFile)) {
+    // A link that leads nowhere counts as no file: creating it says why it cannot be.
+    if (fs::exists(prefFile, error)) {
         narrowToOwner(prefFile);
         std::optional<std::string> text = platform::ReadWholeFile(prefFile);
-        if (!text)
-            throw std::runtime_error("Cannot read the preferences file " + prefFile.string());
-        readEntries(*text);
+        if (text)
+            readEntries(*text);
+        else
+            reportFileError("read", unreadableReason(prefFile));
     } else {
-        platform::WriteFileAtomically(prefFile, "", kOwnerOnly);
+        writeFile("");
     }
 }
 
@@ -250,19 +293,18 @@ void SetPrefWindow(const std::string& key, const PrefWindow* window) {
 }
 
 void WritePrefFile() {
-    if (prefFile.empty())
-        throw std::logic_error("The preferences file was written before it was opened.");
+    // A quit before the file was opened: what is in memory was never read from it.
+    if (prefFile.empty()) return;
     std::string text;
     for (std::size_t i = 0; i < prefNames.size(); ++i) {
-        text += prefNames[i];
+        appendWithoutLineEnds(text, prefNames[i]);
         text += '=';
-        text += prefItems[i];
+        appendWithoutLineEnds(text, prefItems[i]);
         text += platform::EndOfLine;
         platform::Thread::Yield();
     }
     narrowToOwner(prefFile);
-    // Written beside the old file and renamed over it, so a failure never loses the settings.
-    platform::WriteFileAtomically(prefFile, text, kOwnerOnly);
+    writeFile(text);
 }
 
 }  // namespace VellEasyPrefs

@@ -27,6 +27,8 @@ inline std::vector<std::string> prefNames;
 inline std::vector<std::string> prefItems;
 inline std::filesystem::path prefFile;
 
+// A file that cannot be read or created is reported in a message box naming it and the
+// system's reason; the program goes on with the entries in memory.
 void InitPrefFile(const std::string& unused = {});
 void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName);
 std::string GetPrefString(const std::string& key, const std::string& defaultValue);
@@ -39,6 +41,8 @@ void DeletePref(const std::string& key);
 void GetPrefWindow(const std::string& key, PrefWindow& window);
 // With no window (nullptr) removes the key.
 void SetPrefWindow(const std::string& key, const PrefWindow* window);
+// Line ends inside keys and values are left out, so every entry stays one line. A file that
+// cannot be written is reported as when opened; nothing is written before the file was opened.
 void WritePrefFile();
 
 // Text-to-number as the preferences read it: the leading numeric part, 0 when none,

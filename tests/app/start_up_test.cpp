@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <system_error>
 
 #include "app/app.h"
 #include "net/app_analytics.h"
@@ -24,6 +30,7 @@
 #include "ui/mainwindow/win_main.h"
 #include "ui/mainwindow/win_welcome.h"
 #include "ui/mainwindow/window_fixture.h"
+#include "ui/tools/up_down_arrows.h"
 #include "ui/tools/win_preferences.h"
 
 namespace {
@@ -255,6 +262,151 @@ TEST_F(StartUp, ClosingToTheTrayKeepsTheProgramAndATrayClickReopens) {
     app().TrayIcon()->Action(controls::clsSystemTray::LeftClick);
     ASSERT_NE(winMain::Existing(), nullptr);
     EXPECT_EQ(winMain::Existing()->geometry().topLeft(), QPoint(140, 90));
+}
+
+std::string reason(std::errc code) {
+    return std::make_error_code(code).message();
+}
+
+// The program starts on the settings it has in memory and quits cleanly, saying at each end
+// which file it could not use and why.
+TEST_F(StartUp, APreferencesFileThatCannotBeWrittenIsReportedAtStartAndQuit) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> make;
+        const char* atStart;  // "read" or "written"
+        std::errc startReason, quitReason;
+        bool needsAUserAccount;  // the superuser writes in a read-only folder all the same
+    };
+    const Case cases[] = {
+        {"a dangling link that leads back to itself",
+         [](const fs::path& file) { fs::create_symlink(file.filename(), file); }, "written",
+         std::errc::too_many_symbolic_link_levels, std::errc::too_many_symbolic_link_levels, false},
+        {"a link into a missing folder",
+         [](const fs::path& file) { fs::create_symlink(fs::path("nowhere") / "Zorvik.ini", file); },
+         "written", std::errc::no_such_file_or_directory, std::errc::no_such_file_or_directory,
+         false},
+        {"a read-only folder",
+         [](const fs::path& file) { ::chmod(file.parent_path().c_str(), 0500); }, "written",
+         std::errc::permission_denied, std::errc::permission_denied, true},
+        {"a folder in the file's place", [](const fs::path& file) { fs::create_directory(file); },
+         "read", std::errc::is_a_directory, std::errc::is_a_directory, false},
+    };
+    tray = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAUserAccount && ::geteuid() == 0) continue;
+        fs::create_directories(prefsFile().parent_path());
+        c.make(prefsFile());
+        dialogs.shown.clear();
+        debug.clear();
+
+        bool welcomed = false;
+        QTimer::singleShot(100, [&] {
+            winWelcome* window = winWelcome::Existing();
+            welcomed = window != nullptr;
+            EXPECT_EQ(dialogs.shown.size(), 1u);
+            if (!dialogs.shown.empty()) {
+                EXPECT_EQ(dialogs.shown[0].message,
+                          std::string("The preferences file could not be ") + c.atStart + ": " +
+                              prefsFile().string());
+                EXPECT_EQ(dialogs.shown[0].explanation, reason(c.startReason));
+            }
+            // The settings in memory serve this run.
+            EXPECT_EQ(modSetari::Setari.editorFontSize, 12);
+            if (window)
+                window->close();
+            else
+                QCoreApplication::quit();
+        });
+        const int status = app().Run();
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(welcomed);
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[1].message,
+                  "The preferences file could not be written: " + prefsFile().string());
+        EXPECT_EQ(dialogs.shown[1].explanation, reason(c.quitReason));
+        for (const std::string& line : debug)
+            EXPECT_EQ(line.find("nhandled"), std::string::npos) << line;
+
+        ::chmod(prefsFile().parent_path().c_str(), 0700);
+        fs::remove_all(prefsFile().parent_path());
+        modSetari::Setari = {};
+    }
+    closed = true;
+}
+
+// A logout or a closed terminal ends the program as File > Exit does: what a normal quit
+// writes reaches the file.
+TEST_F(StartUp, TerminationSignalsQuitLikeFileExit) {
+    tray = true;
+    StoreLocation(true);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTimer::singleShot(100, [] {
+            winMain* window = winMain::Existing();
+            ASSERT_NE(window, nullptr);
+            window->MenuItem("mnuPreferences")->trigger();
+            tools::winPreferences* preferences = tools::winPreferences::Existing();
+            ASSERT_NE(preferences, nullptr);
+            preferences->EditorFontSizeUpDownArrows()->UpButton()->click();
+        });
+        QTimer::singleShot(150, [signal] { ::kill(::getpid(), signal); });
+        const int status = app().Run();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(winMain::Existing(), nullptr);
+        const std::string written = readFile(prefsFile());
+        EXPECT_NE(written.find("editorFontSize=13\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("\nmainPos="), std::string::npos) << written;
+        EXPECT_TRUE(dialogs.shown.empty());
+        // The next round starts from the file as this one left it.
+        modSetari::Setari = {};
+        testing_support::DeleteTopLevelWindows();
+        std::ofstream(prefsFile()) << "dbLocation=" << library.string() << "\n";
+    }
+    closed = true;
+}
+
+// The close writes the preferences before its own hit goes out: the id must be in the file
+// all the same, so that the next run sends it again.
+TEST_F(StartUp, EveryRunSendsTheSameAnalyticsClientId) {
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        LogToAnalytics::GoogleAnalyticsData().reset();
+        LogToAnalytics::UserID().clear();
+        AppAnalytics::Destroy();
+        app().Event_Open();
+        app().Event_Close();
+        ASSERT_FALSE(http.requests.empty());
+        const std::string& body = http.requests.back()->request.body;
+        const std::size_t start = body.find("cid=") + 4;
+        ids.push_back(body.substr(start, body.find('&', start) - start));
+        testing_support::DeleteTopLevelWindows();
+    }
+    closed = true;
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_GE(ids[0].size(), 28u);
+    EXPECT_NE(readFile(prefsFile()).find(std::string(LogToAnalytics::kClientIdKey) + "="),
+              std::string::npos);
+}
+
+// Start-up stops before the file is opened: the quit writes nothing over it and ends cleanly.
+TEST_F(StartUp, APreferencesFolderThatCannotBeMadeEndsTheProgramCleanly) {
+    tray = true;
+    VellEasyPrefs::prefFile.clear();
+    // A plain file where the folder should be: it can never be made.
+    std::ofstream(folders.preferences() / "Zorvik") << "in the way";
+    const int status = app().Run();
+    closed = true;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Something big wrong in the Application.\nPlease contact the Developer!");
+    EXPECT_EQ(readFile(folders.preferences() / "Zorvik"), "in the way");
+    EXPECT_EQ(winWelcome::Existing(), nullptr);
+    for (const std::string& line : debug)
+        EXPECT_EQ(line.find("nhandled"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "net_fixture.h"
 #include "platform/debug_output.h"
 #include "store/debug_tools.h"
+#include "store/vell_easy_prefs.h"
 #include "support/fake_system.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -56,9 +58,9 @@ class AnalyticsTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        // Each test is a new run.
-        LogToAnalytics::GoogleAnalyticsData().reset();
-        LogToAnalytics::UserID().clear();
+        // Each test is a new run on a fresh profile.
+        newRun();
+        VellEasyPrefs::InitPrefFile();
         AppAnalytics::Destroy();
         DebugTools::SetCurrentAppVersion(DebugTools::BuildVersion());
         system.systemLibraryVersion = "6.1.0-test";
@@ -72,11 +74,17 @@ protected:
         NetFixture::TearDown();
     }
 
+    static void newRun() {
+        LogToAnalytics::GoogleAnalyticsData().reset();
+        LogToAnalytics::UserID().clear();
+    }
+
     std::vector<LocalServer::Request> collected(std::size_t count) {
         EXPECT_TRUE(waitFor([&] { return server.Requests().size() >= count; }));
         return server.Requests();
     }
 
+    testing_support::TempFolders folders;
     LocalServer server;
     testing_support::FakeSystem system;
     std::vector<std::string> debug;
@@ -112,15 +120,34 @@ TEST_F(AnalyticsTest, CloseHitCarriesTheProtocolFieldsAndNoPersonalData) {
     // The owner's name is neither sent, nor hashed into the id, nor logged.
     for (const auto& line : debug) EXPECT_EQ(line.find("Maria"), std::string::npos) << line;
     EXPECT_EQ(requests[0].body.find("Maria"), std::string::npos);
+}
 
-    // A new run has a new id.
-    const std::string firstId = values["cid"];
-    LogToAnalytics::GoogleAnalyticsData().reset();
-    LogToAnalytics::UserID().clear();
+// One id per profile, made at its first hit and kept in the preferences file: the service
+// tells a returning user from a new one, and the id still names nobody.
+TEST_F(AnalyticsTest, TheClientIdIsMadeOnceAndKeptAcrossRuns) {
+    auto cidOf = [&](std::size_t count) {
+        return mapOf(formFields(collected(count).at(count - 1).body)).at("cid");
+    };
+    AppAnalytics::Create();
     AppAnalytics::AppClose();
-    const auto second = mapOf(formFields(collected(2).at(1).body));
-    EXPECT_EQ(second.at("cid").size(), 28u);
-    EXPECT_NE(second.at("cid"), firstId);
+    const std::string first = cidOf(1);
+    EXPECT_EQ(VellEasyPrefs::GetPrefString(LogToAnalytics::kClientIdKey, ""), first);
+    VellEasyPrefs::WritePrefFile();
+
+    // The next run reads it back from the file.
+    newRun();
+    VellEasyPrefs::InitPrefFile();
+    AppAnalytics::AppClose();
+    EXPECT_EQ(cidOf(2), first);
+
+    // Another profile has an id of its own.
+    newRun();
+    testing_support::TempFolders otherProfile;
+    VellEasyPrefs::InitPrefFile();
+    AppAnalytics::AppClose();
+    const std::string other = cidOf(3);
+    EXPECT_EQ(other.size(), 28u);
+    EXPECT_NE(other, first);
 }
 
 TEST_F(AnalyticsTest, HitsShareOneDictionary) {

@@ -67,13 +67,13 @@ TEST_F(PrefsTest, MalformedLinesReadAndRewriteByTheSplittingRules) {
         {"LF",
          "CloseToTray=false\na=b=c\nx\n\n",
          {"CloseToTray", "a", "x", ""},
-         {"false", "b", "", ""},
-         "CloseToTray=true\na=b\nx=\n=\n"},
+         {"false", "b=c", "", ""},
+         "CloseToTray=true\na=b=c\nx=\n=\n"},
         {"CR LF",
          "CloseToTray=false\r\na=b=c\r\nx\r\n\r\n",
          {"CloseToTray", "a", "x", ""},
-         {"false", "b", "", ""},
-         "CloseToTray=true\na=b\nx=\n=\n"},
+         {"false", "b=c", "", ""},
+         "CloseToTray=true\na=b=c\nx=\n=\n"},
         {"last line without a line end",
          "k=v\nCloseToTray=false",
          {"k", "CloseToTray"},
@@ -87,8 +87,13 @@ TEST_F(PrefsTest, MalformedLinesReadAndRewriteByTheSplittingRules) {
         {"CR only",
          "CloseToTray=false\ra=b=c\rx\r\r",
          {"CloseToTray", "a", "x", ""},
-         {"false", "b", "", ""},
-         "CloseToTray=true\na=b\nx=\n=\n"},
+         {"false", "b=c", "", ""},
+         "CloseToTray=true\na=b=c\nx=\n=\n"},
+        {"a folder holding \"=\"",
+         "dbLocation=/home/u/a=b/lib\ncloseToTray==\n",
+         {"dbLocation", "closeToTray"},
+         {"/home/u/a=b/lib", "="},
+         "dbLocation=/home/u/a=b/lib\ncloseToTray=true\n"},
         {"mixed, a CR before a space ends its line",
          "k=v\r \ncloseToTray=\r\nz=1\r",
          {"k", " ", "closeToTray", "z"},
@@ -100,6 +105,18 @@ TEST_F(PrefsTest, MalformedLinesReadAndRewriteByTheSplittingRules) {
          {"closeToTray", "\xEF\xBB\xBFk"},
          {"false", "v"},
          "closeToTray=true\n\xEF\xBB\xBFk=v\n"},
+        {"two byte-order marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "closeToTray=false\n",
+         {"closeToTray"},
+         {"false"},
+         "closeToTray=true\n"},
+        {"three byte-order marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+         "closeToTray=false\r\n",
+         {"closeToTray"},
+         {"false"},
+         "closeToTray=true\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,7 +209,67 @@ TEST_F(PrefsTest, SavingThroughALinkedFileWritesTheLinksTarget) {
         EXPECT_EQ(entry.path(), real) << "left beside the file: " << entry.path();
 }
 
-TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsAnErrorNotAHang) {
+TEST_F(PrefsTest, NarrowingTakesAwayGroupAndOtherBitsAndNeverAddsOne) {
+    struct Case {
+        unsigned before, after;
+    };
+    const Case cases[] = {
+        {0644, 0600}, {0666, 0600}, {0600, 0600}, {0400, 0400},
+        {0440, 0400}, {0404, 0400}, {0640, 0600}, {0750, 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.before);
+        writeIni("closeToTray=false\n");
+        ASSERT_EQ(::chmod(ini().c_str(), c.before), 0);
+        InitPrefFile();
+        EXPECT_EQ(mode(), c.after) << "when opened";
+        // A wider mode made meanwhile is narrowed again by the next write.
+        ASSERT_EQ(::chmod(ini().c_str(), c.before), 0);
+        WritePrefFile();
+        EXPECT_EQ(mode(), c.after) << "when written";
+        EXPECT_TRUE(dialogs.shown.empty());
+        ::chmod(ini().c_str(), 0600);
+    }
+}
+
+// Line ends inside a value would start a second entry, read as a setting of its own at the
+// next start.
+TEST_F(PrefsTest, LineEndsInsideAValueNeverMakeASecondEntry) {
+    struct Case {
+        const char* what;
+        std::string value, readBack;
+    };
+    const Case cases[] = {
+        {"CR LF", "abc\r\ndbKey=planted", "abcdbKey=planted"},
+        {"LF", "abc\ndbKey=planted", "abcdbKey=planted"},
+        {"CR", "abc\rdbKey=planted", "abcdbKey=planted"},
+        {"only line ends", "\r\n\n\r", ""},
+        {"none", "abc=def ghi", "abc=def ghi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni("closeToTray=false\n");
+        InitPrefFile();
+        modSetari::LoadSettings();
+        // Through the settings record, as the preferences window stores a pasted key, and
+        // straight into the entries.
+        modSetari::Setari.SnipplrApi = c.value;
+        modSetari::Setari.LocatieDB = "/home/u/" + c.value;
+        modSetari::StoreSettings(true);
+        SetPrefString("free", c.value);
+        const std::size_t entries = prefNames.size();
+        WritePrefFile();
+
+        InitPrefFile();
+        EXPECT_EQ(prefNames.size(), entries);
+        EXPECT_EQ(GetPrefString("snipplrApiKey", "?"), c.readBack);
+        EXPECT_EQ(GetPrefString("dbLocation", "?"), "/home/u/" + c.readBack);
+        EXPECT_EQ(GetPrefString("free", "?"), c.readBack);
+        EXPECT_EQ(GetPrefString("dbKey", "T7kR4wQm"), "T7kR4wQm");
+    }
+}
+
+TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsReportedNotAHang) {
     fs::create_directories(folder());
     ASSERT_EQ(::mkfifo(ini().c_str(), 0600), 0);
     std::promise<std::string> outcome;
@@ -213,7 +290,13 @@ TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsAnErrorNotAHang) {
     }
     reader.join();
     EXPECT_TRUE(finished) << "reading a FIFO blocked";
-    EXPECT_EQ(result.get().rfind("error: Cannot read the preferences file", 0), 0u);
+    // Said, and the program goes on with no entries.
+    EXPECT_EQ(result.get(), "read");
+    EXPECT_TRUE(prefNames.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message,
+              "The preferences file could not be read: " + ini().string());
+    EXPECT_EQ(dialogs.shown[0].explanation, "It is not a regular file.");
 
     // Nor is a link to a device written over.
     fs::remove(ini());
@@ -221,9 +304,15 @@ TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsAnErrorNotAHang) {
     prefFile = ini();
     prefNames = {"k"};
     prefItems = {"v"};
-    EXPECT_THROW(WritePrefFile(), std::system_error);
+    EXPECT_NO_THROW(WritePrefFile());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].message,
+              "The preferences file could not be written: " + ini().string());
+    EXPECT_EQ(dialogs.shown[1].explanation,
+              std::make_error_code(std::errc::invalid_argument).message());
     EXPECT_TRUE(fs::is_symlink(ini()));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(prefNames, std::vector<std::string>{"k"});
 }
 
 TEST_F(PrefsTest, TemporaryFilesOfAKilledSaveGoWithTheNextSave) {
@@ -267,9 +356,9 @@ TEST_F(PrefsTest, KeysIgnoreCaseAndDuplicatesFollowTheFirstEntry) {
     DeletePref("absent");
     EXPECT_EQ(prefNames.size(), 2u);
 
-    // A value holding "=" is written whole but reads back only up to its first "=".
+    // A value holding "=" is written whole and reads back whole.
     InitPrefFile();
-    EXPECT_EQ(GetPrefString("newkey", ""), "a");
+    EXPECT_EQ(GetPrefString("newkey", ""), "a=b");
 }
 
 TEST_F(PrefsTest, BooleansAreTrueOnlyForTheTextTrue) {

@@ -1,7 +1,15 @@
 #include "platform/qt/zorvik_application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <system_error>
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
@@ -14,6 +22,26 @@ namespace {
 void holdBaton() {
     platform::RunBaton& baton = platform::RunBaton::instance();
     if (!baton.HeldByCurrentThread()) baton.Acquire();
+}
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+
+// Read end and write end; made once and kept, so a late signal never writes to a closed one.
+int signalPipe[2] = {-1, -1};
+struct sigaction formerActions[std::size(kTerminationSignals)];
+
+void drainSignalPipe() {
+    char bytes[64];
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+extern "C" void onTerminationSignal(int) {
+    // Only async-signal-safe calls here.
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 }  // namespace
@@ -71,6 +99,29 @@ bool ZorvikApplication::UnhandledException(std::exception_ptr error) {
         platform::DebugOutput("Unhandled exception of an unknown kind");
     }
     return true;
+}
+
+TerminationSignals::TerminationSignals(std::function<void()> quit) : quit_(std::move(quit)) {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot watch for signals");
+    // A signal that came after the last watch ended belongs to no run of this one.
+    drainSignalPipe();
+    notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+        drainSignalPipe();
+        quit_();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        ::sigaction(kTerminationSignals[i], &action, &formerActions[i]);
+}
+
+TerminationSignals::~TerminationSignals() {
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        ::sigaction(kTerminationSignals[i], &formerActions[i], nullptr);
 }
 
 }  // namespace platform_qt

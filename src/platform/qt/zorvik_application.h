@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace platform_qt {
 
@@ -27,6 +31,22 @@ protected:
 
 private:
     int deliveryDepth_ = 0;
+};
+
+// While it lives, SIGTERM and SIGHUP (a logout, a shutdown, a closed terminal) run the given
+// quit on the main thread from the event loop instead of ending the process at once, so the
+// program quits as it does from its menu. The handler only writes a byte to a pipe that the
+// loop watches. One at a time; the former handlers come back when it goes.
+class TerminationSignals {
+public:
+    explicit TerminationSignals(std::function<void()> quit);
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    std::function<void()> quit_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace platform_qt

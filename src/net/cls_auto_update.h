@@ -28,6 +28,9 @@ class clsAutoUpdate : public std::enable_shared_from_this<clsAutoUpdate> {
 public:
     // Time without data after which the version file counts as not there.
     static constexpr int kTimeoutMs = 8000;
+    // Longest a check may wait for the version file, however the site sends it.
+    static constexpr int kDeadlineMs = 30000;
+    static inline int deadlineMs = kDeadlineMs;
     static constexpr std::int64_t kMaxVersionFileBytes = 64 * 1024;
     static constexpr std::int64_t kMaxDownloadBytes = 200 * 1024 * 1024;
 

@@ -76,6 +76,7 @@ void clsAutoUpdate::CheckVersion(bool reportUpToDate, std::function<void()> fini
     request.method = "GET";
     request.url = net::SiteUrl() + VersionFilePath(version.stageCode);
     request.timeoutMs = kTimeoutMs;
+    request.deadlineMs = deadlineMs;
     request.maxBodyBytes = kMaxVersionFileBytes;
     // The request keeps this check alive until it has answered.
     auto self = shared_from_this();
@@ -132,6 +133,7 @@ void clsAutoUpdate::Update(const std::filesystem::path& file) {
     platform::HttpRequest request;
     request.url = target->ToString();
     request.maxBodyBytes = kMaxDownloadBytes;
+    request.deadlineMs = kDownloadDeadlineMs;
     auto self = shared_from_this();
     platform::HttpEvents events;
     events.pageReceived = [self, file](const platform::HttpResponse& page) {

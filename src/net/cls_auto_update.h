@@ -33,6 +33,7 @@ public:
     static inline int deadlineMs = kDeadlineMs;
     static constexpr std::int64_t kMaxVersionFileBytes = 64 * 1024;
     static constexpr std::int64_t kMaxDownloadBytes = 200 * 1024 * 1024;
+    static constexpr int kDownloadDeadlineMs = 30 * 60 * 1000;
 
     // Starts the check and returns at once; finished runs when the exchange with the user is
     // over. reportUpToDate shows the "latest version" message when nothing is newer.

@@ -101,6 +101,7 @@ bool Client::prepare(const MessagePtr& message, platform::HttpRequest& request) 
     request.contentType = "text/xml";
     request.body = std::move(body);
     request.timeoutMs = kTimeoutMs;
+    request.deadlineMs = deadlineMs;
     request.maxBodyBytes = kMaxResponseBytes;
     return true;
 }
@@ -203,6 +204,9 @@ void Client::transportError(int socketCode, const std::string& detail) {
             break;
         case se::kBadAddress:
             IssueError(505, "The server address is not a valid http or https address");
+            break;
+        case se::kBadAnswer:
+            IssueError(505, "The server's answer could not be read: " + detail);
             break;
         case se::kBodyTooLarge:
             IssueError(500, "");

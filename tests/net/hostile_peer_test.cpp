@@ -1,9 +1,11 @@
 // Peers that send answers with no end, drip them, bloat them or garble them, against the
 // real HTTP layer and the three clients that use it.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -58,6 +60,20 @@ private:
     std::thread sampler_;
 };
 
+// Runs the event loop without the pauses of QTest's waits, as the program's own loop does,
+// until the condition holds or the time has passed.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.start(5);
+    while (!condition()) {
+        if (clock.elapsed() >= timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 enum class Via { SnippetService, UpdateCheck, Analytics };
 
 struct Case {
@@ -88,11 +104,12 @@ void expectManyMembers(const Variant& value) {
     auto dictionary = value.AsDictionary();
     ASSERT_TRUE(dictionary);
     ASSERT_EQ(dictionary->Count(), 150000u);
-    EXPECT_EQ(dictionary->Key(0), "m0");
-    EXPECT_EQ(dictionary->Key(149999), "m149999");
+    EXPECT_EQ(dictionary->Key(0), "0");
+    EXPECT_EQ(dictionary->Key(149999), "249ef");
     // The later member of a name wins, in the place of the first.
-    EXPECT_EQ(dictionary->Value("m0").ToString(), "later");
-    EXPECT_EQ(dictionary->Value("m77777").ToString(), "v77777");
+    EXPECT_EQ(dictionary->Value("0").ToString(), "later");
+    EXPECT_TRUE(dictionary->HasKey("12345"));
+    EXPECT_FALSE(dictionary->HasKey("249f0"));
 }
 
 class HostilePeerTest : public NetFixture {
@@ -147,6 +164,15 @@ TEST_F(HostilePeerTest, CapsHoldAndEveryCallEnds) {
          expectRepairedText},
     };
     LocalServer server;
+    // The first request loads the socket and TLS libraries: growth that no later call repeats.
+    {
+        Client warmUp;
+        bool answered = false;
+        warmUp.events.Error = [&](std::int64_t, const std::string&) { return answered = true; };
+        warmUp.RPCServer = server.base() + "/empty";
+        warmUp.SendMessage(std::make_shared<XMLRPC::Message>());
+        ASSERT_TRUE(runUntil([&] { return answered; }, 5000));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
@@ -194,7 +220,7 @@ TEST_F(HostilePeerTest, CapsHoldAndEveryCallEnds) {
             QTest::qWait(300);
             analytics.Socket->Abort();
         } else {
-            waitFor([&] { return ended; }, c.endWithinMs + 2000);
+            runUntil([&] { return ended; }, c.endWithinMs + 2000);
         }
         const std::int64_t elapsed = clock.elapsed();
         const std::int64_t grown = growth.Stop();

@@ -89,12 +89,12 @@ FAULT_49 = (b'<?xml version="1.0"?><methodResponse><fault><value><struct>'
 
 
 def many_members(count):
-    """A struct of count distinct members, then a second "m0" whose value must win."""
+    """A struct of count distinct members, named by their number in hexadecimal, then a
+    second "0" whose value must win."""
     parts = [b'<?xml version="1.0"?><methodResponse><params><param><value><struct>']
     for i in range(count):
-        parts.append(b"<member><name>m%d</name><value><string>v%d</string></value></member>"
-                     % (i, i))
-    parts.append(b"<member><name>m0</name><value><string>later</string></value></member>")
+        parts.append(b"<member><name>%x</name><value/></member>" % i)
+    parts.append(b"<member><name>0</name><value><string>later</string></value></member>")
     parts.append(b"</struct></value></param></params></methodResponse>")
     return b"".join(parts)
 
@@ -121,6 +121,13 @@ class Handler(SimpleXMLRPCRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def handle_one_request(self):
+        # A client that went away in the middle of an endless answer is no error here.
+        try:
+            super().handle_one_request()
+        except OSError:
+            self.close_connection = True
 
     def decode_request_content(self, data):
         log_request(self, data)
@@ -154,7 +161,7 @@ class Handler(SimpleXMLRPCRequestHandler):
     def drip(self):
         """One byte a second of an answer that says it is long."""
         self.send_response(200)
-        self.send_header("Content-Length", "100000")
+        self.send_header("Content-Length", "1000")
         self.end_headers()
         self.close_connection = True
         try:

@@ -38,6 +38,11 @@ public:
     // Starts the check and returns at once; finished runs when the exchange with the user is
     // over. reportUpToDate shows the "latest version" message when nothing is newer.
     void CheckVersion(bool reportUpToDate, std::function<void()> finished = {});
+    // Makes a later request for a check share this one while it waits for the version file:
+    // the result is reported when either asked for it, and both hear of the end.
+    void Join(bool reportUpToDate, std::function<void()> finished);
+    // True once the version file (or its failure) has arrived.
+    bool Answered() const { return answered_; }
     // Downloads UpdateURL into the file (https on the maker's site only, at most 200 MiB);
     // the file is never run.
     void Update(const std::filesystem::path& file);
@@ -54,13 +59,14 @@ private:
     void versionFileArrived(const std::string& body);
 
     bool reportUpToDate_ = false;
+    bool answered_ = false;
     std::function<void()> finished_;
     std::shared_ptr<platform::HttpCall> request_;
 };
 
 namespace net {
 
-// Starts a check unless one is running; false when one was already running.
+// Starts a check, or joins the one waiting for the version file; false when it joined.
 bool StartUpdateCheck(bool reportUpToDate, std::function<void()> finished = {});
 bool UpdateCheckRunning();
 

@@ -23,12 +23,18 @@ using XMLRPC::Variant;
 
 constexpr std::int64_t kMiB = 1024 * 1024;
 
+// Resident memory of the process's own (not file-backed) pages: what an answer can grow.
 std::int64_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t size = 0;
-    std::int64_t resident = 0;
-    statm >> size >> resident;
-    return resident * 4096;
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "RssAnon:") {
+            std::int64_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+    }
+    return 0;
 }
 
 // The highest resident size above the size when it started, sampled on a thread of its own

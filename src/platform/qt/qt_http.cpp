@@ -291,10 +291,11 @@ bool QtHttp::Call::readHead(const char*& data, std::size_t& size) {
     // The head may end inside this read; only the part up to its end is taken.
     const std::size_t before = head_.size();
     head_.append(data, size);
+    // The head ends at the first empty line, whether lines end in CR LF or in LF alone.
     std::size_t end = head_.find("\r\n\r\n");
     std::size_t endLength = 4;
-    if (end == std::string::npos) {
-        end = head_.find("\n\n");
+    if (const auto bare = head_.find("\n\n"); bare != std::string::npos && bare < end) {
+        end = bare;
         endLength = 2;
     }
     if (end == std::string::npos) {

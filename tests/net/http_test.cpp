@@ -90,6 +90,36 @@ TEST_F(HttpTimeoutTest, DataRestartsTheTimeOutAndSilenceEndsIt) {
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
+TEST_F(HttpTimeoutTest, AnswersAreFramedAsHttpSaysOrRefused) {
+    namespace se = platform::socket_error;
+    struct Case {
+        const char* answer;
+        int status;
+        const char* body;
+        int error;
+    };
+    const Case cases[] = {
+        {"lf-only", 200, "hello", 0},
+        {"continue", 200, "ok", 0},
+        {"chunk-extras", 200, "abc0123456789", 0},
+        {"no-content", 204, "", 0},
+        {"until-close", 200, "to the end", 0},
+        {"not-http", 0, "", se::kBadAnswer},
+        {"bad-chunk", 0, "", se::kBadAnswer},
+        {"bad-length", 0, "", se::kBadAnswer},
+        {"huge-head", 0, "", se::kBadAnswer},
+        {"stated-too-long", 0, "", se::kBodyTooLarge},
+    };
+    LocalServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Outcome outcome = get(server.base() + "/raw/" + c.answer, 5000);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.body, c.body);
+    }
+}
+
 namespace {
 
 class HttpTlsTest : public NetFixture {

@@ -105,6 +105,25 @@ BAD_UTF8 = (b'<?xml version="1.0"?><methodResponse><params><param><value><struct
             b'<member><name>title</name><value><string>a\xc0\xafb\xffc</string></value>'
             b'</member></struct></value></param></params></methodResponse>')
 
+# Whole answers written as they stand, for the framing of HTTP itself.
+RAW_ANSWERS = {
+    "lf-only": b"HTTP/1.1 200 OK\nContent-Length: 5\nX-Kind: bare\n\nhello",
+    "continue": (b"HTTP/1.1 100 Continue\r\n\r\n"
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+    "chunk-extras": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"3;name=value\r\nabc\r\nA\r\n0123456789\r\n0\r\n"
+                     b"X-Trailer: t\r\n\r\n"),
+    "no-content": b"HTTP/1.1 204 No Content\r\n\r\n",
+    "until-close": b"HTTP/1.0 200 OK\r\n\r\nto the end",
+    "not-http": b"SSH-2.0-OpenSSH\r\n\r\n",
+    "bad-chunk": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  b"zz\r\nabc\r\n0\r\n\r\n"),
+    "bad-length": b"HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n12abc",
+    "huge-head": (b"HTTP/1.1 200 OK\r\n" + b"X-Filler: " + b"f" * (70 * 1024) +
+                  b"\r\n\r\n"),
+    "stated-too-long": b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n",
+}
+
 bomb = None
 
 
@@ -204,6 +223,10 @@ class Handler(SimpleXMLRPCRequestHandler):
             self.send(200, b"\x1f\x8b\x08\x00not gzip at all", [("Content-Encoding", "gzip")])
         elif mode == "bad-utf8":
             self.send(200, BAD_UTF8)
+        elif mode == "raw":
+            self.wfile.write(RAW_ANSWERS[self.path.split("/")[2]])
+            self.wfile.flush()
+            self.close_connection = True
         else:
             return False
         return True

@@ -298,11 +298,11 @@ bool QtHttp::Call::readHead(const char*& data, std::size_t& size) {
         end = bare;
         endLength = 2;
     }
+    if ((end == std::string::npos ? head_.size() : end) > kMaxHeadBytes) {
+        fail(se::kBadAnswer, "The answer's headers are too long");
+        return false;
+    }
     if (end == std::string::npos) {
-        if (head_.size() > kMaxHeadBytes) {
-            fail(se::kBadAnswer, "The answer's headers are too long");
-            return false;
-        }
         size = 0;
         return true;
     }

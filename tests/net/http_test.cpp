@@ -185,6 +185,27 @@ TEST_F(HttpTlsTest, SnippetRequestsTravelOverTls) {
     modSetari::Setari = {};
 }
 
+TEST_F(HttpTlsTest, AnAnswerOfManyReadBuffersArrivesWhole) {
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    XMLRPC::Client client;
+    client.RPCServer = server.base() + "/xml-rpc.php";
+    std::size_t favourites = 0;
+    bool ended = false;
+    client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant& value) {
+        ended = true;
+        if (value.Is<std::shared_ptr<XMLRPC::Array>>())
+            favourites = value.Get<std::shared_ptr<XMLRPC::Array>>()->size();
+    };
+    client.events.Error = [&](std::int64_t, const std::string&) { return ended = true, false; };
+    auto message = std::make_shared<XMLRPC::Message>();
+    message->MethodName = "snippet.list";
+    message->AddParam_String("many:8000");
+    client.SendMessage(message);
+    ASSERT_TRUE(waitFor([&] { return ended; }, 20000));
+    EXPECT_EQ(favourites, 8000u);
+}
+
 TEST(ServiceAddresses, SecureByDefaultAndOverriddenByTheEnvironment) {
     for (const char* variable :
          {"ZORVIK_SITE_URL", "ZORVIK_ANALYTICS_URL", "ZORVIK_SNIPPET_SERVICE_URL"})

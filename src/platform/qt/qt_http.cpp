@@ -12,7 +12,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <optional>
 
 namespace platform_qt {
@@ -25,7 +24,6 @@ namespace {
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // A chunk-size line with its extensions.
 constexpr std::size_t kMaxChunkLineBytes = 1024;
-constexpr std::size_t kBlockBytes = 64 * 1024;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -115,7 +113,6 @@ private:
     std::string chunkLine_;
     std::int64_t chunkLeft_ = 0;
     std::int64_t received_ = 0;
-    std::deque<std::string> blocks_;
 
     bool finished_ = false;
     bool aborted_ = false;
@@ -381,6 +378,11 @@ bool QtHttp::Call::startBody() {
         complete();
         return false;
     }
+    // Room for all the body may hold, taken once: a growing string would hold its old and new
+    // copies at once and scatter the heap. Pages are only used as the body fills them.
+    if (!request_.discardBody)
+        page_.body.reserve(static_cast<std::size_t>(body_ == Body::Length ? contentLength_
+                                                                          : request_.maxBodyBytes));
     return true;
 }
 
@@ -465,17 +467,7 @@ bool QtHttp::Call::keep(const char* data, std::size_t size) {
             fail(se::kBodyTooLarge, "The answer is larger than allowed");
             return false;
         }
-        // Kept in blocks: a growing string would hold its old and new copies at once.
-        while (size > 0) {
-            if (blocks_.empty() || blocks_.back().size() == kBlockBytes) {
-                blocks_.emplace_back();
-                blocks_.back().reserve(kBlockBytes);
-            }
-            const std::size_t take = std::min(size, kBlockBytes - blocks_.back().size());
-            blocks_.back().append(data, take);
-            data += take;
-            size -= take;
-        }
+        page_.body.append(data, size);
     }
     if (events_.receiveProgress)
         events_.receiveProgress(received_, contentLength_ >= 0 ? contentLength_ : received_);
@@ -495,10 +487,6 @@ void QtHttp::Call::onClosed() {
 
 void QtHttp::Call::complete() {
     if (finished_) return;
-    std::size_t total = 0;
-    for (const auto& block : blocks_) total += block.size();
-    page_.body.reserve(total);
-    for (; !blocks_.empty(); blocks_.pop_front()) page_.body += blocks_.front();
     auto handler = events_.pageReceived;
     deliver([handler, page = std::move(page_)] {
         if (handler) handler(page);

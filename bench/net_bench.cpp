@@ -41,6 +41,21 @@ std::string snippetGetAnswer(std::size_t sourceBytes) {
            "</struct></value></param></params></methodResponse>\n";
 }
 
+// A struct of this many distinct members, and an array of as many strings: the same values,
+// so the difference is the cost of finding each member's place by its name.
+std::string structAnswer(int members) {
+    std::string body = "<?xml version=\"1.0\"?>\n<methodResponse><params><param><value><struct>";
+    for (int i = 0; i < members; ++i) body += member("m" + std::to_string(i), "v");
+    return body + "</struct></value></param></params></methodResponse>\n";
+}
+
+std::string arrayAnswer(int elements) {
+    std::string body =
+        "<?xml version=\"1.0\"?>\n<methodResponse><params><param><value><array><data>";
+    for (int i = 0; i < elements; ++i) body += "<value><string>v</string></value>";
+    return body + "</data></array></value></param></params></methodResponse>\n";
+}
+
 const std::string& listAnswer() {
     static const std::string body = snippetListAnswer(10000);
     return body;
@@ -69,6 +84,14 @@ void parseOnly(benchmark::State& state, const std::string& body) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
+void BM_DecodeStruct150000Members(benchmark::State& state) {
+    static const std::string body = structAnswer(150000);
+    decode(state, body);
+}
+void BM_BaselineDecodeArray150000Elements(benchmark::State& state) {
+    static const std::string body = arrayAnswer(150000);
+    decode(state, body);
+}
 void BM_DecodeSnippetList10000(benchmark::State& state) {
     decode(state, listAnswer());
 }
@@ -84,6 +107,8 @@ void BM_BaselinePugixmlParseSnippetGet1MB(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_DecodeStruct150000Members)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineDecodeArray150000Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSnippetList10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselinePugixmlParseSnippetList10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSnippetGet1MB)->Unit(benchmark::kMillisecond);

@@ -19,28 +19,33 @@ UpdateHooks& updateHooks() {
 
 namespace {
 
-bool running = false;
+int running = 0;
+std::weak_ptr<clsAutoUpdate> latest;
 
 }  // namespace
 
 bool StartUpdateCheck(bool reportUpToDate, std::function<void()> finished) {
-    if (running) return false;
-    running = true;
+    if (auto waiting = latest.lock(); waiting && !waiting->Answered()) {
+        waiting->Join(reportUpToDate, std::move(finished));
+        return false;
+    }
+    ++running;
     auto check = std::make_shared<clsAutoUpdate>();
+    latest = check;
     try {
         check->CheckVersion(reportUpToDate, [finished = std::move(finished)] {
-            running = false;
+            --running;
             if (finished) finished();
         });
     } catch (...) {
-        running = false;
+        --running;
         throw;
     }
     return true;
 }
 
 bool UpdateCheckRunning() {
-    return running;
+    return running > 0;
 }
 
 }  // namespace net
@@ -76,6 +81,7 @@ void clsAutoUpdate::CheckVersion(bool reportUpToDate, std::function<void()> fini
     request.method = "GET";
     request.url = net::SiteUrl() + VersionFilePath(version.stageCode);
     request.timeoutMs = kTimeoutMs;
+    request.deadlineMs = deadlineMs;
     request.maxBodyBytes = kMaxVersionFileBytes;
     // The request keeps this check alive until it has answered.
     auto self = shared_from_this();
@@ -87,7 +93,17 @@ void clsAutoUpdate::CheckVersion(bool reportUpToDate, std::function<void()> fini
     request_ = platform::http().Start(request, std::move(events));
 }
 
+void clsAutoUpdate::Join(bool reportUpToDate, std::function<void()> finished) {
+    reportUpToDate_ = reportUpToDate_ || reportUpToDate;
+    if (!finished) return;
+    finished_ = [first = std::move(finished_), then = std::move(finished)] {
+        if (first) first();
+        then();
+    };
+}
+
 void clsAutoUpdate::versionFileArrived(const std::string& body) {
+    answered_ = true;
     request_.reset();
     // The check is over whatever happens below, a quit request included.
     struct Finish {
@@ -132,6 +148,7 @@ void clsAutoUpdate::Update(const std::filesystem::path& file) {
     platform::HttpRequest request;
     request.url = target->ToString();
     request.maxBodyBytes = kMaxDownloadBytes;
+    request.deadlineMs = kDownloadDeadlineMs;
     auto self = shared_from_this();
     platform::HttpEvents events;
     events.pageReceived = [self, file](const platform::HttpResponse& page) {

@@ -28,12 +28,21 @@ class clsAutoUpdate : public std::enable_shared_from_this<clsAutoUpdate> {
 public:
     // Time without data after which the version file counts as not there.
     static constexpr int kTimeoutMs = 8000;
+    // Longest a check may wait for the version file, however the site sends it.
+    static constexpr int kDeadlineMs = 30000;
+    static inline int deadlineMs = kDeadlineMs;
     static constexpr std::int64_t kMaxVersionFileBytes = 64 * 1024;
     static constexpr std::int64_t kMaxDownloadBytes = 200 * 1024 * 1024;
+    static constexpr int kDownloadDeadlineMs = 30 * 60 * 1000;
 
     // Starts the check and returns at once; finished runs when the exchange with the user is
     // over. reportUpToDate shows the "latest version" message when nothing is newer.
     void CheckVersion(bool reportUpToDate, std::function<void()> finished = {});
+    // Makes a later request for a check share this one while it waits for the version file:
+    // the result is reported when either asked for it, and both hear of the end.
+    void Join(bool reportUpToDate, std::function<void()> finished);
+    // True once the version file (or its failure) has arrived.
+    bool Answered() const { return answered_; }
     // Downloads UpdateURL into the file (https on the maker's site only, at most 200 MiB);
     // the file is never run.
     void Update(const std::filesystem::path& file);
@@ -50,13 +59,14 @@ private:
     void versionFileArrived(const std::string& body);
 
     bool reportUpToDate_ = false;
+    bool answered_ = false;
     std::function<void()> finished_;
     std::shared_ptr<platform::HttpCall> request_;
 };
 
 namespace net {
 
-// Starts a check unless one is running; false when one was already running.
+// Starts a check, or joins the one waiting for the version file; false when it joined.
 bool StartUpdateCheck(bool reportUpToDate, std::function<void()> finished = {});
 bool UpdateCheckRunning();
 

@@ -161,7 +161,8 @@ void LogToAnalytics::PostData() {
     request.contentType = "application/x-www-form-urlencoded";
     request.body = FormEncode(*GoogleAnalyticsData());
     request.timeoutMs = 10000;
-    request.maxBodyBytes = 64 * 1024;
+    request.deadlineMs = 30000;
+    request.discardBody = true;
     // Fire and forget: the answer and any failure are ignored, a missing client included.
     if (!platform::Service<platform::Http>::Has()) return;
     Socket = platform::http().Start(request, {});

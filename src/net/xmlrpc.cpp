@@ -32,7 +32,20 @@ bool carriableInXml(const std::string& text) {
 
 void appendText(pugi::xml_node element, const std::string& text) {
     if (!carriableInXml(text)) throw XmlError("The text holds a character XML cannot carry.");
-    element.append_child(pugi::node_pcdata).set_value(text.c_str());
+    element.append_child(pugi::node_pcdata).set_value(RepairUtf8(text).c_str());
+}
+
+bool whitespaceText(pugi::xml_node node) {
+    if (node.type() != pugi::node_pcdata) return false;
+    for (const char* c = node.value(); *c; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+    return true;
+}
+
+// The children of an array's data or of a struct: a lone whitespace text is none.
+pugi::xml_node firstItem(pugi::xml_node node) {
+    pugi::xml_node first = node.first_child();
+    return whitespaceText(first) && !first.next_sibling() ? pugi::xml_node() : first;
 }
 
 bool validElementName(const std::string& name) {
@@ -162,13 +175,13 @@ Variant Decode(pugi::xml_node node) {
     DepthGuard::enter<ValueError>("A value is nested too deeply.");
     DepthGuard guard;
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        return std::string(node.value());
+        return RepairUtf8(node.value());
     const char* name = node.name();
     pugi::xml_node first = node.first_child();
     if (equalsNoCase(name, "array")) {
         if (!first) throw ValueError("An array element has no data element.");
         auto array = std::make_shared<Array>();
-        for (pugi::xml_node value = first.first_child(); value; value = value.next_sibling())
+        for (pugi::xml_node value = firstItem(first); value; value = value.next_sibling())
             array->push_back(decodeValueElement(value));
         return array;
     }
@@ -179,6 +192,7 @@ Variant Decode(pugi::xml_node node) {
     }
     if (equalsNoCase(name, "struct")) {
         auto dictionary = std::make_shared<Dictionary>();
+        first = firstItem(node);
         std::size_t members = 0;
         for (pugi::xml_node member = first; member; member = member.next_sibling()) ++members;
         dictionary->Reserve(members);
@@ -189,7 +203,7 @@ Variant Decode(pugi::xml_node node) {
             if (!keyText) throw ValueError("A struct member's name has no text.");
             pugi::xml_node value = childAt(member, 1);
             if (!value) throw ValueError("A struct member has no value.");
-            dictionary->Assign(keyText.value(), decodeValueElement(value));
+            dictionary->Assign(RepairUtf8(keyText.value()), decodeValueElement(value));
         }
         return dictionary;
     }
@@ -197,8 +211,50 @@ Variant Decode(pugi::xml_node node) {
         if (!first) return std::int64_t{0};
         return net::LeadingNumber(first.value());
     }
-    if (equalsNoCase(name, "string")) return first ? std::string(first.value()) : std::string();
+    if (equalsNoCase(name, "string")) return first ? RepairUtf8(first.value()) : std::string();
     return {};
+}
+
+std::string RepairUtf8(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string repaired;
+    repaired.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            repaired += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The continuation bytes a lead byte needs, and the range of the first of them, which
+        // rules out overlong forms, surrogates and values past U+10FFFF.
+        int needed = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t end = i + 1;
+        for (int k = 0; k < needed && end < text.size(); ++k, ++end) {
+            const auto next = static_cast<unsigned char>(text[end]);
+            if (next < (k == 0 ? low : 0x80) || next > (k == 0 ? high : 0xBF)) break;
+        }
+        if (needed > 0 && end - i == static_cast<std::size_t>(needed) + 1)
+            repaired.append(text.substr(i, end - i));
+        else
+            repaired.append(kReplacement);
+        i = end;
+    }
+    return repaired;
 }
 
 Date ParseISO8601(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "net/xmlrpc_value.h"
 
@@ -31,6 +32,12 @@ std::shared_ptr<Pair> VariantToPair(const Variant& value);
 Date ParseISO8601(const std::string& text);
 // The decimal text of the value padded on the left with "0" up to the width; never cut.
 std::string ZeroPad(std::int64_t value, std::int64_t width);
+
+// The text with each ill-formed UTF-8 sequence (each maximal part of one) replaced by U+FFFD.
+std::string RepairUtf8(std::string_view text);
+// Whitespace-only text is kept where it is the only child (a string of blanks), and dropped
+// between elements, where the positional walk expects none.
+inline constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 // Base64 of bytes, broken into lines of 76 characters by LF.
 std::string Base64Encode(const std::string& bytes);

@@ -34,8 +34,9 @@ std::string memberText(pugi::xml_node member) {
     if (!value) throw ValueError("A fault member has no value.");
     pugi::xml_node typed = value.first_child();
     if (!typed) return {};
-    if (typed.type() == pugi::node_pcdata || typed.type() == pugi::node_cdata) return typed.value();
-    return typed.first_child().value();
+    if (typed.type() == pugi::node_pcdata || typed.type() == pugi::node_cdata)
+        return RepairUtf8(typed.value());
+    return RepairUtf8(typed.first_child().value());
 }
 
 }  // namespace
@@ -101,6 +102,7 @@ bool Client::prepare(const MessagePtr& message, platform::HttpRequest& request) 
     request.contentType = "text/xml";
     request.body = std::move(body);
     request.timeoutMs = kTimeoutMs;
+    request.deadlineMs = deadlineMs;
     request.maxBodyBytes = kMaxResponseBytes;
     return true;
 }
@@ -204,6 +206,9 @@ void Client::transportError(int socketCode, const std::string& detail) {
         case se::kBadAddress:
             IssueError(505, "The server address is not a valid http or https address");
             break;
+        case se::kBadAnswer:
+            IssueError(505, "The server's answer could not be read: " + detail);
+            break;
         case se::kBodyTooLarge:
             IssueError(500, "");
             break;
@@ -228,7 +233,7 @@ Variant Client::ProcessResponse(const std::string& body) {
     if (body.empty() && IssueError(501, "")) return {};
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype);
+        document.load_buffer(body.data(), body.size(), kParseOptions | pugi::parse_doctype);
     if (!parsed) {
         IssueError(500, "");
         return {};

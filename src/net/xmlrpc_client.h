@@ -36,7 +36,10 @@ public:
     static constexpr int kMaxRedirects = 5;
     // Longest answer read.
     static constexpr std::int64_t kMaxResponseBytes = 8 * 1024 * 1024;
+    // Time without data after which a call counts as lost.
     static constexpr int kTimeoutMs = 60000;
+    // Longest a call may take, however the server sends.
+    static constexpr int kDeadlineMs = 120000;
 
     explicit Client(Events events = {});
     ~Client();
@@ -67,6 +70,7 @@ public:
     std::string RPCServer;
     std::int64_t OverridePort = 0;
     MessagePtr LastMessage;
+    int deadlineMs = kDeadlineMs;
 
 private:
     struct Call;

@@ -71,14 +71,25 @@ std::string Message::Serialize() const {
             for (unsigned char c : MethodName)
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
                     throw XmlError("The method name holds a character XML cannot carry.");
-            name.append_child(pugi::node_pcdata).set_value(MethodName.c_str());
+            name.append_child(pugi::node_pcdata).set_value(RepairUtf8(MethodName).c_str());
         }
         pugi::xml_node params = call.append_child("params");
         for (const Pair& param : params_)
             Encode(param, params.append_child("param").append_child("value"));
-        std::ostringstream text;
-        document.save(text, "", pugi::format_raw, pugi::encoding_utf8);
-        return text.str();
+        std::ostringstream out;
+        document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        // Every reader turns a raw CR into LF; written as a reference it arrives as written.
+        // The raw document has no line ends of its own, so each CR is one of a text.
+        const std::string raw = out.str();
+        std::string text;
+        text.reserve(raw.size());
+        for (char c : raw) {
+            if (c == '\r')
+                text += "&#13;";
+            else
+                text += c;
+        }
+        return text;
     } catch (const XmlError&) {
         return {};
     }

@@ -92,23 +92,19 @@ bool Variant::ToBool() const {
 }
 
 bool Dictionary::HasKey(const std::string& key) const {
-    for (const auto& entry : entries_)
-        if (entry.first == key) return true;
-    return false;
+    return index_.contains(key);
 }
 
 Variant Dictionary::Value(const std::string& key) const {
-    for (const auto& entry : entries_)
-        if (entry.first == key) return entry.second;
-    return {};
+    const auto found = index_.find(key);
+    return found == index_.end() ? Variant() : entries_[found->second].second;
 }
 
 void Dictionary::Assign(const std::string& key, Variant value) {
-    for (auto& entry : entries_) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
+    const auto [found, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
+        entries_[found->second].second = std::move(value);
+        return;
     }
     entries_.emplace_back(key, std::move(value));
 }

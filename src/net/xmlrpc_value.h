@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -95,6 +96,8 @@ struct Pair : Object {
 };
 
 // Keys in the order they were first assigned; assigning to a present key replaces its value.
+// A hash index beside the ordered entries keeps every lookup constant in time, so a struct of
+// many members decodes in linear time.
 class Dictionary : public Object {
 public:
     std::size_t Count() const { return entries_.size(); }
@@ -103,10 +106,14 @@ public:
     // Nil when the key is absent.
     Variant Value(const std::string& key) const;
     void Assign(const std::string& key, Variant value);
-    void Reserve(std::size_t count) { entries_.reserve(count); }
+    void Reserve(std::size_t count) {
+        entries_.reserve(count);
+        index_.reserve(count);
+    }
 
 private:
     std::vector<std::pair<std::string, Variant>> entries_;
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 }  // namespace XMLRPC

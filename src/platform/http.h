@@ -26,6 +26,7 @@ inline constexpr int kPlainHttpRefused = 120;     // plain http to a host off th
 inline constexpr int kCertificateRejected = 121;  // TLS handshake or certificate check failed
 inline constexpr int kBodyTooLarge = 122;         // the answer passed the request's size cap
 inline constexpr int kBadAddress = 123;           // not an http or https address
+inline constexpr int kBadAnswer = 124;            // an answer that breaks HTTP or its encoding
 }  // namespace socket_error
 
 // The parts of an http or https address.
@@ -59,8 +60,12 @@ struct HttpRequest {
     std::string body;
     // Ends the request as connection lost when nothing moves for this long; 0 = never.
     int timeoutMs = 30000;
+    // Ends the request as connection lost this long after it started, however data moves.
+    int deadlineMs = 300000;
     // An answer longer than this ends as kBodyTooLarge.
     std::int64_t maxBodyBytes = 8 * 1024 * 1024;
+    // The answer's body is dropped as it arrives (the page comes with an empty body).
+    bool discardBody = false;
 };
 
 struct HttpResponse {
@@ -93,7 +98,10 @@ public:
 };
 
 // Asynchronous HTTP with TLS (1.2 or newer, certificates checked). Redirects are never
-// followed by the client: a 3xx page is reported like any other.
+// followed by the client: a 3xx page is reported like any other. The bytes held for one
+// request never exceed its cap plus one read buffer, however fast the server sends and however
+// long the main thread is busy. A body cut short, or one in an encoding that was not asked
+// for, ends as kBadAnswer or kConnectionLost, never as a page.
 class Http {
 public:
     virtual ~Http() = default;

@@ -90,6 +90,36 @@ TEST_F(HttpTimeoutTest, DataRestartsTheTimeOutAndSilenceEndsIt) {
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
+TEST_F(HttpTimeoutTest, AnswersAreFramedAsHttpSaysOrRefused) {
+    namespace se = platform::socket_error;
+    struct Case {
+        const char* answer;
+        int status;
+        const char* body;
+        int error;
+    };
+    const Case cases[] = {
+        {"lf-only", 200, "hello", 0},
+        {"continue", 200, "ok", 0},
+        {"chunk-extras", 200, "abc0123456789", 0},
+        {"no-content", 204, "", 0},
+        {"until-close", 200, "to the end", 0},
+        {"not-http", 0, "", se::kBadAnswer},
+        {"bad-chunk", 0, "", se::kBadAnswer},
+        {"bad-length", 0, "", se::kBadAnswer},
+        {"huge-head", 0, "", se::kBadAnswer},
+        {"stated-too-long", 0, "", se::kBodyTooLarge},
+    };
+    LocalServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Outcome outcome = get(server.base() + "/raw/" + c.answer, 5000);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.body, c.body);
+    }
+}
+
 namespace {
 
 class HttpTlsTest : public NetFixture {
@@ -153,6 +183,27 @@ TEST_F(HttpTlsTest, SnippetRequestsTravelOverTls) {
     EXPECT_EQ(methods[0], "user.checkkey");
     EXPECT_NE(server.Requests().at(0).body.find("<string>good</string>"), std::string::npos);
     modSetari::Setari = {};
+}
+
+TEST_F(HttpTlsTest, AnAnswerOfManyReadBuffersArrivesWhole) {
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", certificate.certificate.string(), certificate.key.string()});
+    XMLRPC::Client client;
+    client.RPCServer = server.base() + "/xml-rpc.php";
+    std::size_t favourites = 0;
+    bool ended = false;
+    client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant& value) {
+        ended = true;
+        if (value.Is<std::shared_ptr<XMLRPC::Array>>())
+            favourites = value.Get<std::shared_ptr<XMLRPC::Array>>()->size();
+    };
+    client.events.Error = [&](std::int64_t, const std::string&) { return ended = true, false; };
+    auto message = std::make_shared<XMLRPC::Message>();
+    message->MethodName = "snippet.list";
+    message->AddParam_String("many:8000");
+    client.SendMessage(message);
+    ASSERT_TRUE(waitFor([&] { return ended; }, 20000));
+    EXPECT_EQ(favourites, 8000u);
 }
 
 TEST(ServiceAddresses, SecureByDefaultAndOverriddenByTheEnvironment) {

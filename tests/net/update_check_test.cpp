@@ -143,12 +143,20 @@ TEST_F(UpdateCheckTest, StartUpCheckFollowsSilentUpdate) {
     modSetari::Setari.silentUpdate = true;
     modExtra::CheckForUpdates();
     EXPECT_TRUE(net::UpdateCheckRunning());
-    // One check at a time.
-    EXPECT_FALSE(net::StartUpdateCheck(true));
     ASSERT_TRUE(waitFor([] { return !net::UpdateCheckRunning(); }));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(server->Requests().size(), 1u);
     EXPECT_TRUE(modSetari::Setari.silentUpdate);
+
+    // A check asked for while the start-up one waits joins it, and is answered.
+    modExtra::CheckForUpdates();
+    bool joinedEnded = false;
+    EXPECT_FALSE(net::StartUpdateCheck(true, [&] { joinedEnded = true; }));
+    ASSERT_TRUE(waitFor([&] { return joinedEnded; }));
+    EXPECT_FALSE(net::UpdateCheckRunning());
+    EXPECT_EQ(server->Requests().size(), 2u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, "You already have the latest version of Zorvik");
 }
 
 TEST_F(UpdateCheckTest, BetaBuildAsksForTheBetaFile) {

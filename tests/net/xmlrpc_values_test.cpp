@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "net/xmlrpc.h"
+#include "net/xmlrpc_client.h"
 #include "net/xmlrpc_message.h"
 
 using namespace XMLRPC;
@@ -246,4 +247,72 @@ TEST(XmlRpcBase64, LinesOf76) {
     const std::string text = Base64Encode(bytes);
     EXPECT_EQ(text.find('\n'), 76u);
     EXPECT_EQ(Base64Decode(text), bytes);
+}
+
+TEST(XmlRpcText, CarriageReturnsAndBlanksSurviveTheRoundTrip) {
+    // A string and a member name of each text, written by the request and read back as an
+    // answer, as the service would echo them.
+    const std::string texts[] = {"a\rb", "line\r\n", "\r", "   ", " \t\n ", "\n", " x "};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        auto dictionary = std::make_shared<Dictionary>();
+        dictionary->Assign(text, text);
+        Message message;
+        message.MethodName = "echo";
+        message.AddParam_String(text);
+        message.AddParam_Dictionary(dictionary);
+        const std::string request = message.Serialize();
+        EXPECT_EQ(request.find('\r'), std::string::npos);
+
+        const auto params = request.find("<params>");
+        const std::string answer = "<methodResponse>" +
+                                   request.substr(params, request.find("</params>") + 9 - params) +
+                                   "</methodResponse>";
+        Client client;
+        EXPECT_EQ(client.ProcessResponse(answer).ToString(), text);
+        const std::string structAnswer =
+            "<methodResponse><params>" +
+            answer.substr(
+                answer.find("<param>", answer.find("</param>")),
+                answer.rfind("</param>") + 8 - answer.find("<param>", answer.find("</param>"))) +
+            "</params></methodResponse>";
+        auto decoded = client.ProcessResponse(structAnswer).AsDictionary();
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->Count(), 1u);
+        EXPECT_EQ(decoded->Key(0), text);
+        EXPECT_EQ(decoded->Value(text).ToString(), text);
+    }
+    // Blanks between the elements of an answer are still no children.
+    Client client;
+    auto decoded = client
+                       .ProcessResponse(
+                           "<methodResponse>\n <params>\n  <param>\n   <value>\n    <struct>\n"
+                           "     <member>\n      <name> </name>\n      <value><array>\n"
+                           "       <data>\n       </data>\n      </array></value>\n"
+                           "     </member>\n    </struct>\n   </value>\n  </param>\n"
+                           " </params>\n</methodResponse>\n")
+                       .AsDictionary();
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->Count(), 1u);
+    auto array = decoded->Value(" ");
+    ASSERT_TRUE(array.Is<std::shared_ptr<Array>>());
+    EXPECT_TRUE(array.Get<std::shared_ptr<Array>>()->empty());
+    EXPECT_EQ(client.LastError(), 0);
+}
+
+TEST(XmlRpcText, IllFormedUtf8BecomesReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"\x80", r},                          // a lone continuation byte
+        {"a\xE2\x82", "a" + r},               // a sequence cut by the end
+        {"\xE2\x82z", r + "z"},               // ... and by another character
+        {"\xC0\xAF", r + r},                  // an overlong form
+        {"\xE0\x80\x80", r + r + r},          // an overlong three-byte form
+        {"\xED\xA0\x80", r + r + r},          // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+        {"\xF5\xFF", r + r},
+    };
+    for (const auto& [text, repaired] : cases) EXPECT_EQ(RepairUtf8(text), repaired) << text;
 }

@@ -6,14 +6,19 @@
 
 #include "platform/http.h"
 
-class QNetworkAccessManager;
+class QObject;
 
 namespace platform_qt {
 
-// HTTP over Qt Network: TLS 1.2 or newer with the system's certificates, no redirect followed,
-// plain http to loopback hosts only. Events arrive on the main thread.
+// HTTP/1.1 over Qt's sockets: TLS 1.2 or newer with the system's certificates, no redirect
+// followed, plain http to loopback hosts only, one connection per request. The socket reads at
+// most one read buffer ahead of the program, so a busy main thread holds the server back
+// instead of filling memory. Events arrive on the main thread.
 class QtHttp : public platform::Http {
 public:
+    // Bytes the socket reads ahead of the program.
+    static constexpr int kReadBufferBytes = 256 * 1024;
+
     QtHttp();
     ~QtHttp() override;
 
@@ -25,7 +30,7 @@ public:
     class Call;
 
 private:
-    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::unique_ptr<QObject> context_;
     std::string extraCertificates_;
     std::set<std::shared_ptr<Call>> active_;
 };

@@ -7,6 +7,7 @@ line: method, path, headers and body (the last two in Base64), separated by tabs
 import argparse
 import warnings
 import base64
+import gzip
 import socketserver
 import ssl
 import sys
@@ -87,12 +88,65 @@ FAULT_49 = (b'<?xml version="1.0"?><methodResponse><fault><value><struct>'
             b'</member></struct></value></fault></methodResponse>')
 
 
+def many_members(count):
+    """A struct of count distinct members, named by their number in hexadecimal, then a
+    second "0" whose value must win."""
+    parts = [b'<?xml version="1.0"?><methodResponse><params><param><value><struct>']
+    for i in range(count):
+        parts.append(b"<member><name>%x</name><value/></member>" % i)
+    parts.append(b"<member><name>0</name><value><string>later</string></value></member>")
+    parts.append(b"</struct></value></param></params></methodResponse>")
+    return b"".join(parts)
+
+
+# Invalid UTF-8: a lone continuation byte, a cut sequence and an overlong form.
+BAD_UTF8 = (b'<?xml version="1.0"?><methodResponse><params><param><value><struct>'
+            b'<member><name>id\x80</name><value><string>12\xe2\x82</string></value></member>'
+            b'<member><name>title</name><value><string>a\xc0\xafb\xffc</string></value>'
+            b'</member></struct></value></param></params></methodResponse>')
+
+# Whole answers written as they stand, for the framing of HTTP itself.
+RAW_ANSWERS = {
+    "lf-only": b"HTTP/1.1 200 OK\nContent-Length: 5\nX-Kind: bare\n\nhello",
+    "continue": (b"HTTP/1.1 100 Continue\r\n\r\n"
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+    "chunk-extras": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"3;name=value\r\nabc\r\nA\r\n0123456789\r\n0\r\n"
+                     b"X-Trailer: t\r\n\r\n"),
+    "no-content": b"HTTP/1.1 204 No Content\r\n\r\n",
+    "until-close": b"HTTP/1.0 200 OK\r\n\r\nto the end",
+    "not-http": b"SSH-2.0-OpenSSH\r\n\r\n",
+    "bad-chunk": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  b"zz\r\nabc\r\n0\r\n\r\n"),
+    "bad-length": b"HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n12abc",
+    "huge-head": (b"HTTP/1.1 200 OK\r\n" + b"X-Filler: " + b"f" * (70 * 1024) +
+                  b"\r\n\r\n"),
+    "stated-too-long": b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n",
+}
+
+bomb = None
+
+
+def gzip_bomb():
+    global bomb
+    if bomb is None:
+        bomb = gzip.compress(b"\0" * (64 * 1024 * 1024), compresslevel=9)
+    return bomb
+
+
 class Handler(SimpleXMLRPCRequestHandler):
     rpc_paths = ("/xml-rpc.php",)
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
         pass
+
+    def handle_one_request(self):
+        # A client that went away in the middle of an endless answer is no error here.
+        try:
+            super().handle_one_request()
+        except OSError:
+            self.close_connection = True
 
     def decode_request_content(self, data):
         log_request(self, data)
@@ -106,6 +160,77 @@ class Handler(SimpleXMLRPCRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def endless(self, chunked):
+        """Sends an answer with no end until the peer goes away."""
+        self.send_response(200)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        block = b"<x>" + b"y" * (64 * 1024 - 7) + b"</x>"
+        framed = b"%x\r\n" % len(block) + block + b"\r\n" if chunked else block
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(framed)
+        except OSError:
+            pass
+
+    def drip(self):
+        """One byte a second of an answer that says it is long."""
+        self.send_response(200)
+        self.send_header("Content-Length", "1000")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(b"<")
+                self.wfile.flush()
+                time.sleep(1.0)
+        except OSError:
+            pass
+
+    def cut(self, chunked):
+        """Half an answer, then the connection closes."""
+        self.send_response(200)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", "1000")
+        self.end_headers()
+        part = b"<methodResponse><params>"
+        self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n" if chunked else part)
+        self.wfile.flush()
+        self.close_connection = True
+
+    def hostile(self, mode):
+        if mode == "endless-chunked":
+            self.endless(True)
+        elif mode == "endless-close":
+            self.endless(False)
+        elif mode == "drip":
+            self.drip()
+        elif mode == "cut":
+            self.cut(False)
+        elif mode == "cut-chunked":
+            self.cut(True)
+        elif mode == "members":
+            self.send(200, many_members(150000))
+        elif mode == "gzip-bomb":
+            self.send(200, gzip_bomb(), [("Content-Encoding", "gzip")])
+        elif mode == "gzip-broken":
+            self.send(200, b"\x1f\x8b\x08\x00not gzip at all", [("Content-Encoding", "gzip")])
+        elif mode == "bad-utf8":
+            self.send(200, BAD_UTF8)
+        elif mode == "raw":
+            self.wfile.write(RAW_ANSWERS[self.path.split("/")[2]])
+            self.wfile.flush()
+            self.close_connection = True
+        else:
+            return False
+        return True
+
     def raw(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
@@ -113,6 +238,10 @@ class Handler(SimpleXMLRPCRequestHandler):
         path = self.path
         if options.mute:
             time.sleep(30)
+            return
+        # A hostile answer is chosen by the first segment of the path, so that each client's
+        # own path may follow it.
+        if self.hostile(path.split("/")[1]):
             return
         if path.startswith("/status/"):
             self.send(int(path[8:]), b"<html>error page</html>")

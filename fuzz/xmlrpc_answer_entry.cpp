@@ -69,9 +69,7 @@ void XmlRpcAnswer(const std::uint8_t* data, std::size_t size) {
     } catch (const ValueError&) {
         return;
     }
-    std::ostringstream text;
-    document.save(text, "", pugi::format_raw, pugi::encoding_utf8);
-    const std::string answer = text.str();
+    const std::string answer = SaveDocument(document);
 
     Client again;
     const Variant reread = again.ProcessResponse(answer);

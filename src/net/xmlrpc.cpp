@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "net/number_text.h"
 
@@ -157,7 +158,13 @@ pugi::xml_node Encode(const Pair& typed, pugi::xml_node parent) {
         for (std::size_t i = 0; i < dictionary->Count(); ++i) {
             const std::string& key = dictionary->Key(i);
             pugi::xml_node member = element.append_child("member");
-            appendText(member.append_child("name"), key);
+            pugi::xml_node name = member.append_child("name");
+            // An empty text node is not written at all, and a name without text is refused
+            // when read: an empty name goes out as empty character data instead.
+            if (key.empty())
+                name.append_child(pugi::node_cdata);
+            else
+                appendText(name, key);
             Encode(*VariantToPair(dictionary->Value(key)), member.append_child("value"));
         }
     } else if (equalsNoCase(type, "double")) {
@@ -213,6 +220,22 @@ Variant Decode(pugi::xml_node node) {
     }
     if (equalsNoCase(name, "string")) return first ? RepairUtf8(first.value()) : std::string();
     return {};
+}
+
+std::string SaveDocument(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    // The raw document has no line ends of its own, so each CR is one of a text.
+    const std::string raw = out.str();
+    std::string text;
+    text.reserve(raw.size());
+    for (char c : raw) {
+        if (c == '\r')
+            text += "&#13;";
+        else
+            text += c;
+    }
+    return text;
 }
 
 std::string RepairUtf8(std::string_view text) {

@@ -33,6 +33,9 @@ Date ParseISO8601(const std::string& text);
 // The decimal text of the value padded on the left with "0" up to the width; never cut.
 std::string ZeroPad(std::int64_t value, std::int64_t width);
 
+// The document as the request writer sends it: raw UTF-8 with each CR written as "&#13;",
+// since every reader turns a raw CR into LF.
+std::string SaveDocument(const pugi::xml_document& document);
 // The text with each ill-formed UTF-8 sequence (each maximal part of one) replaced by U+FFFD.
 std::string RepairUtf8(std::string_view text);
 // Whitespace-only text is kept where it is the only child (a string of blanks), and dropped

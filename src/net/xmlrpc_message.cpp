@@ -1,7 +1,6 @@
 #include "net/xmlrpc_message.h"
 
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "net/xmlrpc.h"
 
@@ -76,20 +75,7 @@ std::string Message::Serialize() const {
         pugi::xml_node params = call.append_child("params");
         for (const Pair& param : params_)
             Encode(param, params.append_child("param").append_child("value"));
-        std::ostringstream out;
-        document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-        // Every reader turns a raw CR into LF; written as a reference it arrives as written.
-        // The raw document has no line ends of its own, so each CR is one of a text.
-        const std::string raw = out.str();
-        std::string text;
-        text.reserve(raw.size());
-        for (char c : raw) {
-            if (c == '\r')
-                text += "&#13;";
-            else
-                text += c;
-        }
-        return text;
+        return SaveDocument(document);
     } catch (const XmlError&) {
         return {};
     }

@@ -252,7 +252,7 @@ TEST(XmlRpcBase64, LinesOf76) {
 TEST(XmlRpcText, CarriageReturnsAndBlanksSurviveTheRoundTrip) {
     // A string and a member name of each text, written by the request and read back as an
     // answer, as the service would echo them.
-    const std::string texts[] = {"a\rb", "line\r\n", "\r", "   ", " \t\n ", "\n", " x "};
+    const std::string texts[] = {"a\rb", "line\r\n", "\r", "   ", " \t\n ", "\n", " x ", ""};
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
         auto dictionary = std::make_shared<Dictionary>();

@@ -195,6 +195,12 @@ void winMain::RefreshCategorii() {
         modExtra::MsgBoxExtra(db.ErrorReport(), "", 1, modExtra::kProblemTitle);
         return;
     }
+    // An open snippet editor lists the categories anew with the tree, however this ends.
+    struct EditorToo {
+        ~EditorToo() {
+            if (const auto& changed = controls::openers().categoriesChanged) changed();
+        }
+    } editorToo;
     controls::ZListbox& tree = *lstCategorii_;
     // With no category left the tree shows nothing, not rows of deleted categories.
     tree.DeleteAllRows();

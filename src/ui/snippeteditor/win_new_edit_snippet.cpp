@@ -12,6 +12,7 @@
 #include "editor/control/code_editor.h"
 #include "editor/control/container_defaults.h"
 #include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/load_syntaxes.h"
 #include "editor/widget/code_editor_view.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
@@ -20,12 +21,12 @@
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
+#include "store/text_case.h"
 #include "store/vell_easy_prefs.h"
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/on_top.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/window_helpers.h"
-#include "ui/snippeteditor/syntax_list.h"
 
 namespace snippeteditor {
 
@@ -444,7 +445,14 @@ void winNewEditSnippet::RefreshCategorii() {
 
 void winNewEditSnippet::RefreshSyntaxe() {
     if (!editMode_) syntaxa_ = snippetStoring::DefaultSyntaxOf(mSnippet::pIDCategorieSelectata);
-    LoadSyntaxes(*cmbSyntaxHighlight_, syntaxa_);
+    modExtra::LoadSyntaxes(*cmbSyntaxHighlight_);
+    // The last definition of the default syntax's name, letter case ignored.
+    for (int row = cmbSyntaxHighlight_->RowCount() - 1; row > 0; --row) {
+        if (textCase::Equals(cmbSyntaxHighlight_->RowText(row), syntaxa_)) {
+            cmbSyntaxHighlight_->SetListIndex(row);
+            break;
+        }
+    }
 }
 
 void winNewEditSnippet::IncarcaDateleLaSnippet() {
@@ -481,7 +489,7 @@ void winNewEditSnippet::cmbSyntaxHighlight_Change() {
     const int index = cmbSyntaxHighlight_->ListIndex();
     if (index < 0) return;
     const std::shared_ptr<HighlightDefinition> definition =
-        DefinitionOf(cmbSyntaxHighlight_->RowTag(index));
+        modExtra::SyntaxDefinitionOf(cmbSyntaxHighlight_->RowTag(index));
     CodeEditor& editor = cZ_->TheEditor();
     if (definition == editor.SyntaxDefinition()) return;
     editor.SetSyntaxDefinition(definition);

@@ -2,9 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
+#include <QWidget>
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
+#include "platform/qt/modal_stacking.h"
 #include "platform/run_baton.h"
 
 namespace platform_qt {
@@ -52,6 +54,9 @@ bool ZorvikApplication::notify(QObject* receiver, QEvent* event) {
         }
         int& depth;
     } delivery(deliveryDepth_);
+    // A modal window shown while a topmost one is open goes above it, not out of sight.
+    if (event->type() == QEvent::Show && receiver->isWidgetType())
+        KeepAboveTopmost(*static_cast<QWidget*>(receiver));
     try {
         return QApplication::notify(receiver, event);
     } catch (const platform::QuitRequested&) {

@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "editor/syntax/load_syntaxes.h"
 #include "net/app_analytics.h"
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
@@ -90,6 +91,9 @@ void App::Event_Open() {
                 std::string(platform::EndOfLine) +
                 "Don't worry. This error will not break the main functionality of Zorvik.");
     }
+
+    // The profile gets the shipped syntax definitions it lacks, as an installer would.
+    modExtra::InstallShippedSyntaxes();
 
     VellEasyPrefs::InitPrefFile();
     modSetari::LoadSettings();

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <filesystem>
@@ -40,10 +42,6 @@ QApplication& application() {
     platform::setEventLoop(&loop);
     static testing_support::FakeDialogs dialogs;
     return app;
-}
-
-testing_support::ManualEventLoop& manualTime() {
-    return static_cast<testing_support::ManualEventLoop&>(platform::eventLoop());
 }
 
 // One open library for the whole run: names, tags and a few lines of code per snippet.
@@ -100,16 +98,17 @@ void BM_SearchScanFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchScanFloor)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the search field: the change, the quiet time running out, the decoded
-// search and the list refilled.
+// One keystroke in the search field: the key's release runs the decoded search and refills
+// the list.
 void BM_SearchKeystroke(benchmark::State& state) {
     library();
     tools::winZSearch* window = tools::winZSearch::Instance();
+    QLineEdit* field = window->txtSearchField();
     std::size_t turn = 0;
     for (auto _ : state) {
-        window->txtSearchField()->setText(kNarrowTexts[turn++ % 2]);
-        window->txtSearchField_TextEdited();
-        manualTime().Advance(tools::winZSearch::kSearchDelayMs);
+        field->setText(kNarrowTexts[turn++ % 2]);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(field, &release);
     }
     state.counters["rows"] = window->lstContinutFolder()->RowCount();
     state.counters["searches"] = window->SearchesRun();

@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "editor/syntax/load_syntaxes.h"
 #include "net/app_analytics.h"
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
@@ -95,16 +96,20 @@ void App::Event_Open() {
     const QPixmap logo = controls::ToPixmap(pictures::_x_zorvik_logo20px());
     if (!logo.isNull()) tray_->setIcon(QIcon(logo));
     tray_->setToolTip(QString::fromStdString("Zorvik " + DebugTools::GetAppVersion()));
+    // A desktop without a notification area is normal; only a tray that refuses the icon is not.
+    mainwindow::trayIconShown = false;
     if (trayAvailable && trayAvailable()) {
         tray_->show();
-        mainwindow::trayIconShown = true;
-    } else {
-        mainwindow::trayIconShown = false;
-        showPlainMessage(
-            std::string("There was a small problem creating the system tray icon of Zorvik.") +
-            std::string(platform::EndOfLine) +
-            "Don't worry. This error will not break the main functionality of Zorvik.");
+        mainwindow::trayIconShown = tray_->isVisible();
+        if (!mainwindow::trayIconShown)
+            showPlainMessage(
+                std::string("There was a small problem creating the system tray icon of Zorvik.") +
+                std::string(platform::EndOfLine) +
+                "Don't worry. This error will not break the main functionality of Zorvik.");
     }
+
+    // The profile gets the shipped syntax definitions it lacks, as an installer would.
+    modExtra::InstallShippedSyntaxes();
 
     VellEasyPrefs::InitPrefFile();
     modSetari::LoadSettings();

@@ -95,7 +95,11 @@ fs::path SpecialFolders::Resources() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (error) return fs::current_path() / "resources";
-    return exe.parent_path() / "resources";
+    const fs::path beside = exe.parent_path() / "resources";
+    // Installed, the program lives in <prefix>/bin and its files in <prefix>/share/zorvik.
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "zorvik";
+    if (!fs::is_directory(beside, error) && fs::is_directory(installed, error)) return installed;
+    return beside;
 }
 
 void SpecialFolders::SetOverrides(const FolderOverrides& newOverrides) {

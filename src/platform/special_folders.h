@@ -24,7 +24,8 @@ public:
     static std::filesystem::path Temporary();
     // The folder that stands in for the Windows system folder.
     static std::filesystem::path System();
-    // resources/ beside the executable.
+    // resources/ beside the executable; for an installed program without one,
+    // share/zorvik under its prefix.
     static std::filesystem::path Resources();
 
     static void SetOverrides(const FolderOverrides& overrides);

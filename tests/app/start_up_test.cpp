@@ -128,13 +128,12 @@ TEST_F(StartUp, AFreshProfileOrShiftShowsTheFirstRunWindowWithoutADatabase) {
     }
 }
 
-TEST_F(StartUp, NoTrayIsSaidOnceAndStartUpGoesOn) {
+TEST_F(StartUp, ADesktopWithoutATrayStartsWithoutABox) {
     app().Event_Open();
-    ASSERT_FALSE(dialogs.shown.empty());
-    EXPECT_EQ(dialogs.shown[0].message,
-              "There was a small problem creating the system tray icon of Zorvik.\nDon't worry. "
-              "This error will not break the main functionality of Zorvik.");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_NE(winWelcome::Existing(), nullptr);
+    EXPECT_FALSE(mainwindow::trayIconShown);
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
 

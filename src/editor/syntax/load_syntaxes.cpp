@@ -29,6 +29,23 @@ std::filesystem::path SyntaxFolder() {
     return platform::SpecialFolders::Documents() / "Zorvik" / "syntaxes";
 }
 
+std::filesystem::path ShippedSyntaxFolder() {
+    return platform::SpecialFolders::Resources() / "syntaxes";
+}
+
+void InstallShippedSyntaxes() {
+    const std::vector<std::filesystem::path> shipped = SyntaxFiles(ShippedSyntaxFolder());
+    if (shipped.empty()) return;
+    const std::filesystem::path folder = SyntaxFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const std::filesystem::path& file : shipped) {
+        // skip_existing: a file the user already has stays as it is.
+        std::filesystem::copy_file(file, folder / file.filename(),
+                                   std::filesystem::copy_options::skip_existing, error);
+    }
+}
+
 std::vector<std::filesystem::path> SyntaxFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;

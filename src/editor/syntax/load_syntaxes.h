@@ -11,6 +11,12 @@ namespace modExtra {
 
 // The folder the syntax definition files live in: Zorvik/syntaxes in the documents folder.
 std::filesystem::path SyntaxFolder();
+// The definitions shipped with the program: "syntaxes" in its resources folder.
+std::filesystem::path ShippedSyntaxFolder();
+// Copies each shipped definition the user's syntax folder lacks into it, as an installer
+// would; a file the user has under a shipped name is left alone. Failures are quiet: the
+// pop-ups then list what the folder holds.
+void InstallShippedSyntaxes();
 // The ".lst" files of the folder (letter case ignored), in the order every syntax pop-up shows
 // them: by file name, letter case ignored, then exactly.
 std::vector<std::filesystem::path> SyntaxFiles(const std::filesystem::path& folder);

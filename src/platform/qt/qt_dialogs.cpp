@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/modal_stacking.h"
+
 namespace platform_qt {
 
 namespace {
@@ -28,7 +30,7 @@ QMessageBox::Icon toQtIcon(platform::MessageIcon icon) {
 }  // namespace
 
 int QtDialogs::ShowMessage(const platform::MessageBoxRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ModalParent());
     box.setIcon(toQtIcon(request.icon));
     box.setWindowTitle(QString::fromStdString(request.title));
     // Messages carry database errors and user data (names, a snippet's notes): never markup.

@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
+#include "platform/qt/modal_stacking.h"
 #include "platform/run_baton.h"
 
 namespace platform_qt {
@@ -80,6 +82,9 @@ bool ZorvikApplication::notify(QObject* receiver, QEvent* event) {
         }
         int& depth;
     } delivery(deliveryDepth_);
+    // A modal window shown while a topmost one is open goes above it, not out of sight.
+    if (event->type() == QEvent::Show && receiver->isWidgetType())
+        KeepAboveTopmost(*static_cast<QWidget*>(receiver));
     try {
         return QApplication::notify(receiver, event);
     } catch (const platform::QuitRequested&) {

@@ -45,6 +45,8 @@ struct WindowOpeners {
 
     // Fills the form of a snippet editor that winNewEditSnippet returned.
     std::function<void(QWidget* editor, const SnippetEditorFields& fields)> fillSnippetEditor;
+    // Lists the categories anew in the open snippet editor, keeping the rest of its form.
+    std::function<void()> categoriesChanged;
 
     // Services of the main window other windows call.
     // Rebuilds the category tree.

@@ -19,6 +19,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "ui/controls/picture_constants.h"
+#include "ui/mainwindow/elided_text.h"
 #include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_main.h"
@@ -61,6 +62,13 @@ bool isPseudoRow(std::int64_t tag) {
 }
 
 // The tree's mouse, key, menu and drop events, turned into the window's handlers.
+// Room kept between a caption and the tree's right edge.
+constexpr double kCaptionGap = 4;
+
+void showWholeName(QTreeWidgetItem& item) {
+    item.setToolTip(0, item.text(0));
+}
+
 class TreeEvents : public QObject {
 public:
     TreeEvents(winMain& window, controls::ZListbox& tree)
@@ -169,8 +177,10 @@ void winMain::SetUpCategoryTree() {
         }
         controls::ZListboxProperties properties = *lstCategorii_;
         properties.TextMargin = static_cast<std::int64_t>(textX);
-        controls::PaintCellText(properties, g, lstCategorii_->CellText(row, 0),
-                                row == lstCategorii_->ListIndex(), y);
+        // A name wider than the tree ends in "…"; its tooltip holds it whole.
+        const std::string caption =
+            ElidedToWidth(g, lstCategorii_->CellText(row, 0), g.Width() - textX - kCaptionGap);
+        controls::PaintCellText(properties, g, caption, row == lstCategorii_->ListIndex(), y);
         return true;
     };
 }
@@ -195,6 +205,12 @@ void winMain::RefreshCategorii() {
         modExtra::MsgBoxExtra(db.ErrorReport(), "", 1, modExtra::kProblemTitle);
         return;
     }
+    // An open snippet editor lists the categories anew with the tree, however this ends.
+    struct EditorToo {
+        ~EditorToo() {
+            if (const auto& changed = controls::openers().categoriesChanged) changed();
+        }
+    } editorToo;
     controls::ZListbox& tree = *lstCategorii_;
     // With no category left the tree shows nothing, not rows of deleted categories.
     tree.DeleteAllRows();
@@ -209,6 +225,7 @@ void winMain::RefreshCategorii() {
     for (const categories::CategoryRow& root : top->roots) {
         tree.AddFolder(root.name);
         tagLast(root.id);
+        showWholeName(*tree.topLevelItem(tree.topLevelItemCount() - 1));
         platform::Thread::Yield();
     }
     if (!modSetari::Setari.SnipplrApi.empty()) {
@@ -231,7 +248,9 @@ void winMain::lstCategorii_ExpandRow(int row) {
             lstCategorii_->AddFolder(child.name);
         else
             lstCategorii_->AddRow(child.name);
-        controls::ZListbox::SetItemTag(*parent->child(parent->childCount() - 1), child.id);
+        QTreeWidgetItem& item = *parent->child(parent->childCount() - 1);
+        controls::ZListbox::SetItemTag(item, child.id);
+        showWholeName(item);
         platform::Thread::Yield();
     }
 }

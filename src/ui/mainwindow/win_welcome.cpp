@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include "platform/dialogs.h"
@@ -77,9 +78,13 @@ void winWelcome::CreateControls() {
     btnSelectFolder_->setGeometry(344 - 19, 164 - 122, 80, 22);
     connect(btnSelectFolder_, &QPushButton::clicked, this, [this] { btnSelectFolder_Action(); });
 
+    using controls::LockedLayout;
+    layout_ = std::make_unique<LockedLayout>(QSize(kDesignWidth, kDesignHeight));
+    layout_->Add(groupBox1_, groupBox1_->geometry(), 0);
+
     btnOK_ = new QPushButton("Continue", this);
     btnOK_->setObjectName("btnOK");
-    btnOK_->setGeometry(352, 239, 80, 22);
+    layout_->Add(btnOK_, {352, 239, 80, 22}, LockedLayout::Right | LockedLayout::Bottom);
     btnOK_->setDefault(true);
     btnOK_->setAutoDefault(true);
     connect(btnOK_, &QPushButton::clicked, this, [this] { btnOK_Action(); });
@@ -97,6 +102,15 @@ void winWelcome::CreateControls() {
         "It looks that this is the first time you started Zorvik or you simply wish to change "
         "the location of the database where all your snippets will be stored.",
         {96, 46, 335, 64}, true);
+    const int leftTop = LockedLayout::Left | LockedLayout::Top;
+    layout_->Add(zorvikLogoCanvas_, zorvikLogoCanvas_->geometry(), leftTop);
+    layout_->Add(label2_, label2_->geometry(), leftTop | LockedLayout::Right);
+    layout_->Add(label3_, label3_->geometry(), leftTop | LockedLayout::Right);
+}
+
+void winWelcome::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (layout_) layout_->Apply(event->size());
 }
 
 void winWelcome::Event_Open() {

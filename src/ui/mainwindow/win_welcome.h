@@ -7,7 +7,10 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "ui/controls/locked_layout.h"
 
 namespace mainwindow {
 
@@ -53,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     winWelcome();
@@ -66,6 +70,9 @@ private:
     QWidget* zorvikLogoCanvas_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
+    // The window's controls by their locked edges; the group box's hold on no edge, and it
+    // keeps its size, so what it holds stays put.
+    std::unique_ptr<controls::LockedLayout> layout_;
     std::optional<std::filesystem::path> f_;
     bool stored_ = false;
     bool closed_ = false;

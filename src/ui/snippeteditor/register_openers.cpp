@@ -1,5 +1,7 @@
 #include "ui/snippeteditor/register_openers.h"
 
+#include <QApplication>
+
 #include "ui/controls/window_helpers.h"
 #include "ui/controls/window_openers.h"
 #include "ui/snippeteditor/win_dropped_files.h"
@@ -19,6 +21,12 @@ void RegisterOpeners() {
     open.fillSnippetEditor = [](QWidget* editor, const controls::SnippetEditorFields& fields) {
         if (auto* window = qobject_cast<winNewEditSnippet*>(editor)) window->Fill(fields);
     };
+    open.categoriesChanged = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<winNewEditSnippet*>(window);
+                editor && editor->isVisible())
+                editor->RefreshCategorii();
+    };
     open.winDroppedFiles = [](QWidget* parent) {
         if (!winDroppedFiles::ShowModal(parent)) return;
         if (const auto& reload = controls::openers().reloadSnippetList) reload();
@@ -29,6 +37,7 @@ void UnregisterOpeners() {
     controls::WindowOpeners& open = controls::openers();
     open.winNewEditSnippet = nullptr;
     open.fillSnippetEditor = nullptr;
+    open.categoriesChanged = nullptr;
     open.winDroppedFiles = nullptr;
 }
 

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "editor/syntax/load_syntaxes.h"
 #include "store/mod_extra.h"
 #include "store/snippet_storing.h"
 #include "ui/controls/dropped_files.h"
-#include "ui/snippeteditor/syntax_list.h"
 
 namespace snippeteditor {
 
@@ -93,7 +93,7 @@ winDroppedFiles::winDroppedFiles(QWidget* parent) : QDialog(parent) {
 
 void winDroppedFiles::Event_Open() {
     modExtra::LoadCategories(*popCategories_);
-    LoadSyntaxes(*popSyntaxes_, "None");
+    modExtra::LoadSyntaxes(*popSyntaxes_);
     EnableOK();
 }
 

@@ -12,19 +12,21 @@
 #include "editor/control/code_editor.h"
 #include "editor/control/container_defaults.h"
 #include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/load_syntaxes.h"
 #include "editor/widget/code_editor_view.h"
 #include "platform/clipboard.h"
+#include "platform/dialogs.h"
 #include "platform/qt/qt_graphics.h"
 #include "store/m_snippet.h"
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
+#include "store/text_case.h"
 #include "store/vell_easy_prefs.h"
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/on_top.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/window_helpers.h"
-#include "ui/snippeteditor/syntax_list.h"
 
 namespace snippeteditor {
 
@@ -434,12 +436,23 @@ void winNewEditSnippet::Event_Open() {
 }
 
 void winNewEditSnippet::RefreshCategorii() {
+    const int selected = cmbCategories_->ListIndex();
+    const platform::PopupTag kept =
+        selected >= 0 ? cmbCategories_->RowTag(selected) : platform::PopupTag();
     modExtra::LoadCategories(*cmbCategories_);
+    if (selected >= 0) modExtra::SetPopupMenuSelection(*cmbCategories_, kept);
 }
 
 void winNewEditSnippet::RefreshSyntaxe() {
     if (!editMode_) syntaxa_ = snippetStoring::DefaultSyntaxOf(mSnippet::pIDCategorieSelectata);
-    LoadSyntaxes(*cmbSyntaxHighlight_, syntaxa_);
+    modExtra::LoadSyntaxes(*cmbSyntaxHighlight_);
+    // The last definition of the default syntax's name, letter case ignored.
+    for (int row = cmbSyntaxHighlight_->RowCount() - 1; row > 0; --row) {
+        if (textCase::Equals(cmbSyntaxHighlight_->RowText(row), syntaxa_)) {
+            cmbSyntaxHighlight_->SetListIndex(row);
+            break;
+        }
+    }
 }
 
 void winNewEditSnippet::IncarcaDateleLaSnippet() {
@@ -476,7 +489,7 @@ void winNewEditSnippet::cmbSyntaxHighlight_Change() {
     const int index = cmbSyntaxHighlight_->ListIndex();
     if (index < 0) return;
     const std::shared_ptr<HighlightDefinition> definition =
-        DefinitionOf(cmbSyntaxHighlight_->RowTag(index));
+        modExtra::SyntaxDefinitionOf(cmbSyntaxHighlight_->RowTag(index));
     CodeEditor& editor = cZ_->TheEditor();
     if (definition == editor.SyntaxDefinition()) return;
     editor.SetSyntaxDefinition(definition);
@@ -520,7 +533,20 @@ bool winNewEditSnippet::metSaveSnippet() {
     const int category = cmbCategories_->ListIndex();
     if (category < 0 || cmbCategories_->RowText(category).empty() ||
         !std::holds_alternative<std::int64_t>(cmbCategories_->RowTag(category))) {
+        // The pop-up to look at lies in the details panel.
+        if (!isDetailsBoxVisible_) ShowHideSnippetDetails();
         cmbCategories_->setFocus(Qt::OtherFocusReason);
+        // Nothing else would tell why Save did nothing.
+        if (cmbCategories_->RowCount() == 0) {
+            platform::MessageBoxRequest box;
+            box.icon = platform::MessageIcon::Note;
+            box.title = "New Snippet";
+            box.message = "The snippet needs a category, and there is no category yet.";
+            box.explanation =
+                "Create one in the main window (File > New Category...): it appears in this "
+                "window's category list, and what you typed here stays.";
+            platform::dialogs().ShowMessage(box);
+        }
         return false;
     }
     if (cZ_->TheEditor().TextLength() == 0) {
@@ -660,9 +686,27 @@ bool winNewEditSnippet::eventFilter(QObject* watched, QEvent* event) {
         PlaceContent();
         return false;
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return HandleMonitoredKey(*static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto& key = *static_cast<QKeyEvent*>(event);
+        return HandleReturn(watched, key) || HandleMonitoredKey(key);
+    }
     return false;
+}
+
+bool winNewEditSnippet::HandleReturn(QObject* watched, QKeyEvent& key) {
+    if (key.type() != QEvent::KeyPress || closed_) return false;
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (key.modifiers() & ~Qt::KeypadModifier) return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || control != QApplication::focusWidget() || control->window() != this)
+        return false;
+    // The code editor and the notes take Return as a line end; the one-line fields save
+    // through their own Return.
+    if (control == cZ_->view() || txtComments_->isAncestorOf(control) || control == txtComments_ ||
+        qobject_cast<QLineEdit*>(control))
+        return false;
+    metSaveSnippet();
+    return true;
 }
 
 bool winNewEditSnippet::HandleMonitoredKey(QKeyEvent& key) {

@@ -84,6 +84,8 @@ public:
 
     // Checks the form, stores it, and on success reloads the main list and closes; true then.
     bool metSaveSnippet();
+    // Lists the categories anew, keeping the selected one when it is still there.
+    void RefreshCategorii();
     void ShowHideSnippetDetails();
     void AdjustShowCloseHandlerPos();
     void Event_Resized();
@@ -119,7 +121,6 @@ private:
     void Event_Open();
     void Event_Close();
     void Event_Moved();
-    void RefreshCategorii();
     void RefreshSyntaxe();
     void IncarcaDateleLaSnippet();
     void cmbSyntaxHighlight_Change();
@@ -131,6 +132,8 @@ private:
     // The content area's controls for its size; the panel and the editor keep their folding.
     void PlaceContent();
     bool HandleMonitoredKey(QKeyEvent& key);
+    // Return presses Save, the window's default button, unless the focused control takes it.
+    bool HandleReturn(QObject* watched, QKeyEvent& key);
 
     ScrollableCodeEditor* cZ_ = nullptr;
     controls::IntelliCanvas* topCanvas_ = nullptr;

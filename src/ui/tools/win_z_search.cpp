@@ -50,18 +50,15 @@ protected:
     }
 };
 
-// The field hands its keys to the window first.
+// The field tells the window of every key released in it.
 class SearchField : public QLineEdit {
 public:
     SearchField(QWidget* parent, winZSearch& window) : QLineEdit(parent), window_(window) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (window_.txtSearchField_KeyDown(event->key())) {
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
+    void keyReleaseEvent(QKeyEvent* event) override {
+        QLineEdit::keyReleaseEvent(event);
+        if (!event->isAutoRepeat()) window_.txtSearchField_KeyUp(event->key());
     }
 
 private:
@@ -128,7 +125,6 @@ winZSearch::winZSearch() {
     resize(kWidth, kHeight);
     platform_qt::SetPaletteColor(*this, QPalette::Window, kBackground);
     setAutoFillBackground(true);
-    searchTimer_ = platform::eventLoop().CreateTimer([this] { searchTimer_Action(); });
     CreateControls();
     frameSearch_->Open();
     lstContinutFolder_->Open();
@@ -157,7 +153,6 @@ void winZSearch::CreateControls() {
     txtSearchField_->setPlaceholderText("Find a snippet");
     txtSearchField_->setMaxLength(32767 * 1024);
     layout_->Add(txtSearchField_, {20, 15, 244, 22}, Top | Left | Right);
-    connect(txtSearchField_, &QLineEdit::textEdited, this, [this] { txtSearchField_TextEdited(); });
 
     canvasSearchIcon_ = new PictureCanvas(this);
     canvasSearchIcon_->setObjectName("canvasSearchIcon");
@@ -226,7 +221,6 @@ void winZSearch::LoadSnipps() {
         platform::dialogs().Quit();
     }
     lstContinutFolder_->DeleteAllRows();
-    listedFor_.clear();
     const SearchRows rows = AllSnippets(modSetari::Setari.sortType);
     fill(rows);
     if (rows.error) showPlainMessage(*rows.error);
@@ -239,7 +233,6 @@ void winZSearch::PerformSearch(const std::string& text) {
     }
     ++searchesRun_;
     lstContinutFolder_->DeleteAllRows();
-    listedFor_ = text;
     const SearchRows rows = SnippetsMatching(text);
     if (rows.error) {
         showPlainMessage(*rows.error);
@@ -312,22 +305,13 @@ void winZSearch::lstContinutFolder_ContextualMenuAction(const std::string& itemN
     }
 }
 
-void winZSearch::txtSearchField_TextEdited() {
-    // Each change starts the quiet time anew: quick typing runs one search.
-    searchTimer_->Start(kSearchDelayMs, platform::Timer::Mode::Single);
-}
-
-void winZSearch::searchTimer_Action() {
-    const std::string text = txtSearchField_->text().toStdString();
-    if (text != listedFor_) PerformSearch(text);
-}
-
-bool winZSearch::txtSearchField_KeyDown(int key) {
-    if (key != Qt::Key_Escape) return false;
-    searchTimer_->Stop();
-    txtSearchField_->clear();
-    LoadSnipps();
-    return true;
+void winZSearch::txtSearchField_KeyUp(int key) {
+    if (key == Qt::Key_Escape) {
+        txtSearchField_->clear();
+        LoadSnipps();
+        return;
+    }
+    PerformSearch(txtSearchField_->text().toStdString());
 }
 
 void winZSearch::closeEvent(QCloseEvent* event) {
@@ -340,7 +324,6 @@ void winZSearch::closeEvent(QCloseEvent* event) {
 }
 
 void winZSearch::Event_Close() {
-    searchTimer_->Stop();
     WindowPrefBounds bounds(*this);
     VellEasyPrefs::SetPrefWindow(kBoundsKey, &bounds);
 }

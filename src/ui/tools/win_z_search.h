@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/context_menu.h"
-#include "platform/event_loop.h"
 #include "ui/controls/intelli_canvas.h"
 #include "ui/controls/locked_layout.h"
 #include "ui/controls/zlistbox.h"
@@ -24,8 +23,6 @@ class winZSearch : public QWidget {
 public:
     static constexpr int kWidth = 292;
     static constexpr int kHeight = 349;
-    // Quiet time after the last change of the search text before the search runs.
-    static constexpr int kSearchDelayMs = 200;
 
     // The open advanced-search window, or a new one that has opened and shown itself.
     static winZSearch* Instance();
@@ -53,10 +50,9 @@ public:
     // True when the menu is to be shown.
     bool lstContinutFolder_ConstructContextualMenu(platform::ContextMenu& base);
     void lstContinutFolder_ContextualMenuAction(const std::string& itemName);
-    // The user changed the search text.
-    void txtSearchField_TextEdited();
-    // True when the key was taken.
-    bool txtSearchField_KeyDown(int key);
+    // A key released in the search field: Escape lists the whole library again, any other key
+    // searches for the field's text.
+    void txtSearchField_KeyUp(int key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,7 +65,6 @@ private:
     void Event_Open();
     void Event_Close();
     void fill(const SearchRows& rows);
-    void searchTimer_Action();
     // The content of the selected row's snippet, read anew; nullopt when no row is selected or
     // its snippet is gone.
     std::optional<std::string> selectedContent();
@@ -79,9 +74,6 @@ private:
     QWidget* canvasSearchIcon_ = nullptr;
     QLineEdit* txtSearchField_ = nullptr;
     std::unique_ptr<controls::LockedLayout> layout_;
-    std::unique_ptr<platform::Timer> searchTimer_;
-    // The text the list was last filled for ("" for the whole library).
-    std::string listedFor_;
     int searchesRun_ = 0;
     bool closed_ = false;
 

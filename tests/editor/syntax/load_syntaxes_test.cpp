@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/special_folders.h"
 #include "support/fake_popup_menu.h"
 #include "support/temp_folders.h"
 
@@ -55,6 +56,43 @@ TEST(LoadSyntaxes, MissingOrEmptyFolderLeavesNoneSelected) {
     modExtra::LoadSyntaxes(popup);
     EXPECT_EQ(popup.Texts(), (std::vector<std::string>{"None"}));
     EXPECT_EQ(popup.ListIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallShippedSyntaxes, CopiesWhatTheUserLacksAndNeverOverwritesTheirFiles) {
+    testing_support::TempFolders folders;
+    const std::filesystem::path shipped = folders.root() / "shipped";
+    std::filesystem::create_directories(shipped / "syntaxes");
+    writeFile(shipped / "syntaxes" / "c.lst", definitionNamed("C"));
+    writeFile(shipped / "syntaxes" / "Python.LST", definitionNamed("Python"));
+    writeFile(shipped / "syntaxes" / "notes.txt", "not a definition");
+    platform::SpecialFolders::SetOverrides(
+        {folders.documents(), folders.preferences(), folders.temporary(), shipped});
+
+    // A fresh profile gets every definition; a second start changes nothing.
+    for (int start = 0; start < 2; ++start) {
+        modExtra::InstallShippedSyntaxes();
+        testing_support::FakePopupMenu popup;
+        modExtra::LoadSyntaxes(popup);
+        EXPECT_EQ(popup.Texts(), (std::vector<std::string>{"None", "C", "Python"}));
+        EXPECT_FALSE(std::filesystem::exists(modExtra::SyntaxFolder() / "notes.txt"));
+    }
+
+    // The user's own file of a shipped name stays, and a deleted one comes back.
+    writeFile(modExtra::SyntaxFolder() / "c.lst", definitionNamed("My C"));
+    std::filesystem::remove(modExtra::SyntaxFolder() / "Python.LST");
+    modExtra::InstallShippedSyntaxes();
+    testing_support::FakePopupMenu popup;
+    modExtra::LoadSyntaxes(popup);
+    EXPECT_EQ(popup.Texts(), (std::vector<std::string>{"None", "My C", "Python"}));
+
+    // Nothing shipped, or a profile that cannot take files: nothing happens, nothing is thrown.
+    std::filesystem::remove_all(shipped);
+    EXPECT_NO_THROW(modExtra::InstallShippedSyntaxes());
+    platform::SpecialFolders::ClearOverrides();
 }
 
 }  // namespace

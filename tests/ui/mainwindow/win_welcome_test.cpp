@@ -122,3 +122,28 @@ TEST_F(WinWelcome, ClosingQuitsAlsoAfterBrowsing) {
 }
 
 }  // namespace
+
+TEST_F(WinWelcome, ControlsFollowTheirLockedEdgesWhenResized) {
+    winWelcome* window = Open();
+    struct Case {
+        QSize size;
+        QRect ok, heading, explanation;
+    };
+    const Case cases[] = {
+        {{600, 400}, {500, 358, 80, 22}, {96, 14, 484, 20}, {96, 46, 483, 64}},
+        {{400, 250}, {300, 208, 80, 22}, {96, 14, 284, 20}, {96, 46, 283, 64}},
+        {{452, 281}, {352, 239, 80, 22}, {96, 14, 336, 20}, {96, 46, 335, 64}},
+    };
+    for (const Case& c : cases) {
+        window->resize(c.size);
+        QApplication::processEvents();
+        EXPECT_EQ(window->btnOK()->geometry(), c.ok) << c.size.width();
+        EXPECT_EQ(window->Label2()->geometry(), c.heading) << c.size.width();
+        EXPECT_EQ(window->Label3()->geometry(), c.explanation) << c.size.width();
+        // Locked on no edge, the group box and what it holds stay where they were designed.
+        EXPECT_EQ(window->GroupBox1()->geometry(), QRect(19, 122, 413, 100));
+        EXPECT_EQ(window->lblDBLocation()->geometry(), QRect(8, 43, 305, 20));
+        EXPECT_EQ(window->btnSelectFolder()->geometry(), QRect(325, 42, 80, 22));
+        EXPECT_EQ(window->ZorvikLogoCanvas()->geometry(), QRect(20, 14, 64, 64));
+    }
+}

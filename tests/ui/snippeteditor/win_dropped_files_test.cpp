@@ -3,8 +3,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "editor/syntax/load_syntaxes.h"
 #include "editor_fixture.h"
 #include "store/snippet_storing.h"
+#include "support/fake_popup_menu.h"
 
 namespace {
 
@@ -83,3 +85,28 @@ TEST_F(WinDroppedFiles, CancelStoresNothingAndTheOpenerReloadsOnlyAfterStoring) 
 }
 
 }  // namespace
+
+TEST_F(WinDroppedFiles, BothSyntaxPopUpsListTheDefinitionsInTheOrderOfEveryOther) {
+    // A capital letter sorts after small ones when letter case is ignored, before them by bytes.
+    std::ofstream(syntaxes / "Zeta.lst") << "<highlightDefinition><name>Zeta</name>"
+                                            "</highlightDefinition>";
+    testing_support::FakePopupMenu expected;
+    modExtra::LoadSyntaxes(expected);
+    ASSERT_EQ(expected.Texts().back(), "Zeta");
+    const auto texts = [](const controls::PopupMenuBox& popup) {
+        std::vector<std::string> rows;
+        for (int row = 0; row < popup.RowCount(); ++row) rows.push_back(popup.RowText(row));
+        return rows;
+    };
+    winDroppedFiles* dropped = winDroppedFiles::Instance(nullptr);
+    EXPECT_EQ(texts(*dropped->popSyntaxes()), expected.Texts());
+    EXPECT_EQ(dropped->popSyntaxes()->currentText(), "None");
+    dropped->close();
+
+    // The editor preselects its category's default syntax whatever its letter case.
+    db().SQLExecute("UPDATE tblCategories SET DefSyntax = 'zeta'");
+    mSnippet::pIDCategorieSelectata = category;
+    snippeteditor::winNewEditSnippet* editor = Open();
+    EXPECT_EQ(texts(*editor->cmbSyntaxHighlight()), expected.Texts());
+    EXPECT_EQ(editor->cmbSyntaxHighlight()->currentText(), "Zeta");
+}

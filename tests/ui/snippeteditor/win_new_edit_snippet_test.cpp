@@ -400,3 +400,65 @@ TEST_F(WinNewEditSnippet, OpenersFillTheFormAfterOpening) {
 }
 
 }  // namespace
+
+TEST_F(WinNewEditSnippet, ReturnSavesFromThePopUpsAndTheShellBoxButNotWhereItTypesALineEnd) {
+    using Control = QWidget* (*)(winNewEditSnippet&);
+    const std::pair<const char*, Control> saving[] = {
+        {"category", [](winNewEditSnippet& w) -> QWidget* { return w.cmbCategories(); }},
+        {"syntax", [](winNewEditSnippet& w) -> QWidget* { return w.cmbSyntaxHighlight(); }},
+        {"shell box", [](winNewEditSnippet& w) -> QWidget* { return w.chkShellApp(); }},
+        {"Save", [](winNewEditSnippet& w) -> QWidget* { return w.btnSave(); }},
+    };
+    int stored = 0;
+    for (const auto& [name, control] : saving) {
+        QPointer<winNewEditSnippet> window = Open();
+        QTest::mouseClick(window->btnShowCloseDetails(), Qt::LeftButton);
+        window->txtSnippetTitle()->setText(name);
+        window->cZ()->TheEditor().SetText("content");
+        control(*window)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control(*window), Qt::Key_Return);
+        EXPECT_EQ(Count(), ++stored) << name;
+        QTRY_VERIFY2(!window, name);
+    }
+
+    // The notes and the code editor take Return as a line end.
+    winNewEditSnippet* window = Open();
+    QTest::mouseClick(window->btnShowCloseDetails(), Qt::LeftButton);
+    window->txtSnippetTitle()->setText("title");
+    window->cZ()->TheEditor().SetText("content");
+    window->txtComments()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->txtComments(), Qt::Key_Return);
+    EXPECT_EQ(window->txtComments()->Text(), "\n");
+    window->cZ()->SetFocus();
+    QTest::keyClick(window->cZ()->view(), Qt::Key_Return);
+    EXPECT_EQ(Count(), stored);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WinNewEditSnippet, SavingInALibraryWithoutCategoriesSaysWhyAndANewCategoryAppears) {
+    db().SQLExecute("DELETE FROM tblCategories");
+    QPointer<winNewEditSnippet> window = Open();
+    EXPECT_EQ(window->cmbCategories()->RowCount(), 0);
+    window->txtSnippetTitle()->setText("kept");
+    Type(*window, "typed");
+    window->btnSave()->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].message.find("category"), std::string::npos)
+        << dialogs.shown[0].message;
+    EXPECT_EQ(Count(), 0);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(QApplication::focusWidget(), window->cmbCategories());
+
+    // A category made meanwhile reaches the open editor, which keeps what was typed.
+    const std::int64_t made = AddCategory("Made later", "None");
+    ASSERT_TRUE(controls::openers().categoriesChanged);
+    controls::openers().categoriesChanged();
+    ASSERT_EQ(window->cmbCategories()->RowCount(), 1);
+    EXPECT_EQ(window->cmbCategories()->RowText(0), "Made later");
+    EXPECT_EQ(window->txtSnippetTitle()->text(), "kept");
+    EXPECT_EQ(window->cZ()->TheEditor().Text(), "typed");
+    window->btnSave()->click();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Stored(lastRowID()).catID, made);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}

@@ -72,12 +72,13 @@ TEST_F(ZSearchTest, OpensOnTheWholeLibraryAndEscapeListsItAgain) {
     modSetari::Setari.sortType = true;
     window->txtSearchField()->setFocus();
     QTest::keyClicks(window->txtSearchField(), "zz");
+    EXPECT_EQ(window->SearchesRun(), 2);
     QTest::keyClick(window->txtSearchField(), Qt::Key_Escape);
     EXPECT_EQ(window->txtSearchField()->text().toStdString(), "");
     const std::vector<std::string> byLastUse{"it's alpha", "beta", "gamma ' '"};
     EXPECT_EQ(Names(*window), byLastUse);
     time.Advance(1000);
-    EXPECT_EQ(window->SearchesRun(), 0);
+    EXPECT_EQ(window->SearchesRun(), 2);
     EXPECT_EQ(Names(*window), byLastUse);
 }
 
@@ -110,35 +111,35 @@ TEST_F(ZSearchTest, SearchesTagsNamesAndContentsWithBoundWildcardPatterns) {
     EXPECT_EQ(db().SQLSelect("SELECT COUNT(*) FROM tblSnippets")->IdxField(1).Int64Value(), 6);
 }
 
-TEST_F(ZSearchTest, SearchesOnceTheTextHasRestedAndOnlyWhenItChanged) {
+TEST_F(ZSearchTest, EveryKeyReleaseSearchesAtOnceAndEscapeActsOnItsRelease) {
     AddSnippet("abc", "1");
     AddSnippet("abd", "2");
+    modSetari::Setari.sortType = true;
     winZSearch* window = winZSearch::Instance();
     QLineEdit* field = window->txtSearchField();
     field->setFocus();
 
+    // One search per released key, with no wait, whether or not the key changed the text.
     QTest::keyClicks(field, "abc");
-    time.Advance(199);
-    EXPECT_EQ(window->SearchesRun(), 0);
-    time.Advance(1);
-    EXPECT_EQ(window->SearchesRun(), 1);
+    EXPECT_EQ(window->SearchesRun(), 3);
     EXPECT_EQ(Names(*window), (std::vector<std::string>{"abc"}));
-
-    // Keys that change nothing run nothing; a change undone before the search runs neither.
     QTest::keyClick(field, Qt::Key_Left);
-    QTest::keyClick(field, Qt::Key_Home);
-    time.Advance(1000);
-    EXPECT_EQ(window->SearchesRun(), 1);
+    EXPECT_EQ(window->SearchesRun(), 4);
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, "c");
-    time.Advance(1000);
-    EXPECT_EQ(window->SearchesRun(), 1);
-
-    QTest::keyClick(field, Qt::Key_Backspace);
-    time.Advance(200);
-    EXPECT_EQ(window->SearchesRun(), 2);
+    EXPECT_EQ(window->SearchesRun(), 6);
     EXPECT_EQ(Names(*window), (std::vector<std::string>{"abc", "abd"}));
+
+    // Escape does nothing while held; its release empties the field and lists the library.
+    QTest::keyPress(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text().toStdString(), "ab");
+    EXPECT_EQ(window->SearchesRun(), 6);
+    QTest::keyRelease(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text().toStdString(), "");
+    EXPECT_EQ(window->SearchesRun(), 6);
+    EXPECT_EQ(Names(*window).size(), 2u);
+    time.Advance(1000);
+    EXPECT_EQ(window->SearchesRun(), 6);
 }
 
 TEST_F(ZSearchTest, AClickCopiesWithAutoClipboardAndLeavesTheDatabaseAlone) {

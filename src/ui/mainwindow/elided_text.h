@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace mainwindow {
+
+// The text as it fits the width in the canvas's font: whole when it fits, else cut at a
+// character and ended with "…".
+std::string ElidedToWidth(platform::Graphics& g, const std::string& text, double width);
+
+}  // namespace mainwindow

@@ -1,0 +1,61 @@
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "category_fixture.h"
+#include "support/fake_graphics.h"
+#include "ui/mainwindow/elided_text.h"
+
+namespace {
+
+TEST(ElidedToWidth, CutsAtACharacterAndEndsWithAnEllipsisOnlyWhenTooWide) {
+    struct Case {
+        const char* text;
+        double width;  // the fake font gives every character 7 pixels
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Sockets", 49, "Sockets"},
+        {"Sockets", 200, "Sockets"},
+        {"Sockets", 48, "Socke\u2026"},
+        {"Sockets", 21, "So\u2026"},
+        {"\u00e9t\u00e9 \u00e0 Paris", 35, "\u00e9t\u00e9 \u2026"},
+        {"Sockets", 3, "\u2026"},
+        {"", 0, ""},
+    };
+    testing_support::FakeGraphics g(200, 48);
+    for (const Case& c : cases)
+        EXPECT_EQ(mainwindow::ElidedToWidth(g, c.text, c.width), c.shown) << c.text << c.width;
+}
+
+class ElidedNames : public testing_support::CategoryFixture {};
+
+TEST_F(ElidedNames, ALongCategoryNameShowsWholeInTheRowsTooltip) {
+    const std::string longName =
+        "Networking helpers for sockets, timeouts and retries across platforms";
+    const std::int64_t parent = AddCategory(longName);
+    AddCategory("Short");
+    const std::string childName = "A child category whose name is also far wider than the tree";
+    AddCategory(childName, parent);
+    mainwindow::winMain* window = OpenMain();
+    controls::ZListbox& tree = *window->lstCategorii();
+
+    const auto tooltipOf = [&](const std::string& caption) {
+        const int row = RowOf(tree, caption);
+        EXPECT_GE(row, 0) << caption;
+        const QPoint at = tree.visualItemRect(tree.ItemAt(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &help);
+        const std::string shown = QToolTip::text().toStdString();
+        QToolTip::hideText();
+        return shown;
+    };
+    // Wider than the tree: the whole name is only in the tooltip.
+    EXPECT_GT(tree.fontMetrics().horizontalAdvance(QString::fromStdString(longName)),
+              tree.viewport()->width());
+    EXPECT_EQ(tooltipOf(longName), longName);
+    tree.SetExpanded(RowOf(tree, longName), true);
+    EXPECT_EQ(tooltipOf(childName), childName);
+    EXPECT_EQ(tooltipOf("Short"), "Short");
+}
+
+}  // namespace

@@ -68,13 +68,11 @@ void checkSearch(std::string_view pattern, const std::string& text) {
     if (SearchPattern(doubledRuns(pattern)).Matches(text) != matches)
         Fail("the search '" + Escaped(pattern) +
              "' and the same with its runs doubled differ on '" + Escaped(text) + "'");
-    // The search may skip decoding texts it did not match: decoding cannot make them match.
-    if (search.DecodingOnlyRemovesMatches() && !matches) {
-        const std::string decoded = mDeSanitizeSql(text);
-        if (search.Matches(decoded))
-            Fail("the search '" + Escaped(pattern) + "' misses the stored '" + Escaped(text) +
-                 "' but matches it decoded, '" + Escaped(decoded) + "'");
-    }
+    // The search's short cuts never change what it finds in the decoded text.
+    const std::string decoded = mDeSanitizeSql(text);
+    if (DecodedMatches(search, text) != search.Matches(decoded))
+        Fail("the search '" + Escaped(pattern) + "' on the stored '" + Escaped(text) +
+             "' differs from the search on it decoded, '" + Escaped(decoded) + "'");
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ std::string describe(const Variant& value) {
         text << "double " << value.ToDouble() + 0.0;
         return text.str();
     }
-    if (value.Is<std::string>()) return "string '" + Escaped(value.Get<std::string>()) + "'";
+    // A base64 value reads as bytes and is written back as text, so bytes that are no UTF-8
+    // compare as the text the writer sends.
+    if (value.Is<std::string>())
+        return "string '" + Escaped(RepairUtf8(value.Get<std::string>())) + "'";
     if (value.Is<std::shared_ptr<Date>>()) {
         const Date& d = *value.Get<std::shared_ptr<Date>>();
         return "date " + ZeroPad(d.year, 4) + ZeroPad(d.month, 2) + ZeroPad(d.day, 2) + "T" +

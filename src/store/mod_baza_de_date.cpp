@@ -78,15 +78,10 @@ void DBInit() {
     // Searches compare the decoded text, whichever apostrophe form a row was stored with.
     ZorvikDB->AddTextFunction("mDeSanitizeSql",
                               [](std::string_view text) { return mDeSanitizeSql(text); });
-    // The search: decoded only when a value holds an apostrophe form, letter case ignored in
-    // every script. A kept token word joins its letters when decoded, so it may match then.
+    // The search: on the decoded text, letter case ignored in every script.
     ZorvikDB->AddMatchFunction("mDecodedLike", [](std::string_view pattern) {
         return [like = SearchPattern(pattern)](std::string_view value) {
-            if (like.DecodingOnlyRemovesMatches() && !like.Matches(value) &&
-                !HoldsTypedTokens(value))
-                return false;
-            return HoldsApostropheForms(value) ? like.Matches(mDeSanitizeSql(value))
-                                               : like.Matches(value);
+            return DecodedMatches(like, value);
         };
     });
     ZorvikDB->AddMatchFunction("mDecodedEquals", [](std::string_view text) {

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/special_folders.h"
+#include "store/search_pattern.h"
 #include "store/text_case.h"
 
 namespace modBazaDeDate {
@@ -211,6 +212,13 @@ bool HoldsTypedTokens(std::string_view text) {
         }
     }
     return false;
+}
+
+bool DecodedMatches(const SearchPattern& like, std::string_view value) {
+    // A kept token word joins its letters when decoded, so it may match only then.
+    if (like.DecodingOnlyRemovesMatches() && !like.Matches(value) && !HoldsTypedTokens(value))
+        return false;
+    return HoldsApostropheForms(value) ? like.Matches(mDeSanitizeSql(value)) : like.Matches(value);
 }
 
 std::string EncodeHex(std::string_view bytes) {

@@ -8,6 +8,8 @@
 
 // How stored text is encoded: the apostrophe forms that stored files hold, the hexadecimal
 // form of shell content, and attachments moved between files and bytes.
+class SearchPattern;
+
 namespace modBazaDeDate {
 
 // Both encoders keep a token word that stands in the text itself: a lone apostrophe after its
@@ -26,6 +28,9 @@ bool HoldsApostropheForms(std::string_view text);
 // True when the text holds a token word the encoders kept as text ("s'afe-single_quotes"):
 // a form that no text stored before holds.
 bool HoldsTypedTokens(std::string_view text);
+// Whether the search matches the stored value once decoded; decodes only where decoding can
+// change the answer.
+bool DecodedMatches(const SearchPattern& like, std::string_view value);
 
 // Upper-case base16 of the bytes, no separators.
 std::string EncodeHex(std::string_view bytes);

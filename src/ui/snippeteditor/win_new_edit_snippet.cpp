@@ -20,6 +20,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "store/vell_easy_prefs.h"
+#include "ui/controls/installed_fonts.h"
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/on_top.h"
 #include "ui/controls/picture_constants.h"
@@ -285,12 +286,7 @@ void winNewEditSnippet::CreatePanelControls() {
     add(cmbSyntaxHighlight_, {169, 117, 169, 20}, Left | Bottom);
     connect(cmbSyntaxHighlight_, &QComboBox::currentIndexChanged, this,
             [this] { cmbSyntaxHighlight_Change(); });
-    for (QComboBox* popup :
-         {static_cast<QComboBox*>(cmbCategories_), static_cast<QComboBox*>(cmbSyntaxHighlight_)}) {
-        QFont font = popup->font();
-        font.setPointSize(11);
-        popup->setFont(font);
-    }
+    // The pop-ups keep the fields' font: a larger one stood out beside them.
     lineSeparator1_ = new SeparatorLine(panel);
     add(lineSeparator1_, {30, 149, 421, 2}, Left | Bottom);
     lineSeparator12_ = new SeparatorLine(panel);
@@ -406,7 +402,7 @@ void winNewEditSnippet::Event_Open() {
     modAlwaysOnTop::OnTop(*this, modSetari::Setari.alwaysOnTop);
 
     CodeEditor& editor = cZ_->TheEditor();
-    editor.SetTextFont(modSetari::Setari.EditorFont);
+    editor.SetTextFont(controls::CodeFontFamily(modSetari::Setari.EditorFont));
     editor.SetTextSize(modSetari::Setari.editorFontSize);
     editor.SetReadOnly(false);
     cZ_->SetAutoCloseBrackets(modSetari::Setari.autoCloseBrackets);

@@ -7,6 +7,7 @@
 #include "editor/widget/code_editor_view.h"
 #include "editor_fixture.h"
 #include "store/snippet_storing.h"
+#include "support/qt/layout_check.h"
 
 namespace {
 
@@ -135,6 +136,20 @@ TEST_F(WinNewEditSnippet, TheArrowFollowsTheResize) {
     QTRY_COMPARE(window->btnShowCloseDetails()->x(), 370);
     window->SetContentSize({815, 623});
     EXPECT_EQ(window->btnShowCloseDetails()->x(), 382);
+}
+
+TEST_F(WinNewEditSnippet, UnfoldedNothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
+    winNewEditSnippet* window = Open();
+    ASSERT_TRUE(window->VS11TextFieldTags()->isVisible()) << "the details panel is unfolded";
+    for (const QSize size : {window->minimumSize(), QSize(812, 680), QSize(1500, 1000)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+    }
+    // The pop-ups write in the same font as the fields beside them.
+    EXPECT_EQ(window->cmbSyntaxHighlight()->font(), window->VS11TextFieldTags()->font());
+    EXPECT_EQ(window->cmbCategories()->font(), window->VS11TextFieldTags()->font());
 }
 
 TEST_F(WinNewEditSnippet, NewModePreselectsTheMainWindowsCategoryAndItsDefaultSyntax) {

@@ -201,7 +201,14 @@ std::vector<QRect> LockedLayout::MakeRoom(const std::vector<Request>& requests, 
                         std::max(out[j].left() + before.width - 1, r.left() - 1 - kGap));
                     if (whole) reach[j] = out[j];
                 }
-                if (r.intersects(out[j])) r.moveLeft(out[j].right() + 1 + kGap);
+                if (!r.intersects(out[j])) continue;
+                // One stretched between both edges narrows from its left while it can.
+                const bool stretches = (q.locks & Left) && (q.locks & Right);
+                const int left = out[j].right() + 1 + kGap;
+                if (stretches && r.right() - left + 1 >= std::max(q.width, 1))
+                    r.setLeft(left);
+                else
+                    r.moveLeft(left);
             }
         };
         clearRow();

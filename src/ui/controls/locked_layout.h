@@ -13,7 +13,8 @@ namespace controls {
 // The design places were measured with other fonts than the ones here, so after the locks one
 // rule makes room wherever a control's text does not fit: the control grows just enough (a
 // right-aligned caption or a control locked to the right only grows to the left); a control
-// that then touches the one before it on its row moves right past it; one pushed beyond the
+// that then touches the one before it on its row moves right past it (one stretched between
+// both edges narrows from its left instead, while it keeps room); one pushed beyond the
 // holder's right edge goes to a line of its own under its row; and everything below a control
 // that grew taller moves down by as much, keeping the design's gap. Where nothing needs room,
 // every control stays at its design place.

@@ -18,10 +18,15 @@ QString VisibleText(const std::string& name) {
     QString shown;
     shown.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c < 0x20)
-            shown += QChar(static_cast<char16_t>(0x2400 + c));
-        else if (c == 0x7F)
-            shown += QChar(static_cast<char16_t>(0x2421));
+        if (c == '\t')
+            shown += QStringLiteral("\\t");
+        else if (c == '\n')
+            shown += QStringLiteral("\\n");
+        else if (c == '\r')
+            shown += QStringLiteral("\\r");
+        else if (c < 0x20 || c == 0x7F)
+            shown += QStringLiteral("\\x") +
+                     QString::number(static_cast<uint>(c), 16).rightJustified(2, '0').toUpper();
         else if (reordersOrHides(c))
             shown +=
                 QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();

@@ -54,7 +54,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) layout_.Apply(static_cast<QWidget*>(watched)->size());
+        // Also when a control shows again (unfolding) and asks for its room.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            layout_.Apply(static_cast<QWidget*>(watched)->size());
         return false;
     }
 
@@ -392,8 +394,9 @@ void winNewEditSnippet::PlaceContent() {
     canvasSnipDetailsBG_->setGeometry(kPanelLeft, kPanelTop, size.width() - 2 * kPanelLeft,
                                       panelHeight_);
     btnShowCloseDetails_->move(arrowLeft_, panelHeight_ - kArrowHeight);
+    // Never past the window's bottom edge, where the editor's last line would be cut.
     cZ_->setGeometry(3, editorTop_, size.width() - 7,
-                     size.height() - editorTop_ - editorBottomGap_);
+                     size.height() - editorTop_ - std::max(0, editorBottomGap_));
 }
 
 void winNewEditSnippet::Event_Open() {

@@ -273,12 +273,8 @@ TEST(VisibleText, ControlAndReorderingCharactersShowAndTheRestStays) {
         {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
         // A right-to-left override that would show "override exe.jpg".
         {"override \xE2\x80\xAEgpj.exe", "override <U+202E>gpj.exe"},
-        {"a\tb\nc\rd",
-         "a\xE2\x90\x89"
-         "b\xE2\x90\x8A"
-         "c\xE2\x90\x8D"
-         "d"},
-        {"bell\x07 del\x7F", "bell\xE2\x90\x87 del\xE2\x90\xA1"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"bell\x07 esc\x1B del\x7F", "bell\\x07 esc\\x1B del\\x7F"},
         {"\xE2\x81\xA6isolate\xE2\x81\xA9 \xE2\x80\x8Fmark \xC2\x85next",
          "<U+2066>isolate<U+2069> <U+200F>mark <U+0085>next"},
     };
@@ -293,7 +289,7 @@ TEST_F(ZListboxTest, ACellShowsItsTextOnOneLineWithItsControlsVisibleAndKeepsItW
     list.CellTextPaint(g, 2, 0, 0, 20);
     ASSERT_FALSE(g.DrawnStrings().empty());
     for (const std::string& drawn : g.DrawnStrings())
-        EXPECT_EQ(drawn, "first line\xE2\x90\x8Asecond <U+202E>line");
+        EXPECT_EQ(drawn, "first line\\nsecond <U+202E>line");
     EXPECT_EQ(list.CellText(2, 0), "first line\nsecond \xE2\x80\xAEline");
 }
 

@@ -103,7 +103,8 @@ TEST_F(WinNewEditSnippet, F4FoldsOncePerPressOnlyWhileTheWindowIsActive) {
     focus->setFocus();
     Key(focus, Qt::Key_F4, Qt::NoModifier);
     ExpectFolded(*window, false);
-    EXPECT_EQ(EditorBottom(*window), 625);
+    // The unfolded editor stops at the window's bottom edge rather than 2 beyond it.
+    EXPECT_EQ(EditorBottom(*window), 623);
     // Held down, the key repeats its press: the panel does not move again.
     for (int i = 0; i < 3; ++i) Key(focus, Qt::Key_F4, Qt::NoModifier, true);
     ExpectFolded(*window, false);
@@ -140,6 +141,10 @@ TEST_F(WinNewEditSnippet, TheArrowFollowsTheResize) {
 
 TEST_F(WinNewEditSnippet, UnfoldedNothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
     winNewEditSnippet* window = Open();
+    // It opens folded; unfolded with the arrow, the panel's controls show and ask for room.
+    ASSERT_TRUE(window->VS11TextFieldTags()->isHidden());
+    QTest::mouseClick(window->btnShowCloseDetails(), Qt::LeftButton);
+    QApplication::processEvents();
     ASSERT_TRUE(window->VS11TextFieldTags()->isVisible()) << "the details panel is unfolded";
     for (const QSize size : {window->minimumSize(), QSize(812, 680), QSize(1500, 1000)}) {
         window->resize(size);

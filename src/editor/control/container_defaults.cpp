@@ -23,7 +23,7 @@ void ApplyDesignValues(CodeEditor& editor) {
     editor.SetReadOnly(false);
     editor.SetLineNumbersTextSize(9);
     editor.SetLineNumbersTextFont("System");
-    editor.SetLineNumbersColor(0x888888);
+    editor.SetLineNumbersColor(0x5A5A5A);
     editor.SetLeftMarginOffset(4);
     // KeepEntireTextIndented and IndentVisually False: a new editor has both off already,
     // and setting either to the value it has does nothing.
@@ -98,7 +98,7 @@ void SetDefaults(CodeEditor& editor) {
     editor.SetGutterBackgroundColor(0xEEEEEE);
     editor.SetGutterSeparationLineColor(0x888888);
     editor.SetLeftMarginOffset(4);
-    editor.SetLineNumbersColor(0x888888);
+    editor.SetLineNumbersColor(0x5A5A5A);
     editor.SetRightMarginAtPixel(0);
     editor.SetTextColor(0x000000);
     editor.SetTextFont("");

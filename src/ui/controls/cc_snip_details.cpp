@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <exception>
+#include <initializer_list>
 
 #include "platform/dialogs.h"
 #include "platform/qt/qt_graphics.h"
@@ -73,8 +74,12 @@ private:
 
 }  // namespace
 
-ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(QSize(660, 92)) {
-    resize(660, 92);
+namespace {
+constexpr QSize kDesignSize(660, 92);
+}  // namespace
+
+ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesignSize) {
+    resize(kDesignSize);
     setFocusPolicy(Qt::NoFocus);
     using L = LockedLayout;
 
@@ -117,6 +122,24 @@ ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(QSize(6
     lblDate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDate_->setToolTip("Creation Date");
     layout_.Add(lblDate_, {551, 31, 92, 20}, L::Top | L::Right);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {lblTitle_, "lblTitle"},
+        {copySnippetButton_, "CopySnippetButton"},
+        {editSnippetButton_, "EditSnippetButton"},
+        {runShellAppButton_, "RunShellAppButton"},
+        {fileAttachementButton_, "FileAttachementButton"},
+        {notesInfoButton_, "NotesInfoButton"},
+        {lblLink_, "lblLink"},
+        {lblTags_, "lblTags"},
+        {lblDate_, "lblDate"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(name);
+
+    // The snippet's own texts: the layout makes no room for them.
+    for (QWidget* data : std::initializer_list<QWidget*>{lblTitle_, lblLink_, lblTags_, lblDate_,
+                                                         fileAttachementButton_})
+        SetHoldsUserText(*data);
 
     // Tab order as the design's tab indexes.
     setTabOrder(lblTitle_, notesInfoButton_);
@@ -227,6 +250,20 @@ void ccSnipDetails::paintEvent(QPaintEvent*) {
 
 void ccSnipDetails::resizeEvent(QResizeEvent*) {
     layout_.Apply(size());
+}
+
+int ccSnipDetails::heightForWidth(int width) const {
+    return layout_.HeightFor({width, kDesignSize.height()});
+}
+
+bool ccSnipDetails::event(QEvent* event) {
+    // A button shown, hidden or given a caption: room again, and the window may place the
+    // panel anew.
+    if (event->type() == QEvent::LayoutRequest) {
+        layout_.Apply(size());
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace controls

@@ -49,7 +49,12 @@ public:
     void Open();
     void Paint(platform::Graphics& g);
 
+    // Taller than its design when its buttons need more than one line at the width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/qt_graphics.h"
 
@@ -39,6 +41,21 @@ void zCheckbox::Paint(platform::Graphics& g) {
     g.SetItalic(TextItalic);
     g.SetUnderline(TextUnderline);
     g.DrawString(Caption, pictureWidth + 4, static_cast<int>(g.TextAscent() + 2));
+}
+
+QSize zCheckbox::sizeHint() const {
+    QImage canvas(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    platform_qt::QtGraphics measure(painter, 1, 1);
+    measure.SetTextSize(static_cast<double>(TextSize));
+    measure.SetTextFont(TextFont);
+    measure.SetBold(TextBold);
+    measure.SetItalic(TextItalic);
+    const int pictureWidth = picChecked ? picChecked->Width() : 0;
+    const int captionWidth = static_cast<int>(std::ceil(measure.StringWidth(Caption)));
+    return {pictureWidth + 4 + captionWidth + 2,
+            std::max(picChecked ? picChecked->Height() : 0,
+                     static_cast<int>(std::ceil(measure.TextHeight())))};
 }
 
 void zCheckbox::mousePressEvent(QMouseEvent* event) {

@@ -43,6 +43,8 @@ public:
     // Raises Action with the state from before the click, then flips 0 and 1.
     bool MouseDown();
     void Paint(platform::Graphics& g);
+    // Wide enough for the picture and the whole caption.
+    QSize sizeHint() const override;
 
     // The picture a serialised blob ("Wxim" header, or its Base64 form) describes, with its
     // mask; nullptr for any blob that is not whole.

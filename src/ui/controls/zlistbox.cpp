@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/qt/qt_graphics.h"
+#include "ui/controls/visible_text.h"
 
 namespace controls {
 
@@ -245,7 +246,8 @@ bool ZListbox::CellBackgroundPaint(platform::Graphics& g, int row, int column) {
 bool ZListbox::CellTextPaint(platform::Graphics& g, int row, int column, int x, int y) {
     if (events.CellTextPaint && events.CellTextPaint(g, row, column, x, y)) return true;
     if (!ColorText) return false;
-    PaintCellText(*this, g, CellText(row, column), row == listIndex_, y);
+    // Names are shown with their control characters made visible; one line for each row.
+    PaintCellText(*this, g, VisibleText(CellText(row, column)).toStdString(), row == listIndex_, y);
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "store/mod_setari.h"
 #include "store/vell_easy_prefs.h"
 #include "ui/controls/dropped_files.h"
+#include "ui/controls/installed_fonts.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/picture_pixmap.h"
 #include "ui/controls/snippet_editor_opener.h"
@@ -56,6 +57,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         if (layout) layout->Apply(event->size());
+    }
+    // The details panel asks for more height when its buttons take more lines.
+    bool event(QEvent* event) override {
+        if (layout && event->type() == QEvent::LayoutRequest) layout->Apply(size());
+        return QWidget::event(event);
     }
 };
 
@@ -102,7 +108,8 @@ void applyListDesign(controls::ZListbox& list, platform::Color background) {
     // Below the last row the list shows its own plain colour too.
     platform_qt::SetPaletteColor(list, QPalette::Base, background);
     list.Theme = 20;
-    list.TextMargin = 0;
+    // A little room between the list's edge and its texts.
+    list.TextMargin = 6;
     list.TextColor = 0x303030;
     list.TextColorSelected = 0x303030;
     list.ColorText = true;
@@ -114,6 +121,13 @@ void applyListDesign(controls::ZListbox& list, platform::Color background) {
     list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setDragEnabled(true);
+}
+
+// The design's flat selection colour is nearly the list's own background; the selected row
+// takes the design's second selection colour with white text, both readable against it.
+void readableSelection(controls::ZListbox& list) {
+    list.SelectedRowColor1 = list.SelectedRowColor2;
+    list.TextColorSelected = 0xFFFFFF;
 }
 
 int menuBarHeight(const QMainWindow& window) {
@@ -196,6 +210,7 @@ void winMain::CreateControls() {
     lstContinutFolder_->RowBorderAllways = true;
     lstContinutFolder_->TopBorderRowVisible = false;
     lstContinutFolder_->BotBorderRowVisible = true;
+    readableSelection(*lstContinutFolder_);
     // No design row: the list starts empty rather than with a row that is no snippet.
     layout_->Add(lstContinutFolder_, {159, 0, 307, 613}, Left | Top | Bottom);
     lstContinutFolder_->events.Change = [this] { lstContinutFolder_Change(); };
@@ -213,6 +228,7 @@ void winMain::CreateControls() {
     lstCategorii_->SelectedRowColor2 = 0x0080C0;
     lstCategorii_->RowBorderTop = 0x2D2D2D;
     lstCategorii_->RowBorderBottom = 0x2D2D2D;
+    readableSelection(*lstCategorii_);
     layout_->Add(lstCategorii_, {0, 0, 159, 613}, Left | Top | Bottom);
     lstCategorii_->events.Change = [this] { lstCategorii_Change(); };
     lstCategorii_->events.Open = [this] { lstCategorii_Open(); };
@@ -311,7 +327,7 @@ void winMain::cZ_Open() {
     // An empty name or a size of 0 becomes the editor's own default when its opening ends.
     CodeEditor& editor = cZ_->TheEditor();
     editor.SetReadOnly(true);
-    editor.SetTextFont(modSetari::Setari.EditorFont);
+    editor.SetTextFont(controls::CodeFontFamily(modSetari::Setari.EditorFont));
     editor.SetTextSize(modSetari::Setari.editorFontSize);
 }
 

@@ -10,6 +10,7 @@
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "store/text_case.h"
+#include "ui/controls/visible_text.h"
 #include "ui/mainwindow/snipplr_answers.h"
 #include "ui/mainwindow/win_main.h"
 
@@ -86,12 +87,12 @@ void winMain::Snipplr_ResponseReceived(const std::string& method, const XMLRPC::
             const mSnippet::strucSnipplr& online = mSnippet::SnipplrSnipet;
             cZ_->TheEditor().SetText(online.source);
             controls::ccSnipDetails& panel = *snippetDetails_;
-            panel.lblTitle()->setText(QString::fromStdString(online.title));
+            panel.lblTitle()->setText(controls::VisibleText(online.title));
             panel.NotesInfoButton()->SetHelpTag(online.comment);
             panel.lblLink()->setText(QString::fromStdString(online.snipplr_url));
             panel.lblLink()->Link = OnlineLinkOf(online.snipplr_url);
             panel.lblDate()->setText(QString::fromStdString(online.created));
-            panel.lblTags()->setText(QString::fromStdString(online.tags));
+            panel.lblTags()->setText(controls::VisibleText(online.tags));
             if (modSetari::Setari.autoClipboard)
                 platform::clipboard().SetText(modExtra::WithCrLf(online.source));
         }

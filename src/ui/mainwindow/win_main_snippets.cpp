@@ -7,6 +7,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "store/text_case.h"
+#include "ui/controls/visible_text.h"
 #include "ui/mainwindow/online_language.h"
 #include "ui/mainwindow/snippet_record.h"
 #include "ui/mainwindow/win_main.h"
@@ -90,11 +91,11 @@ void winMain::lstContinutFolder_Change() {
         panel.FileAttachementButton()->setVisible(false);
     }
     // The label shows plain text: an ampersand is shown as it is.
-    panel.lblTitle()->setText(QString::fromStdString(snippet.Name));
+    panel.lblTitle()->setText(controls::VisibleText(snippet.Name));
     panel.lblDate()->setText(QString::fromStdString(snippet.DateCreated));
     panel.lblLink()->setText(QString::fromStdString(snippet.URL));
     panel.lblLink()->Link = snippet.URL;
-    panel.lblTags()->setText(QString::fromStdString(snippet.Tags));
+    panel.lblTags()->setText(controls::VisibleText(snippet.Tags));
 
     RefreshSyntaxe();
     editor.SetText(snippet.Content);

@@ -23,6 +23,7 @@
 #include "store/msg_box_extra.h"
 #include "store/text_case.h"
 #include "store/vell_easy_prefs.h"
+#include "ui/controls/installed_fonts.h"
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/on_top.h"
 #include "ui/controls/picture_constants.h"
@@ -55,7 +56,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) layout_.Apply(static_cast<QWidget*>(watched)->size());
+        // Also when a control shows again (unfolding) and asks for its room.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            layout_.Apply(static_cast<QWidget*>(watched)->size());
         return false;
     }
 
@@ -287,12 +290,7 @@ void winNewEditSnippet::CreatePanelControls() {
     add(cmbSyntaxHighlight_, {169, 117, 169, 20}, Left | Bottom);
     connect(cmbSyntaxHighlight_, &QComboBox::currentIndexChanged, this,
             [this] { cmbSyntaxHighlight_Change(); });
-    for (QComboBox* popup :
-         {static_cast<QComboBox*>(cmbCategories_), static_cast<QComboBox*>(cmbSyntaxHighlight_)}) {
-        QFont font = popup->font();
-        font.setPointSize(11);
-        popup->setFont(font);
-    }
+    // The pop-ups keep the fields' font: a larger one stood out beside them.
     lineSeparator1_ = new SeparatorLine(panel);
     add(lineSeparator1_, {30, 149, 421, 2}, Left | Bottom);
     lineSeparator12_ = new SeparatorLine(panel);
@@ -398,8 +396,9 @@ void winNewEditSnippet::PlaceContent() {
     canvasSnipDetailsBG_->setGeometry(kPanelLeft, kPanelTop, size.width() - 2 * kPanelLeft,
                                       panelHeight_);
     btnShowCloseDetails_->move(arrowLeft_, panelHeight_ - kArrowHeight);
+    // Never past the window's bottom edge, where the editor's last line would be cut.
     cZ_->setGeometry(3, editorTop_, size.width() - 7,
-                     size.height() - editorTop_ - editorBottomGap_);
+                     size.height() - editorTop_ - std::max(0, editorBottomGap_));
 }
 
 void winNewEditSnippet::Event_Open() {
@@ -408,7 +407,7 @@ void winNewEditSnippet::Event_Open() {
     modAlwaysOnTop::OnTop(*this, modSetari::Setari.alwaysOnTop);
 
     CodeEditor& editor = cZ_->TheEditor();
-    editor.SetTextFont(modSetari::Setari.EditorFont);
+    editor.SetTextFont(controls::CodeFontFamily(modSetari::Setari.EditorFont));
     editor.SetTextSize(modSetari::Setari.editorFontSize);
     editor.SetReadOnly(false);
     cZ_->SetAutoCloseBrackets(modSetari::Setari.autoCloseBrackets);

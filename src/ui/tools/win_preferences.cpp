@@ -20,6 +20,7 @@
 #include "platform/thread.h"
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
+#include "ui/controls/installed_fonts.h"
 #include "ui/controls/label_sizes.h"
 #include "ui/controls/plain_label.h"
 #include "ui/controls/window_openers.h"
@@ -434,7 +435,8 @@ void winPreferences::popFonts_Open() {
     }
     // The box selects its first row by itself; a font that is not installed selects none.
     popFonts_->SetListIndex(-1);
-    modExtra::PopupSetText(*popFonts_, modSetari::Setari.EditorFont);
+    // The font the editor draws with: a name that is not installed shows its stand-in.
+    modExtra::PopupSetText(*popFonts_, controls::CodeFontFamily(modSetari::Setari.EditorFont));
 }
 
 void winPreferences::PagePanel1_Open() {
@@ -459,23 +461,46 @@ void winPreferences::PagePanel1_Open() {
 
 void winPreferences::Event_Open() {
     modExtra::StandardizeLabelsTextSize(*this);
-    SetContentHeight(kHeight);
-    lblDatabaseLocation_->setText(QString::fromStdString(modSetari::Setari.LocatieDB));
+    // A long path wraps at its separators rather than running out of the page.
+    QString location = QString::fromStdString(modSetari::Setari.LocatieDB);
+    location.replace('/', QStringLiteral("/\u200B"));
+    lblDatabaseLocation_->setText(location);
+    MakeRoomOnPages();
+    ShowPage(0, kHeight);
+}
+
+void winPreferences::MakeRoomOnPages() {
+    // The design's places stay where the texts fit in the fonts set above.
+    std::vector<QWidget*> holders;
+    for (int page = 0; page < pagePanel_->count(); ++page)
+        holders.push_back(pagePanel_->widget(page));
+    holders.push_back(findChild<QGroupBox*>("GroupBox1"));
+    for (QWidget* holder : holders) {
+        auto layout = std::make_unique<LockedLayout>(holder->size());
+        for (QWidget* control : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            layout->Add(control, control->geometry(), LockedLayout::Left | LockedLayout::Top);
+        layout->Apply(holder->size());
+        layout->Follow(holder);
+        pageLayouts_.push_back(std::move(layout));
+    }
+}
+
+void winPreferences::ShowPage(int page, int designHeight) {
+    const int panelHeight = designHeight - (kHeight - 547);
+    const int needed = pageLayouts_[page]->HeightFor({kWidth, panelHeight});
+    SetContentHeight(designHeight + needed - panelHeight);
+    pagePanel_->setCurrentIndex(page);
 }
 
 void winPreferences::preferencesToolbar1_Action(QAction* item) {
     if (!item) return;
     const QString name = item->objectName();
-    if (name == "GeneralButton") {
-        SetContentHeight(kHeight);
-        pagePanel_->setCurrentIndex(0);
-    } else if (name == "OtherSettingsButton") {
-        SetContentHeight(kHeight);
-        pagePanel_->setCurrentIndex(1);
-    } else if (name == "WinSettingsButton") {
-        SetContentHeight(kWinOSHeight);
-        pagePanel_->setCurrentIndex(2);
-    }
+    if (name == "GeneralButton")
+        ShowPage(0, kHeight);
+    else if (name == "OtherSettingsButton")
+        ShowPage(1, kHeight);
+    else if (name == "WinSettingsButton")
+        ShowPage(2, kWinOSHeight);
 }
 
 void winPreferences::OKCancelControl1_CancelButtonClicked() {

@@ -119,6 +119,9 @@ private:
     void PagePanel1_Open();
     void Event_Open();
     void SetContentHeight(int height);
+    // Shows the page at the design's height, or taller where its texts need more room.
+    void ShowPage(int page, int designHeight);
+    void MakeRoomOnPages();
     void StepFontSize(int direction);
     void StepMargin(int direction);
     // The main window's viewer editor; nullptr while there is none.
@@ -127,6 +130,8 @@ private:
     controls::preferencesToolbar* toolbar_ = nullptr;
     QWidget* content_ = nullptr;
     std::unique_ptr<controls::LockedLayout> layout_;
+    // One for each page and one for the font group: they make room for the texts.
+    std::vector<std::unique_ptr<controls::LockedLayout>> pageLayouts_;
     QStackedWidget* pagePanel_ = nullptr;
     controls::OKCancelControl* okCancel_ = nullptr;
     QCheckBox* chkAutoClipboard_ = nullptr;

@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/qt/qt_graphics.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
+#include "ui/controls/installed_fonts.h"
 #include "ui/tools/shell_command.h"
 
 namespace tools {
@@ -45,13 +47,17 @@ winShellApp::winShellApp(QWidget* parent) : QDialog(parent) {
     // A close box besides the button: a command that never ends must not hold the program.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     platform_qt::SetPaletteColor(*this, QPalette::Window, kBackground);
     setAutoFillBackground(true);
     CreateControls();
     txtResult_Open();
+    // No smaller than the close button on its bar and a few lines of output need.
+    const int closeWidth = std::max(100, controls::CaptionWidth(*btnClose_));
+    const int lines = 3 * txtResult_->fontMetrics().lineSpacing();
+    setMinimumSize(std::max(64, 12 + closeWidth + 20),
+                   std::max(64, kHeight - kBarTop + 14 + lines));
     intelliCanvas1_->Open();
     btnClose_->Open();
     // A quit that does not come through this window's loop still ends the command.
@@ -84,8 +90,9 @@ void winShellApp::CreateControls() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      platform_qt::ToQColor(0x400000));
     txtResult_->setPalette(palette);
+    // It ends where the bar starts, so no sliver of its scroll bar shows under the bar.
     layout_->Add(
-        txtResult_, {12, 14, 617, 315},
+        txtResult_, {12, 14, 617, kBarTop - 14},
         LockedLayout::Left | LockedLayout::Top | LockedLayout::Right | LockedLayout::Bottom);
 
     intelliCanvas1_ = new controls::IntelliCanvas(this);
@@ -96,11 +103,13 @@ void winShellApp::CreateControls() {
     intelliCanvas1_->BackColor2 = kBackground;
     intelliCanvas1_->BorderColor = 0xCDD0D6;
     intelliCanvas1_->setFocusPolicy(Qt::NoFocus);
-    layout_->Add(intelliCanvas1_, {0, 328, 629, 30},
+    layout_->Add(intelliCanvas1_, {0, kBarTop, 629, kBarHeight},
                  LockedLayout::Left | LockedLayout::Right | LockedLayout::Bottom);
 
-    // On the bar, placed in window coordinates so it follows the window's right edge.
-    btnClose_ = new controls::LabelButton(this);
+    // On the bar, where it keeps its distance to the bar's right and bottom edges.
+    barLayout_ = std::make_unique<LockedLayout>(QSize(kWidth, kBarHeight));
+    barLayout_->Follow(intelliCanvas1_);
+    btnClose_ = new controls::LabelButton(intelliCanvas1_);
     btnClose_->setObjectName("btnClose");
     btnClose_->setText("&CLOSE");
     // The caption's "&" marks its mnemonic, as on the button it stands for.
@@ -112,10 +121,12 @@ void winShellApp::CreateControls() {
     btnClose_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     btnClose_->TextColorNormal = 0x280000;
     btnClose_->TextColorHover = 0xA20000;
-    btnClose_->setEnabled(false);
+    // Usable while the command runs: it ends the command, as Escape does.
     btnClose_->events.Action = [this] { btnClose_Action(); };
-    layout_->Add(btnClose_, {509, 333, 100, 20}, LockedLayout::Right | LockedLayout::Bottom);
-    btnClose_->raise();
+    barLayout_->Add(btnClose_, {509, 333 - kBarTop, 100, 20},
+                    LockedLayout::Right | LockedLayout::Bottom);
+    // The command runs until it ends: the area says so with the busy cursor.
+    txtResult_->viewport()->setCursor(Qt::BusyCursor);
 }
 
 void winShellApp::resizeEvent(QResizeEvent* event) {
@@ -127,7 +138,8 @@ void winShellApp::txtResult_Open() {
     // Empty or zero settings leave the toolkit's own font and size.
     QFont font = txtResult_->font();
     const modSetari::strucSetari& settings = modSetari::Setari;
-    if (!settings.EditorFont.empty()) font.setFamily(QString::fromStdString(settings.EditorFont));
+    if (!settings.EditorFont.empty())
+        font.setFamily(QString::fromStdString(controls::CodeFontFamily(settings.EditorFont)));
     if (settings.editorFontSize > 0) font.setPointSize(static_cast<int>(settings.editorFontSize));
     txtResult_->setFont(font);
 }
@@ -145,22 +157,19 @@ void winShellApp::Event_Open() {
 }
 
 void winShellApp::TheShell_DataAvailable() {
-    setWaitCursor(true);
     append(decoder_.Decode(TheShell_->ReadAll()));
 }
 
 void winShellApp::TheShell_Completed(const platform::ProcessEnd& end) {
     if (completed_) return;
     completed_ = true;
-    setWaitCursor(false);
+    txtResult_->viewport()->setCursor(Qt::IBeamCursor);
     const std::string lineEnd(platform::EndOfLine);
     append(decoder_.Finish() + lineEnd + lineEnd + CompletionLine(end));
-    btnClose_->setEnabled(true);
 }
 
 void winShellApp::btnClose_Action() {
-    // The button takes presses only once the command has ended.
-    if (!btnClose_->isEnabled()) return;
+    // Closing ends a command that still runs.
     close();
 }
 
@@ -200,16 +209,6 @@ void winShellApp::closeEvent(QCloseEvent* event) {
 void winShellApp::endRun() {
     if (TheShell_ && TheShell_->IsRunning())
         TheShell_->Stop(platform::Process::kDefaultStopGraceMs);
-    setWaitCursor(false);
-}
-
-void winShellApp::setWaitCursor(bool on) {
-    if (on == waitCursor_) return;
-    waitCursor_ = on;
-    if (on)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace tools

@@ -22,6 +22,9 @@ class winShellApp : public QDialog {
 public:
     static constexpr int kWidth = 629;
     static constexpr int kHeight = 358;
+    // The bar along the bottom that holds the close button.
+    static constexpr int kBarTop = 328;
+    static constexpr int kBarHeight = 30;
 
     // The open shell window, or a new one that has started the selected snippet's command.
     static winShellApp* Instance(QWidget* parent);
@@ -62,19 +65,18 @@ private:
     void CreateControls();
     void Event_Open();
     void append(const std::string& text);
-    // Ends a command still running (its whole process group) and gives the cursor back.
+    // Ends a command still running (its whole process group).
     void endRun();
-    void setWaitCursor(bool on);
 
     QPlainTextEdit* txtResult_ = nullptr;
     controls::IntelliCanvas* intelliCanvas1_ = nullptr;
     controls::LabelButton* btnClose_ = nullptr;
     std::unique_ptr<platform::Process> TheShell_;
     std::unique_ptr<controls::LockedLayout> layout_;
+    std::unique_ptr<controls::LockedLayout> barLayout_;
     ShellOutputDecoder decoder_;
     std::string command_;
     bool completed_ = false;
-    bool waitCursor_ = false;
 
     static inline QPointer<winShellApp> instance_;
 };

@@ -139,7 +139,8 @@ TEST_F(ScrollableCodeEditorTest, AfterOpeningTheDefaultsHold) {
     EXPECT_EQ(container->GutterSeparationLineColor(), 0x888888u);
     EXPECT_EQ(container->LineNumbersTextFont(), "System");
     EXPECT_EQ(container->LineNumbersTextSize(), 9);
-    EXPECT_EQ(container->LineNumbersColor(), 0x888888u);
+    // Dark enough to read on the gutter.
+    EXPECT_EQ(container->LineNumbersColor(), 0x5A5A5Au);
     EXPECT_EQ(container->TextSelectionColor(), platform::graphicsSystem().HighlightColor());
     EXPECT_EQ(container->LeftMarginOffset(), 4);
     EXPECT_EQ(container->DirtyLinesColor(), 0xFF9999u);

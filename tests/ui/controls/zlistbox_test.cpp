@@ -8,6 +8,7 @@
 
 #include "platform/qt/qt_graphics.h"
 #include "support/fake_graphics.h"
+#include "ui/controls/visible_text.h"
 
 namespace {
 
@@ -256,6 +257,40 @@ TEST_F(ZListboxTest, TheFirstCellOfATreeRowReachesUnderItsIndentation) {
     ASSERT_EQ(widths.size(), 2u);
     EXPECT_EQ(widths[1], widths[0]) << "a child's cell starts at the row's left edge too";
     EXPECT_GT(textX[1], textX[0]) << "where the toolkit would put the text, it is indented";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VisibleText, ControlAndReorderingCharactersShowAndTheRestStays) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain title", "plain title"},
+        {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+        // A right-to-left override that would show "override exe.jpg".
+        {"override \xE2\x80\xAEgpj.exe", "override <U+202E>gpj.exe"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"bell\x07 esc\x1B del\x7F", "bell\\x07 esc\\x1B del\\x7F"},
+        {"\xE2\x81\xA6isolate\xE2\x81\xA9 \xE2\x80\x8Fmark \xC2\x85next",
+         "<U+2066>isolate<U+2069> <U+200F>mark <U+0085>next"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controls::VisibleText(c.stored).toStdString(), c.shown) << c.stored;
+}
+
+TEST_F(ZListboxTest, ACellShowsItsTextOnOneLineWithItsControlsVisibleAndKeepsItWhole) {
+    list.ColorText = true;
+    list.SetCellText(2, 0, "first line\nsecond \xE2\x80\xAEline");
+    TextRecordingGraphics g(100, 32);
+    list.CellTextPaint(g, 2, 0, 0, 20);
+    ASSERT_FALSE(g.DrawnStrings().empty());
+    for (const std::string& drawn : g.DrawnStrings())
+        EXPECT_EQ(drawn, "first line\\nsecond <U+202E>line");
+    EXPECT_EQ(list.CellText(2, 0), "first line\nsecond \xE2\x80\xAEline");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QFontDatabase>
 #include <fstream>
 
 #include "browsing_fixture.h"
@@ -106,12 +107,30 @@ TEST_F(ViewerSyntax, SelectingSnippetsOfOneSyntaxParsesEachFileOnce) {
 }
 
 TEST_F(ViewerSyntax, TheViewerIsReadOnlyInTheEditorFontOfTheSettings) {
-    modSetari::Setari.EditorFont = "Arial";
-    modSetari::Setari.editorFontSize = 12;
-    winMain* window = OpenMain();
-    EXPECT_TRUE(Viewer(window).ReadOnly());
-    EXPECT_EQ(Viewer(window).TextFont(), "Arial");
-    EXPECT_EQ(Viewer(window).TextSize(), 12);
+    const QString installed = QFontDatabase::families().front();
+    struct Case {
+        std::string font;
+        bool shownAsNamed;
+    };
+    // A font that is not installed (the default "Arial" on most Linux systems) gives way to an
+    // installed monospaced family, never to a proportional stand-in.
+    for (const Case& c :
+         {Case{installed.toStdString(), true}, Case{"Zorvik Missing Face", false}}) {
+        modSetari::Setari.EditorFont = c.font;
+        modSetari::Setari.editorFontSize = 12;
+        winMain* window = OpenMain();
+        EXPECT_TRUE(Viewer(window).ReadOnly());
+        const std::string shown = Viewer(window).TextFont();
+        if (c.shownAsNamed) {
+            EXPECT_EQ(shown, c.font);
+        } else {
+            EXPECT_NE(shown, c.font);
+            EXPECT_TRUE(QFontDatabase::families().contains(QString::fromStdString(shown))) << shown;
+            EXPECT_TRUE(QFontDatabase::isFixedPitch(QString::fromStdString(shown))) << shown;
+        }
+        EXPECT_EQ(Viewer(window).TextSize(), 12);
+        delete window;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "store/snippet_storing.h"
 #include "support/fifo_reader_probe.h"
+#include "support/qt/layout_check.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST_F(WinNewEditSnippet, F4FoldsOncePerPressOnlyWhileTheWindowIsActive) {
     focus->setFocus();
     Key(focus, Qt::Key_F4, Qt::NoModifier);
     ExpectFolded(*window, false);
-    EXPECT_EQ(EditorBottom(*window), 625);
+    // The unfolded editor stops at the window's bottom edge rather than 2 beyond it.
+    EXPECT_EQ(EditorBottom(*window), 623);
     // Held down, the key repeats its press: the panel does not move again.
     for (int i = 0; i < 3; ++i) Key(focus, Qt::Key_F4, Qt::NoModifier, true);
     ExpectFolded(*window, false);
@@ -136,6 +138,24 @@ TEST_F(WinNewEditSnippet, TheArrowFollowsTheResize) {
     QTRY_COMPARE(window->btnShowCloseDetails()->x(), 370);
     window->SetContentSize({815, 623});
     EXPECT_EQ(window->btnShowCloseDetails()->x(), 382);
+}
+
+TEST_F(WinNewEditSnippet, UnfoldedNothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
+    winNewEditSnippet* window = Open();
+    // It opens folded; unfolded with the arrow, the panel's controls show and ask for room.
+    ASSERT_TRUE(window->VS11TextFieldTags()->isHidden());
+    QTest::mouseClick(window->btnShowCloseDetails(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->VS11TextFieldTags()->isVisible()) << "the details panel is unfolded";
+    for (const QSize size : {window->minimumSize(), QSize(812, 680), QSize(1500, 1000)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+    }
+    // The pop-ups write in the same font as the fields beside them.
+    EXPECT_EQ(window->cmbSyntaxHighlight()->font(), window->VS11TextFieldTags()->font());
+    EXPECT_EQ(window->cmbCategories()->font(), window->VS11TextFieldTags()->font());
 }
 
 TEST_F(WinNewEditSnippet, NewModePreselectsTheMainWindowsCategoryAndItsDefaultSyntax) {

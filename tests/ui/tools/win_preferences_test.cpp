@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "editor/widget/scrollable_code_editor.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "support/qt/layout_check.h"
 #include "ui/tools/preference_ranges.h"
 #include "ui/tools/register_openers.h"
 #include "ui/tools/settings_windows_fixture.h"
@@ -107,9 +109,11 @@ TEST_F(PreferencesTest, OpensOnTheGeneralPageShowingTheSettings) {
     const modSetari::strucSetari before = modSetari::Setari;
 
     winPreferences* window = Open();
+    const int general = window->ContentHeight();
     EXPECT_EQ(window->windowTitle(), "Preferences");
     EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
-    EXPECT_EQ(window->ContentHeight(), 603);
+    // The design's height, or more where the texts need it in the fonts here.
+    EXPECT_GE(window->ContentHeight(), 603);
     EXPECT_EQ(window->width(), 452);
     const std::pair<QCheckBox*, bool> boxes[] = {
         {window->chkAutoClipboard(), true},
@@ -128,7 +132,8 @@ TEST_F(PreferencesTest, OpensOnTheGeneralPageShowingTheSettings) {
     EXPECT_EQ(window->txtActiveEdgesRegionMargin()->text(), "0");
     EXPECT_FALSE(window->txtActiveEdgesRegionMargin()->isEnabled());
     EXPECT_FALSE(window->UpDownActiveEdgesMargin()->isEnabled());
-    EXPECT_EQ(window->lblDatabaseLocation()->text(), "/data/snippets");
+    // Shown with break chances after its separators; the path itself is whole.
+    EXPECT_EQ(window->lblDatabaseLocation()->text().remove(QChar(0x200B)), "/data/snippets");
     EXPECT_EQ(window->txtLocatieDB()->text().toStdString(), modSetari::dbFolder.string());
     EXPECT_EQ(window->LocatieDBVeche(), modSetari::dbFolder.string());
     // Loading writes nothing back.
@@ -153,30 +158,48 @@ TEST_F(PreferencesTest, OpensOnTheGeneralPageShowingTheSettings) {
     modSetari::Setari.enableActiveEdges = true;
     winPreferences* again = Open();
     EXPECT_EQ(again->PagePanel1()->currentIndex(), 0);
-    EXPECT_EQ(again->ContentHeight(), 603);
+    EXPECT_EQ(again->ContentHeight(), general);
     EXPECT_TRUE(again->txtActiveEdgesRegionMargin()->isEnabled());
     EXPECT_TRUE(again->UpDownActiveEdgesMargin()->isEnabled());
+}
+
+TEST_F(PreferencesTest, EveryPageShowsItsTextsWholeWithoutOverlaps) {
+    modSetari::Setari.LocatieDB =
+        "/home/someone/Documents/Zorvik/a-rather-long-folder-name/library";
+    winPreferences* window = Open();
+    controls::preferencesToolbar* bar = window->preferencesToolbar1();
+    for (QAction* page : {bar->GeneralButton, bar->OtherSettingsButton, bar->WinSettingsButton}) {
+        page->trigger();
+        QApplication::processEvents();
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << page->objectName().toStdString() << ": " << fault;
+    }
 }
 
 TEST_F(PreferencesTest, TheToolbarChoosesThePageAndTheHeight) {
     winPreferences* window = Open();
     controls::preferencesToolbar* bar = window->preferencesToolbar1();
+    const int general = window->ContentHeight();
     window->preferencesToolbar1_Action(bar->ToolItem1);
     EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
-    EXPECT_EQ(window->ContentHeight(), 603);
-
-    bar->WinSettingsButton->trigger();
-    EXPECT_EQ(window->PagePanel1()->currentIndex(), 2);
-    EXPECT_EQ(window->ContentHeight(), 405);
-    EXPECT_EQ(window->PagePanel1()->height(), 349);
-    EXPECT_EQ(window->OKCancelControl1()->geometry(), QRect(240, 351, 212, 54));
-
-    bar->OtherSettingsButton->trigger();
-    EXPECT_EQ(window->PagePanel1()->currentIndex(), 1);
-    EXPECT_EQ(window->ContentHeight(), 603);
-    EXPECT_EQ(window->OKCancelControl1()->geometry(), QRect(240, 549, 212, 54));
-    bar->GeneralButton->trigger();
-    EXPECT_EQ(window->PagePanel1()->currentIndex(), 0);
+    EXPECT_EQ(window->ContentHeight(), general);
+    // Each page at the design's height, or taller by what its texts need; the OK and Cancel
+    // pair always in the bottom right corner.
+    const auto expectPage = [&](QAction* button, int page, int designHeight) {
+        button->trigger();
+        EXPECT_EQ(window->PagePanel1()->currentIndex(), page);
+        const int height = window->ContentHeight();
+        EXPECT_GE(height, designHeight);
+        EXPECT_LT(height, designHeight + 120);
+        EXPECT_EQ(window->PagePanel1()->height(), height - 56);
+        EXPECT_EQ(window->OKCancelControl1()->geometry(), QRect(240, height - 54, 212, 54));
+        return height;
+    };
+    const int winOS = expectPage(bar->WinSettingsButton, 2, 405);
+    const int other = expectPage(bar->OtherSettingsButton, 1, 603);
+    EXPECT_EQ(expectPage(bar->GeneralButton, 0, 603), general);
+    EXPECT_EQ(expectPage(bar->WinSettingsButton, 2, 405), winOS);
+    EXPECT_EQ(expectPage(bar->OtherSettingsButton, 1, 603), other);
 }
 
 TEST_F(PreferencesTest, EachCheckBoxWritesItsSettingAtOnceAndCancelKeepsIt) {
@@ -310,8 +333,13 @@ TEST_F(PreferencesTest, TheFontListIsSortedAndAChosenFontReachesTheViewer) {
     EXPECT_EQ(Open()->popFonts()->ListIndex(), last);
     winPreferences::Existing()->close();
     settle();
+    // A font that is not installed shows the monospaced family that stands in for it; the
+    // setting keeps its name.
     modSetari::Setari.EditorFont = "No Such Font Anywhere";
-    EXPECT_EQ(Open()->popFonts()->ListIndex(), -1);
+    controls::PopupMenuBox* standIn = Open()->popFonts();
+    ASSERT_GE(standIn->ListIndex(), 0);
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(
+        QString::fromStdString(standIn->RowText(standIn->ListIndex()))));
     EXPECT_EQ(modSetari::Setari.EditorFont, "No Such Font Anywhere");
 }
 

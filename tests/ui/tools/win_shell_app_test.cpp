@@ -7,6 +7,7 @@
 
 #include "platform/qt/qt_process.h"
 #include "store/stored_text.h"
+#include "support/qt/layout_check.h"
 #include "ui/tools/register_openers.h"
 #include "ui/tools/shell_output_decoder.h"
 #include "z_tools_fixture.h"
@@ -151,25 +152,23 @@ TEST_F(ShellAppTest, ShowsOutputAsItArrivesThenTheEnd) {
     winShellApp* window = Open();
     EXPECT_EQ(window->windowTitle().toStdString(), "ShellSnippet Results");
     EXPECT_EQ(window->size(), QSize(629, 358));
-    EXPECT_FALSE(window->btnClose()->isEnabled());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QWidget* area = window->txtResult()->viewport();
+    // From the start, also before any output, the area shows that the command runs.
+    EXPECT_EQ(area->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(window->btnClose()->isEnabled());
 
     processes.last->Output("x");
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     processes.last->Output("y\xC3");
     processes.last->Output("\xA9\n");
     EXPECT_EQ(Shown(window), "xy\xC3\xA9\n");
-
-    // A press on the button before the end does nothing.
-    window->btnClose_Action();
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(area->cursor().shape(), Qt::BusyCursor);
 
     processes.last->End(exited(0));
     EXPECT_EQ(Shown(window), "xy\xC3\xA9\n\n\nCommand completed successfully.");
+    EXPECT_NE(area->cursor().shape(), Qt::BusyCursor);
+    // The whole program keeps its own cursors throughout.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(window->btnClose()->isEnabled());
-    window->btnClose_Action();
+    QTest::mouseClick(window->btnClose(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -197,18 +196,37 @@ TEST_F(ShellAppTest, EveryOtherEndSaysTheCommandFailed) {
     }
 }
 
-TEST_F(ShellAppTest, EscapeAndTheCloseBoxEndARunningCommand) {
-    for (const bool escape : {true, false}) {
+TEST_F(ShellAppTest, NothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
+    SelectShellSnippet("x");
+    winShellApp* window = Open();
+    window->show();
+    processes.last->Output(std::string(40, 'a') + "\n" + std::string(200, 'b'));
+    for (const QSize size : {window->minimumSize(), QSize(629, 358), QSize(1400, 900)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), size);
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+        // The output area ends where the bar begins: no sliver of it shows below.
+        EXPECT_EQ(window->txtResult()->geometry().bottom() + 1, window->IntelliCanvas1()->y());
+    }
+}
+
+TEST_F(ShellAppTest, CloseEscapeAndTheCloseBoxEndARunningCommand) {
+    enum Way { kCloseButton, kEscape, kCloseBox };
+    for (const Way way : {kCloseButton, kEscape, kCloseBox}) {
         SelectShellSnippet("sleep 1000");
         winShellApp* window = Open();
         FakeProcess* process = processes.last;
         process->Output("started");
-        if (escape)
+        if (way == kCloseButton)
+            QTest::mouseClick(window->btnClose(), Qt::LeftButton);
+        else if (way == kEscape)
             QTest::keyClick(window, Qt::Key_Escape);
         else
             window->close();
-        EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(process->stoppedWithGrace, 3000);
+        EXPECT_FALSE(window->isVisible()) << way;
+        EXPECT_EQ(process->stoppedWithGrace, 3000) << way;
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         delete window;
     }

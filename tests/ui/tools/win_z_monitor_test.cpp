@@ -11,6 +11,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/run_baton.h"
 #include "support/manual_event_loop.h"
+#include "support/qt/layout_check.h"
 #include "ui/tools/register_openers.h"
 #include "z_tools_fixture.h"
 
@@ -84,6 +85,40 @@ TEST_F(ZMonitorTest, ListsEachNewClipOnceAndNeverASecretOrItsOwnName) {
     EXPECT_EQ(Rows(*window), (std::vector<std::string>{"there before", "a", "b", "two\r\nlines"}));
     EXPECT_EQ(window->aArray(),
               (std::vector<std::string>{"zorvik", "there before", "a", "b", "two\r\nlines"}));
+}
+
+TEST_F(ZMonitorTest, EachClipTakesOneRowAtEveryWidth) {
+    winZMonitor* window = winZMonitor::Instance();
+    Copy(*window, "it's a test");
+    Copy(*window, "def f():\n    return 1\n");
+    ASSERT_EQ(Rows(*window).size(), 2u);
+    controls::ZListbox& list = *window->lstContinutFolder();
+    for (const QSize size : {window->minimumSize(), QSize(282, 352), QSize(500, 600)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << ": " << fault;
+        // Each row's ink stays within its own row: the second clip's two lines do not spill
+        // into a row of their own, and the first clip's row holds nothing of the second.
+        const QImage image = list.viewport()->grab().toImage();
+        const QRect first = list.visualItemRect(list.ItemAt(0));
+        const QRect second = list.visualItemRect(list.ItemAt(1));
+        ASSERT_EQ(first.bottom() + 1, second.top());
+        const auto inkRows = [&](const QRect& row) {
+            int rows = 0;
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+                for (int x = row.left() + 5; x < row.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        ++rows;
+                        break;
+                    }
+            return rows;
+        };
+        const int lineHeight = list.fontMetrics().height();
+        EXPECT_GT(inkRows(first), 0);
+        EXPECT_GT(inkRows(second), 0);
+        EXPECT_LE(inkRows(second), lineHeight) << "one line of text in the row";
+    }
 }
 
 TEST_F(ZMonitorTest, ANewWindowListsAgainWhatAnEarlierOneListed) {

@@ -123,6 +123,29 @@ int main(int argc, char** argv) {
         saved = false;
     }
 
+    // The main window at its smallest and over the whole screen, a shell snippet with an
+    // attachment selected, so that every button of the details panel shows.
+    modBazaDeDate::ZorvikDB->SQLExecute(
+        "INSERT INTO tblSnippets (CatID, Name, Content, Tags, Url, ShellAppContent, "
+        "AttachedFileName, AttachedFileContent, DateCreated, DateLastAccess) VALUES (?, ?, ?, "
+        "'backup cron', 'https://example.org/backups', ?, 'rotate.sh', x'23210A', "
+        "'2021-05-14 10:00:00', '2021-05-14 10:00:00')",
+        {containers, std::string("Rotate the nightly backups \xE2\x80\xAEhs.txt"),
+         std::string("for f in *.gz; do\n    echo \"$f\"\ndone\n"),
+         modBazaDeDate::EncodeHex("ls -l")});
+    for (int row = 0; row < tree.RowCount(); ++row)
+        if (tree.CellText(row, 0) == "Containers") {
+            tree.SetListIndex(-1);
+            tree.SetListIndex(row);
+        }
+    controls::ZListbox& list = *window->lstContinutFolder();
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (list.CellText(row, 1).rfind("Rotate", 0) == 0) list.SetListIndex(row);
+    window->resize(window->minimumSize());
+    saved = save(*window, output + "/main-window-smallest.png") && saved;
+    window->setGeometry(window->screen()->availableGeometry());
+    saved = save(*window, output + "/main-window-maximised.png") && saved;
+
     window->_FileNewSmartCategory_Action();
     if (auto* smart = window->findChild<mainwindow::winSmartCategory*>()) {
         saved = save(*smart, output + "/smart-category.png") && saved;

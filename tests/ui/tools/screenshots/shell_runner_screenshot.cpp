@@ -1,5 +1,6 @@
-// Runs a small shell snippet in the shell runner and saves a picture of the window once the
-// command has ended. Run under Xvfb by scripts/screenshots.
+// Runs a small shell snippet in the shell runner and saves a picture of the window while the
+// command runs and once it has ended; then shows the clipboard monitor with two clips. Run
+// under Xvfb by scripts/screenshots.
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -14,7 +15,9 @@
 #include "platform/special_folders.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
+#include "support/fake_clipboard.h"
 #include "ui/tools/win_shell_app.h"
+#include "ui/tools/win_z_monitor.h"
 
 int main(int argc, char** argv) {
     platform_qt::ZorvikApplication app(argc, argv);
@@ -42,31 +45,51 @@ int main(int argc, char** argv) {
         "echo \"Counting the lines of three words:\"\r\n"
         "printf 'one\\ntwo\\nthree\\n' | wc -l\r\n"
         "printf 'caf\\303\\251 costs 3 \\342\\202\\254\\n'\r\n"
-        "echo \"to the error channel\" >&2";
+        "echo \"to the error channel\" >&2\r\n"
+        "sleep 2\r\n"
+        "echo \"Done waiting.\"";
 
+    const auto save = [&](QWidget& shown, const char* name) {
+        QPixmap shot = shown.screen()->grabWindow(shown.winId());
+        if (shot.isNull()) shot = shown.grab();
+        const QString file = output + "/" + name;
+        const bool saved = shot.save(file);
+        std::printf("%s %s\n", saved ? "saved" : "could not save", file.toLocal8Bit().constData());
+        return saved;
+    };
     tools::winShellApp* window = tools::winShellApp::Instance(nullptr);
     window->show();
-    int status = 1;
+    bool saved = true;
+    // While the command sleeps: its first lines, the busy cursor over the area.
+    QTimer::singleShot(1000, [&] { saved = save(*window, "shell-runner-running.png") && saved; });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!window->Completed()) return;
         poll.stop();
         // Let the last output paint before the picture is taken.
         QTimer::singleShot(300, [&] {
-            QPixmap shot = window->screen()->grabWindow(window->winId());
-            if (shot.isNull()) shot = window->grab();
-            const QString file = output + "/shell-runner.png";
-            const bool saved = shot.save(file);
-            std::printf("%s %s\n", saved ? "saved" : "could not save",
-                        file.toLocal8Bit().constData());
-            status = saved ? 0 : 1;
-            app.exit(status);
+            saved = save(*window, "shell-runner.png") && saved;
+            app.exit(0);
         });
     });
     poll.start(50);
-    QTimer::singleShot(10000, [&] { app.exit(1); });
-    app.exec();
+    QTimer::singleShot(15000, [&] { app.exit(1); });
+    int status = app.exec() == 0 && saved ? 0 : 1;
     delete window;
+
+    // The clipboard monitor after two clips, the second of several lines.
+    testing_support::FakeClipboard clipboard;
+    clipboard.SetText("it's a test");
+    tools::winZMonitor* monitor = tools::winZMonitor::Instance();
+    QTimer::singleShot(1700, [&] { clipboard.SetText("def twice(x):\n    return 2 * x\n"); });
+    QTimer::singleShot(3400, [&] {
+        if (monitor->lstContinutFolder()->RowCount() != 2) status = 1;
+        status = save(*monitor, "clipboard-monitor.png") ? status : 1;
+        app.exit(0);
+    });
+    app.exec();
+    monitor->close();
+    delete monitor;
     platform::setProcesses(nullptr);
     platform::setGraphicsSystem(nullptr);
     platform::setEventLoop(nullptr);

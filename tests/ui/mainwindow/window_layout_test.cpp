@@ -1,0 +1,116 @@
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+#include "browsing_fixture.h"
+#include "platform/qt/qt_graphics.h"
+#include "support/qt/layout_check.h"
+#include "ui/controls/cc_snip_details.h"
+
+namespace {
+
+using mainwindow::winMain;
+using testing_support::BrowsingFixture;
+using testing_support::LayoutFaults;
+
+class WindowLayout : public BrowsingFixture {
+protected:
+    // A snippet that shows every button of the details panel, selected with a click.
+    winMain* OpenWithFullDetails() {
+        Row row;
+        row.name = "Rotate the nightly backups";
+        row.tags = "backup cron";
+        row.url = "https://example.org/backups";
+        row.shell = "ls -l";
+        row.attachedName = "rotate.sh";
+        row.attachedContent = std::string("#!/bin/sh\n");
+        const std::int64_t id = AddSnippet(row);
+        winMain* window = OpenListed();
+        controls::ZListbox& list = *window->lstContinutFolder();
+        const QRect cell = list.visualItemRect(list.ItemAt(RowOf(window, id)));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        return window;
+    }
+};
+
+TEST_F(WindowLayout, NothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
+    winMain* window = OpenWithFullDetails();
+    controls::ccSnipDetails& panel = *window->SnippetDetails();
+    ASSERT_TRUE(panel.RunShellAppButton()->isVisible());
+    ASSERT_TRUE(panel.FileAttachementButton()->isVisible());
+    const QSize smallest = window->minimumSize();
+    for (const QSize size : {smallest, QSize(860, 500), QSize(1001, 700), QSize(1600, 1000)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(window->size(), size);
+        for (const std::string& fault : LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+        // The viewer starts under the panel, whatever room the panel's buttons took.
+        EXPECT_GT(window->cZ()->y(), panel.geometry().bottom()) << size.width();
+        EXPECT_GT(window->cZ()->height(), 100) << size.width();
+    }
+}
+
+TEST_F(WindowLayout, ThePanelKeepsItsDesignWhereItsButtonsFitOnOneLine) {
+    winMain* window = OpenWithFullDetails();
+    window->SetContentSize({1600, 658});
+    QApplication::processEvents();
+    controls::ccSnipDetails& panel = *window->SnippetDetails();
+    EXPECT_EQ(panel.height(), 103);
+    EXPECT_EQ(window->cZ()->y(), 115);
+    const int row = panel.CopySnippetButton()->y();
+    for (QWidget* button : {static_cast<QWidget*>(panel.EditSnippetButton()),
+                            static_cast<QWidget*>(panel.RunShellAppButton()),
+                            static_cast<QWidget*>(panel.FileAttachementButton())})
+        EXPECT_EQ(button->y(), row);
+    EXPECT_EQ(panel.CopySnippetButton()->x(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The contrast ratio of two colours (relative luminance, as for readable text).
+double contrast(platform::Color a, platform::Color b) {
+    const auto luminance = [](platform::Color c) {
+        const auto channel = [](unsigned value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
+               0.0722 * channel(c & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(WindowLayout, TheSelectedRowAndTheLineNumbersAreReadable) {
+    winMain* window = OpenWithFullDetails();
+    for (controls::ZListbox* list : {window->lstContinutFolder(), window->lstCategorii()}) {
+        const std::string name = list->objectName().toStdString();
+        // A fresh library lists no category: one row is enough to select.
+        if (list->RowCount() == 0) list->AddRow("Bash");
+        if (list->ListIndex() < 0) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->ItemAt(0)).center());
+            QApplication::processEvents();
+        }
+        ASSERT_GE(list->ListIndex(), 0) << name;
+        // What the painting really put on the screen: the selected row's fill against the
+        // list's own background, and its text colour against that fill.
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->ItemAt(list->ListIndex()));
+        const platform::Color fill =
+            platform_qt::ToColor(image.pixelColor(row.right() - 2, row.center().y())) & 0xFFFFFF;
+        EXPECT_EQ(fill, list->SelectedRowColor1) << name;
+        EXPECT_GE(contrast(fill, list->BGPlainColor), 3.0) << name;
+        EXPECT_GE(contrast(list->TextColorSelected, fill), 3.0) << name;
+        EXPECT_GT(list->TextMargin, 0) << name << ": the text keeps off the list's edge";
+    }
+    CodeEditor& viewer = Viewer(window);
+    EXPECT_GE(contrast(viewer.LineNumbersColor(), viewer.GutterBackgroundColor()), 3.0);
+}
+
+}  // namespace

@@ -290,6 +290,22 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
     }
 }
 
+void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& match,
+                                         std::size_t start, std::size_t length,
+                                         SegmentList& segments,
+                                         PlaceholderList& placeholders) const {
+    // An empty match marks nothing; the caller's search moves on past it.
+    if (length == 0) return;
+    const int label = match.Count() - 1;
+    auto placeholder = std::make_shared<TextPlaceholder>(
+        static_cast<std::int64_t>(base + start), static_cast<std::int64_t>(length),
+        static_cast<std::int64_t>(base + match.Start(label)),
+        static_cast<std::int64_t>(match.Length(label)), mForeColor, mBackgroundcolor, mBold,
+        mItalic, mUnderline);
+    segments.push_back(*placeholder);
+    placeholders.push_back(placeholder);
+}
+
 void HighlightContext::refreshPlainWhitespace() {
     mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
                        mSearchPattern.empty() && _name == WhitespaceName;
@@ -420,14 +436,7 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         std::size_t next = start + length;
         stillOpen.reset();
         if (sub.isPlaceholder) {
-            const int label = match.Count() - 1;
-            auto placeholder = std::make_shared<TextPlaceholder>(
-                static_cast<std::int64_t>(spanBase + start), static_cast<std::int64_t>(length),
-                static_cast<std::int64_t>(spanBase + match.Start(label)),
-                static_cast<std::int64_t>(match.Length(label)), sub.HighlightColor(),
-                sub.BackgroundColor(), sub.Bold(), sub.Italic(), sub.Underline());
-            segments.push_back(*placeholder);
-            placeholders.push_back(placeholder);
+            sub.AppendPlaceholder(spanBase, match, start, length, segments, placeholders);
         } else {
             // A nested occurrence still open at the span's end goes on in the next line only
             // when this occurrence does too; otherwise it simply ends with this span.

@@ -140,6 +140,13 @@ public:
                    PlaceholderList& placeholders, std::size_t& resume,
                    HighlightContextPtr* openInner = nullptr) const;
 
+    // For the placeholder context: marks its match of `length` characters at `start` in a
+    // text whose first character stands at line position `base`, labelled by the match's last
+    // group that took part. An empty match marks nothing.
+    void AppendPlaceholder(std::size_t base, const RegexMatch& match, std::size_t start,
+                           std::size_t length, SegmentList& segments,
+                           PlaceholderList& placeholders) const;
+
     // The characters the whitespace context matches, and the length of its match at `at`
     // (a carriage return takes the line feed after it).
     static bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }

@@ -1,5 +1,6 @@
 #include "editor/syntax/highlight_context.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "editor/syntax/arranged_keywords.h"
@@ -75,6 +76,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         return;
     }
     mEndPattern = pattern;
+    mEndAnchored = pattern.rfind("\\G", 0) == 0;
     mEndRefersToStart = pattern.find(StartWordToken) != std::string::npos;
     const std::string compiled =
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
@@ -380,9 +382,20 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
     const std::size_t spanStart = entryStart;
     std::size_t spanEnd = entryStart + entryLength;
     bool open = false;
+    // An end expression anchored where its search begins reads the occurrence's text from
+    // there, so it takes up only where a nested occurrence left open goes on to its end; one
+    // that is not anchored finds its end wherever it stands, and cuts the nested one short.
+    const bool carriedFirst = carried && mEndAnchored;
+    std::size_t endFrom = entryStart + entryLength;
+    bool carriedOpen = false;
+    HighlightContextPtr carriedDeeper;
+    if (carriedFirst) {
+        carriedOpen = carried->Highlight(searched, base, entryStart, 0, mScanner.CaseSensitive(),
+                                         segments, placeholders, endFrom, &carriedDeeper);
+    }
     if (hasEndSearch()) {
         RegexMatch end;
-        if (endExpression(callerCaseSensitive).Search(searched, entryStart + entryLength, end)) {
+        if (!carriedOpen && endExpression(callerCaseSensitive).Search(searched, endFrom, end)) {
             spanEnd = end.End();
         } else {
             spanEnd = searched.size();
@@ -417,9 +430,16 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         // The nested occurrence the previous line left open goes on from the span's start.
         std::size_t next = 0;
         HighlightContextPtr deeper;
-        if (carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
-                               placeholders, next, &deeper))
-            stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
+        bool stays = false;
+        if (carriedFirst) {
+            next = std::min(endFrom, spanEnd) - spanStart;
+            stays = carriedOpen;
+            deeper = std::move(carriedDeeper);
+        } else {
+            stays = carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
+                                       placeholders, next, &deeper);
+        }
+        if (stays) stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
         covered = next;
         found = nextOccurrence(span, next, next == 0, match, start, length, index, later);
     } else {

@@ -210,6 +210,8 @@ private:
     bool mEnabled = true;
     std::string mEndPattern;
     bool mEndRefersToStart = false;
+    // The end expression begins with "\G": it reads the occurrence from where it is searched.
+    bool mEndAnchored = false;
     mutable std::mutex mStartWordLock;
     mutable std::map<std::u32string, HighlightContextPtr> mStartWordContexts;
     // Pairs made with this context as the outer one, by their inner context. Weak, since a

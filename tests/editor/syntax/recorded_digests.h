@@ -14,7 +14,7 @@ struct RecordedDigest {
 
 inline constexpr RecordedDigest GoldenDigests[] = {
     {"actionscript.as", "actionscript", "e765fb45c90ea32f"},
-    {"bash.sh", "bash", "5fc2bd1a76fa1307"},
+    {"bash.sh", "bash", "b932d96b66466954"},
     {"c.c", "c", "17da0b57120d04aa"},
     {"csharp.cs", "csharp", "ae19fc1d115d4dbc"},
     {"css.css", "css", "6efdcc01190ac711"},

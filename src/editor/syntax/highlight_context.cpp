@@ -144,8 +144,9 @@ std::string HighlightContext::subContextPattern() {
 }
 
 std::string HighlightContext::ContextSearchPattern() {
-    if (!mStartRegex.empty()) return mStartRegex;
-    if (!mEntryRegex.empty()) return mEntryRegex;
+    // Until the word is known the token matches nothing, as in end expressions.
+    if (!mStartRegex.empty()) return ReplaceStartWordToken(mStartRegex, "(?!)");
+    if (!mEntryRegex.empty()) return ReplaceStartWordToken(mEntryRegex, "(?!)");
     if (!_contextPattern.empty()) return _contextPattern;
     std::string pattern;
     if (!keywords.empty()) {

@@ -84,6 +84,9 @@ public:
     // the word is known the token matches nothing.
     static constexpr std::string_view StartWordToken = "\\k<start>";
     bool EndRefersToStart() const { return mEndRefersToStart; }
+    // Whether this context or one nested in it names the start word of the occurrence it is
+    // found in; WithStartWord makes such nested contexts concrete for the word as well.
+    bool MentionsStartWord() const;
     // The same context with the token of its end expression replaced by the word. One object
     // per word, kept, so that a line can carry it over as its open context.
     HighlightContextPtr WithStartWord(std::u32string_view word) const;

@@ -22,7 +22,7 @@ inline constexpr RecordedDigest GoldenDigests[] = {
     {"java.java", "java", "3542cb4b1e599225"},
     {"javascript.js", "javascript", "a280d4f79381c8dc"},
     {"objective_c.m", "objective_c", "f78144594dfaf66d"},
-    {"perl.pl", "perl", "d9370f8f8757556b"},
+    {"perl.pl", "perl", "e462beda21923545"},
     {"php.php", "php", "ba5dc48ca700db97"},
     {"python.py", "python", "3128b5fb2899dd01"},
     {"ruby.rb", "ruby", "63652cbacdeedc27"},

@@ -114,7 +114,7 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mSearchPattern += '(';
     mSearchPattern += pattern;
     mSearchPattern += ')';
-    subExpressionCount += CountPatternGroups(pattern);
+    subExpressionCount += context->PatternGroups();
     mScanner.SetPattern(MatchAlternation(subContexts, 0));
     mLaterUsable = subContexts.size() > 1 && subContexts.front()->IsPlainWhitespace();
     for (std::size_t i = 1; i < subContexts.size() && mLaterUsable; ++i)
@@ -171,6 +171,22 @@ std::string HighlightContext::ContextSearchPattern() {
     }
     _contextPattern = pattern;
     return pattern;
+}
+
+std::int64_t HighlightContext::PatternGroups() {
+    // Every rebuild of an alternation counts the groups of each pattern in it again.
+    const std::string pattern = ContextSearchPattern();
+    if (!mCountedKnown || pattern != mCountedPattern) {
+        mCountedGroups = CountPatternGroups(pattern, &mCountedWhole);
+        mCountedPattern = pattern;
+        mCountedKnown = true;
+    }
+    return mCountedGroups;
+}
+
+bool HighlightContext::PatternIsWhole() {
+    PatternGroups();
+    return mCountedWhole;
 }
 
 const HighlightContext::MatchForm& HighlightContext::matchForm() {

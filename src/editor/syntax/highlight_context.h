@@ -123,6 +123,10 @@ public:
     // context that can begin with only a few characters is tried only where one stands.
     static std::string MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
                                         std::size_t first);
+    // The capturing groups of ContextSearchPattern as the engine numbers them, and whether
+    // the pattern compiles on its own; worked out once for each pattern.
+    std::int64_t PatternGroups();
+    bool PatternIsWhole();
     // The enabled sub-contexts other than the whitespace one.
     std::vector<HighlightContextPtr> Contexts() const;
     // This context's keywords, then those of its sub-contexts, depth first.
@@ -246,6 +250,11 @@ private:
     std::vector<std::int64_t> subExpressionIndex;
     // Group number of the scanner's pattern -> position in subContexts, or -1.
     std::vector<int> groupToSubContext;
+    // What PatternGroups worked out, and for which pattern.
+    std::string mCountedPattern;
+    std::int64_t mCountedGroups = 0;
+    bool mCountedWhole = false;
+    bool mCountedKnown = false;
     std::string _contextPattern;
     std::string _name;
     std::string _subContextPattern;

@@ -95,7 +95,7 @@ void HighlightDefinition::refreshSearchString() {
         pattern += contextPattern;
         pattern += ')';
         if (enabledContexts.size() > 1) laterUsable = laterUsable && SearchesAlike(contextPattern);
-        subExpressionCount += CountPatternGroups(contextPattern);
+        subExpressionCount += context->PatternGroups();
     }
     mCombinedPattern = pattern;
     mContextRegex.SetPattern(HighlightContext::MatchAlternation(enabledContexts, 0));

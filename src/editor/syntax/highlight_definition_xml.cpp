@@ -40,7 +40,9 @@ void validateEachAlone(const std::vector<HighlightContextPtr>& contexts) {
     for (const HighlightContextPtr& context : contexts) {
         if (context->isPlaceholder || context->IsPlainWhitespace()) continue;
         try {
-            RegularExpression(context->ContextSearchPattern(), false, true).Validate32();
+            // Compiled again only to give the engine's reason.
+            if (!context->PatternIsWhole())
+                RegularExpression(context->ContextSearchPattern(), false, true).Validate32();
         } catch (const RegexError& error) {
             throw FormatError("The pattern of highlight context \"" + context->Name() +
                               "\" is not a whole expression: " + error.what());

@@ -78,6 +78,44 @@ std::string pythonSource(int lines) {
     return repeat(chunk, 17, lines);
 }
 
+// Quoting of every kind: strings, quote-like operators with their delimiters, substitutions
+// over lines, commands in double quotes.
+std::string perlSource(int lines) {
+    const char* const chunk =
+        "sub record_@ {\n"
+        "    my ($line, %options) = @_;  # fields seen so far\n"
+        "    my @parts = split(m:/:, $line);\n"
+        "    our @EXPORT_OK = qw(\n"
+        "        basename dirname\n"
+        "    );\n"
+        "    (my $dotted = $line) =~ tr:/:.:;\n"
+        "    $line =~ s{^\\s+|\\s+$}{}g;\n"
+        "    $line =~ s/%([tc])/$1 eq 't' ? $options{title} :\n"
+        "                   $options{count}/eg;\n"
+        "    print \"record @: $line\\n\" if length $line > 0x40;\n"
+        "    return q{fields: {count}} . join(',', @parts);\n"
+        "}\n"
+        "\n";
+    return repeat(chunk, 14, lines);
+}
+
+std::string bashSource(int lines) {
+    const char* const chunk =
+        "record_@() {\n"
+        "    local line=$1  # fields seen so far\n"
+        "    PLUGINS=\"$(\n"
+        "        list_sorted \".install\" \\\n"
+        "            \"/etc/zorvik/install.d\"\n"
+        "    )\"\n"
+        "    sum=\"$(md5sum \"$FILE\" | sed -e 's/ .*//')\"\n"
+        "    if [ \"${#line}\" -gt 64 ]; then\n"
+        "        printf '%s\\n' \"record @: $line\" >&2\n"
+        "    fi\n"
+        "}\n"
+        "\n";
+    return repeat(chunk, 12, lines);
+}
+
 void highlightAll(benchmark::State& state, const char* stem, const std::string& source) {
     HighlightDefinition definition;
     if (!definition.LoadFromXml(syntaxFolder() / (std::string(stem) + ".lst"))) {
@@ -111,6 +149,16 @@ void BM_HighlightPython100k(benchmark::State& state) {
     highlightAll(state, "python", pythonSource(100'000));
 }
 BENCHMARK(BM_HighlightPython100k)->Unit(benchmark::kMillisecond);
+
+void BM_HighlightPerl100k(benchmark::State& state) {
+    highlightAll(state, "perl", perlSource(100'000));
+}
+BENCHMARK(BM_HighlightPerl100k)->Unit(benchmark::kMillisecond);
+
+void BM_HighlightBash100k(benchmark::State& state) {
+    highlightAll(state, "bash", bashSource(100'000));
+}
+BENCHMARK(BM_HighlightBash100k)->Unit(benchmark::kMillisecond);
 
 // What every filling of a syntax pop-up pays: reading and checking every shipped file.
 void BM_LoadAllShippedDefinitions(benchmark::State& state) {

@@ -44,11 +44,12 @@ std::int64_t CountCapturingGroups(std::string_view pattern) {
     return count;
 }
 
-std::int64_t CountPatternGroups(std::string_view pattern) {
+std::int64_t CountPatternGroups(std::string_view pattern, bool* compiles) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                      PCRE2_UTF, &error, &errorOffset, nullptr);
+    if (compiles) *compiles = code != nullptr;
     if (!code) return CountCapturingGroups(pattern);
     std::uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);

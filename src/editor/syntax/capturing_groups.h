@@ -10,4 +10,5 @@ std::int64_t CountCapturingGroups(std::string_view pattern);
 
 // The number of capturing groups as the engine numbers them, so that named groups and the
 // like keep the numbering right; CountCapturingGroups for a pattern the engine rejects.
-std::int64_t CountPatternGroups(std::string_view pattern);
+// `compiles`, when given, tells whether the engine took the pattern on its own.
+std::int64_t CountPatternGroups(std::string_view pattern, bool* compiles = nullptr);

@@ -1,5 +1,6 @@
 #include "editor/syntax/highlight_context.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "editor/syntax/arranged_keywords.h"
@@ -75,6 +76,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         return;
     }
     mEndPattern = pattern;
+    mEndAnchored = pattern.rfind("\\G", 0) == 0;
     mEndRefersToStart = pattern.find(StartWordToken) != std::string::npos;
     const std::string compiled =
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
@@ -112,7 +114,7 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mSearchPattern += '(';
     mSearchPattern += pattern;
     mSearchPattern += ')';
-    subExpressionCount += CountPatternGroups(pattern);
+    subExpressionCount += context->PatternGroups();
     mScanner.SetPattern(MatchAlternation(subContexts, 0));
     mLaterUsable = subContexts.size() > 1 && subContexts.front()->IsPlainWhitespace();
     for (std::size_t i = 1; i < subContexts.size() && mLaterUsable; ++i)
@@ -142,8 +144,9 @@ std::string HighlightContext::subContextPattern() {
 }
 
 std::string HighlightContext::ContextSearchPattern() {
-    if (!mStartRegex.empty()) return mStartRegex;
-    if (!mEntryRegex.empty()) return mEntryRegex;
+    // Until the word is known the token matches nothing, as in end expressions.
+    if (!mStartRegex.empty()) return ReplaceStartWordToken(mStartRegex, "(?!)");
+    if (!mEntryRegex.empty()) return ReplaceStartWordToken(mEntryRegex, "(?!)");
     if (!_contextPattern.empty()) return _contextPattern;
     std::string pattern;
     if (!keywords.empty()) {
@@ -168,6 +171,22 @@ std::string HighlightContext::ContextSearchPattern() {
     }
     _contextPattern = pattern;
     return pattern;
+}
+
+std::int64_t HighlightContext::PatternGroups() {
+    // Every rebuild of an alternation counts the groups of each pattern in it again.
+    const std::string pattern = ContextSearchPattern();
+    if (!mCountedKnown || pattern != mCountedPattern) {
+        mCountedGroups = CountPatternGroups(pattern, &mCountedWhole);
+        mCountedPattern = pattern;
+        mCountedKnown = true;
+    }
+    return mCountedGroups;
+}
+
+bool HighlightContext::PatternIsWhole() {
+    PatternGroups();
+    return mCountedWhole;
 }
 
 const HighlightContext::MatchForm& HighlightContext::matchForm() {
@@ -290,6 +309,22 @@ void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
     }
 }
 
+void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& match,
+                                         std::size_t start, std::size_t length,
+                                         SegmentList& segments,
+                                         PlaceholderList& placeholders) const {
+    // An empty match marks nothing; the caller's search moves on past it.
+    if (length == 0) return;
+    const int label = match.Count() - 1;
+    auto placeholder = std::make_shared<TextPlaceholder>(
+        static_cast<std::int64_t>(base + start), static_cast<std::int64_t>(length),
+        static_cast<std::int64_t>(base + match.Start(label)),
+        static_cast<std::int64_t>(match.Length(label)), mForeColor, mBackgroundcolor, mBold,
+        mItalic, mUnderline);
+    segments.push_back(*placeholder);
+    placeholders.push_back(placeholder);
+}
+
 void HighlightContext::refreshPlainWhitespace() {
     mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
                        mSearchPattern.empty() && _name == WhitespaceName;
@@ -364,9 +399,20 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
     const std::size_t spanStart = entryStart;
     std::size_t spanEnd = entryStart + entryLength;
     bool open = false;
+    // An end expression anchored where its search begins reads the occurrence's text from
+    // there, so it takes up only where a nested occurrence left open goes on to its end; one
+    // that is not anchored finds its end wherever it stands, and cuts the nested one short.
+    const bool carriedFirst = carried && mEndAnchored;
+    std::size_t endFrom = entryStart + entryLength;
+    bool carriedOpen = false;
+    HighlightContextPtr carriedDeeper;
+    if (carriedFirst) {
+        carriedOpen = carried->Highlight(searched, base, entryStart, 0, mScanner.CaseSensitive(),
+                                         segments, placeholders, endFrom, &carriedDeeper);
+    }
     if (hasEndSearch()) {
         RegexMatch end;
-        if (endExpression(callerCaseSensitive).Search(searched, entryStart + entryLength, end)) {
+        if (!carriedOpen && endExpression(callerCaseSensitive).Search(searched, endFrom, end)) {
             spanEnd = end.End();
         } else {
             spanEnd = searched.size();
@@ -401,9 +447,16 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         // The nested occurrence the previous line left open goes on from the span's start.
         std::size_t next = 0;
         HighlightContextPtr deeper;
-        if (carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
-                               placeholders, next, &deeper))
-            stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
+        bool stays = false;
+        if (carriedFirst) {
+            next = std::min(endFrom, spanEnd) - spanStart;
+            stays = carriedOpen;
+            deeper = std::move(carriedDeeper);
+        } else {
+            stays = carried->Highlight(span, spanBase, 0, 0, mScanner.CaseSensitive(), segments,
+                                       placeholders, next, &deeper);
+        }
+        if (stays) stillOpen = deeper ? WithOpenInner(carried, deeper) : Plain(carried);
         covered = next;
         found = nextOccurrence(span, next, next == 0, match, start, length, index, later);
     } else {
@@ -420,14 +473,7 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         std::size_t next = start + length;
         stillOpen.reset();
         if (sub.isPlaceholder) {
-            const int label = match.Count() - 1;
-            auto placeholder = std::make_shared<TextPlaceholder>(
-                static_cast<std::int64_t>(spanBase + start), static_cast<std::int64_t>(length),
-                static_cast<std::int64_t>(spanBase + match.Start(label)),
-                static_cast<std::int64_t>(match.Length(label)), sub.HighlightColor(),
-                sub.BackgroundColor(), sub.Bold(), sub.Italic(), sub.Underline());
-            segments.push_back(*placeholder);
-            placeholders.push_back(placeholder);
+            sub.AppendPlaceholder(spanBase, match, start, length, segments, placeholders);
         } else {
             // A nested occurrence still open at the span's end goes on in the next line only
             // when this occurrence does too; otherwise it simply ends with this span.

@@ -84,6 +84,9 @@ public:
     // the word is known the token matches nothing.
     static constexpr std::string_view StartWordToken = "\\k<start>";
     bool EndRefersToStart() const { return mEndRefersToStart; }
+    // Whether this context or one nested in it names the start word of the occurrence it is
+    // found in; WithStartWord makes such nested contexts concrete for the word as well.
+    bool MentionsStartWord() const;
     // The same context with the token of its end expression replaced by the word. One object
     // per word, kept, so that a line can carry it over as its open context.
     HighlightContextPtr WithStartWord(std::u32string_view word) const;
@@ -120,6 +123,10 @@ public:
     // context that can begin with only a few characters is tried only where one stands.
     static std::string MatchAlternation(const std::vector<HighlightContextPtr>& contexts,
                                         std::size_t first);
+    // The capturing groups of ContextSearchPattern as the engine numbers them, and whether
+    // the pattern compiles on its own; worked out once for each pattern.
+    std::int64_t PatternGroups();
+    bool PatternIsWhole();
     // The enabled sub-contexts other than the whitespace one.
     std::vector<HighlightContextPtr> Contexts() const;
     // This context's keywords, then those of its sub-contexts, depth first.
@@ -139,6 +146,13 @@ public:
                    std::size_t entryLength, bool callerCaseSensitive, SegmentList& segments,
                    PlaceholderList& placeholders, std::size_t& resume,
                    HighlightContextPtr* openInner = nullptr) const;
+
+    // For the placeholder context: marks its match of `length` characters at `start` in a
+    // text whose first character stands at line position `base`, labelled by the match's last
+    // group that took part. An empty match marks nothing.
+    void AppendPlaceholder(std::size_t base, const RegexMatch& match, std::size_t start,
+                           std::size_t length, SegmentList& segments,
+                           PlaceholderList& placeholders) const;
 
     // The characters the whitespace context matches, and the length of its match at `at`
     // (a carriage return takes the line feed after it).
@@ -203,6 +217,8 @@ private:
     bool mEnabled = true;
     std::string mEndPattern;
     bool mEndRefersToStart = false;
+    // The end expression begins with "\G": it reads the occurrence from where it is searched.
+    bool mEndAnchored = false;
     mutable std::mutex mStartWordLock;
     mutable std::map<std::u32string, HighlightContextPtr> mStartWordContexts;
     // Pairs made with this context as the outer one, by their inner context. Weak, since a
@@ -234,6 +250,11 @@ private:
     std::vector<std::int64_t> subExpressionIndex;
     // Group number of the scanner's pattern -> position in subContexts, or -1.
     std::vector<int> groupToSubContext;
+    // What PatternGroups worked out, and for which pattern.
+    std::string mCountedPattern;
+    std::int64_t mCountedGroups = 0;
+    bool mCountedWhole = false;
+    bool mCountedKnown = false;
     std::string _contextPattern;
     std::string _name;
     std::string _subContextPattern;

@@ -19,13 +19,26 @@ HighlightContextPtr HighlightContext::WithStartWord(std::u32string_view word) co
     variant->mItalic = mItalic;
     variant->mUnderline = mUnderline;
     variant->mEnabled = mEnabled;
-    variant->mStartRegex = mStartRegex;
-    variant->mEntryRegex = mEntryRegex;
+    const std::string wordPattern = StartWordPattern(word);
+    variant->mStartRegex = ReplaceStartWordToken(mStartRegex, wordPattern);
+    variant->mEntryRegex = ReplaceStartWordToken(mEntryRegex, wordPattern);
     variant->keywords = keywords;
     variant->regexes = regexes;
-    variant->SetEndRegEx(ReplaceStartWordToken(mEndPattern, StartWordPattern(word)));
-    for (const HighlightContextPtr& sub : subContexts) variant->addSubContext(sub);
+    variant->SetEndRegEx(ReplaceStartWordToken(mEndPattern, wordPattern));
+    // Nested contexts that name the word take it too; the others are shared.
+    for (const HighlightContextPtr& sub : subContexts)
+        variant->addSubContext(sub->MentionsStartWord() ? sub->WithStartWord(word) : sub);
     variant->mPlaceholderContextDef = mPlaceholderContextDef;
     mStartWordContexts.emplace(key, variant);
     return variant;
+}
+
+bool HighlightContext::MentionsStartWord() const {
+    const std::string_view token = StartWordToken;
+    if (mEndRefersToStart || mStartRegex.find(token) != std::string::npos ||
+        mEntryRegex.find(token) != std::string::npos)
+        return true;
+    for (const HighlightContextPtr& sub : subContexts)
+        if (!sub->isPlaceholder && sub->MentionsStartWord()) return true;
+    return false;
 }

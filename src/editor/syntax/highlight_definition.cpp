@@ -95,7 +95,7 @@ void HighlightDefinition::refreshSearchString() {
         pattern += contextPattern;
         pattern += ')';
         if (enabledContexts.size() > 1) laterUsable = laterUsable && SearchesAlike(contextPattern);
-        subExpressionCount += CountPatternGroups(contextPattern);
+        subExpressionCount += context->PatternGroups();
     }
     mCombinedPattern = pattern;
     mContextRegex.SetPattern(HighlightContext::MatchAlternation(enabledContexts, 0));
@@ -205,15 +205,7 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             std::size_t next = start + length;
             HighlightContextPtr inner;
             if (current.isPlaceholder) {
-                const int label = match.Count() - 1;
-                auto placeholder = std::make_shared<TextPlaceholder>(
-                    static_cast<std::int64_t>(start), static_cast<std::int64_t>(length),
-                    static_cast<std::int64_t>(match.Start(label)),
-                    static_cast<std::int64_t>(match.Length(label)), current.HighlightColor(),
-                    current.BackgroundColor(), current.Bold(), current.Italic(),
-                    current.Underline());
-                segments.push_back(*placeholder);
-                placeholders.push_back(placeholder);
+                current.AppendPlaceholder(0, match, start, length, segments, placeholders);
             } else if (current.Highlight(text, 0, start, length, _caseSensitive, segments,
                                          placeholders, next, &inner)) {
                 // A nested occurrence open with it goes on in the next line as well.

@@ -107,6 +107,8 @@ public:
     // Reads a definition from XML text; false (never an exception) when it is refused.
     bool LoadFromXml(const std::string& xmlText);
     bool LoadFromXml(const char* xmlText) { return LoadFromXml(std::string(xmlText)); }
+    // Why the last load refused the definition; empty after a load that succeeded.
+    const std::string& LoadError() const { return mLoadError; }
     // The definition as the text of a definition file.
     std::string ToXML() const;
     // Writes ToXML to the file through a temporary file and a rename, so a failure never
@@ -178,6 +180,7 @@ private:
     // The symbol rules' filters: a line that none lets through holds no symbol and is not
     // searched.
     LinePrefilterSet symbolFilters;
+    std::string mLoadError;
     CachedStyle mDefaultStyle;
     CachedStyle mLineEndStyle;
 };

@@ -34,6 +34,23 @@ std::string indentText(double indent) {
     return std::to_string(IndentToInteger(indent));
 }
 
+// Each context's pattern compiles on its own: joined into an alternation, an unclosed group
+// or class in one context could be closed by the next and match something else entirely.
+void validateEachAlone(const std::vector<HighlightContextPtr>& contexts) {
+    for (const HighlightContextPtr& context : contexts) {
+        if (context->isPlaceholder || context->IsPlainWhitespace()) continue;
+        try {
+            // Compiled again only to give the engine's reason.
+            if (!context->PatternIsWhole())
+                RegularExpression(context->ContextSearchPattern(), false, true).Validate32();
+        } catch (const RegexError& error) {
+            throw FormatError("The pattern of highlight context \"" + context->Name() +
+                              "\" is not a whole expression: " + error.what());
+        }
+        validateEachAlone(context->SubContexts());
+    }
+}
+
 }  // namespace
 
 bool HighlightDefinition::YN2Bool(std::string_view text) {
@@ -69,6 +86,7 @@ bool HighlightDefinition::LoadFromXml(const std::filesystem::path& file) {
 }
 
 bool HighlightDefinition::LoadFromXml(const std::string& xmlText) {
+    mLoadError.clear();
     try {
         pugi::xml_document document;
         // No DOCTYPE is processed and only the predefined entities are expanded, so a file
@@ -77,18 +95,23 @@ bool HighlightDefinition::LoadFromXml(const std::string& xmlText) {
         const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
         pugi::xml_parse_result parsed =
             document.load_buffer(xmlText.data(), xmlText.size(), options, pugi::encoding_utf8);
-        if (!parsed) return false;
+        if (!parsed) throw FormatError(std::string("Not XML: ") + parsed.description());
         pugi::xml_node root = document.first_child();
-        if (!NameIs(root, "highlightDefinition")) return false;
-        if (ParseNumber(Attribute(root, "version")) > NewestVersion) return false;
+        if (!NameIs(root, "highlightDefinition"))
+            throw FormatError("The root element is not \"highlightDefinition\"");
+        if (ParseNumber(Attribute(root, "version")) > NewestVersion)
+            throw FormatError("The version is newer than this program reads");
         loadElements(root);
         validate();
         return true;
     } catch (const platform::ThreadEndException&) {
         throw;
+    } catch (const std::exception& error) {
+        mLoadError = error.what();
     } catch (...) {
-        return false;
+        mLoadError = "The definition could not be read";
     }
+    return false;
 }
 
 void HighlightDefinition::loadElements(const pugi::xml_node& root) {
@@ -167,6 +190,7 @@ void HighlightDefinition::loadElements(const pugi::xml_node& root) {
 
 void HighlightDefinition::validate() const {
     // A pattern the engine rejects refuses the file now rather than failing every line later.
+    validateEachAlone(subContexts);
     mContextRegex.Validate32();
     for (const HighlightContextPtr& context : subContexts) {
         if (context->isPlaceholder) continue;

@@ -240,6 +240,35 @@ TEST(DefinitionReader, MalformedFilesAreRefused) {
         HighlightDefinition definition;
         EXPECT_FALSE(definition.LoadFromXml(c.text)) << c.what;
     }
+    // A pattern that only compiles together with the pattern of the context after it.
+    const struct {
+        const char* what;
+        std::string contexts;
+        const char* named;
+    } halves[] = {
+        {"unclosed class",
+         "<highlightContext name=\"Open class\"><entryRegEx>[a</entryRegEx></highlightContext>"
+         "<highlightContext name=\"Closer\"><entryRegEx>b]</entryRegEx></highlightContext>",
+         "Open class"},
+        {"unclosed group",
+         "<highlightContext name=\"Opener\"><entryRegEx>a)|(b</entryRegEx></highlightContext>",
+         "Opener"},
+        {"nested context",
+         "<highlightContext name=\"Outer\"><entryRegEx>o</entryRegEx>"
+         "<highlightContext name=\"Inner (a\"><entryRegEx>(a</entryRegEx></highlightContext>"
+         "<highlightContext name=\"Inner b\"><entryRegEx>b)</entryRegEx></highlightContext>"
+         "</highlightContext>",
+         "Inner (a"},
+    };
+    for (const auto& c : halves) {
+        HighlightDefinition definition;
+        EXPECT_FALSE(
+            definition.LoadFromXml(definitionWith("<contexts>" + c.contexts + "</contexts>")))
+            << c.what;
+        EXPECT_NE(definition.LoadError().find(std::string("\"") + c.named + "\""),
+                  std::string::npos)
+            << c.what << ": " << definition.LoadError();
+    }
     // Deeply nested elements the reader does not know are no reason to refuse a file.
     HighlightDefinition unknown;
     EXPECT_TRUE(unknown.LoadFromXml(definitionWith("<name>U</name>" + nestedElements)));

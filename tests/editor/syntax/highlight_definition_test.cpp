@@ -253,6 +253,43 @@ TEST(HighlightDefinition, EmptyMatchesDoNotStopTheLine) {
     EXPECT_EQ(covered, 5);
 }
 
+TEST(HighlightDefinition, PlaceholderPatternsThatMatchEmptyMarkOnlyRealText) {
+    // Outside any context and inside one that received the placeholder context.
+    const char* xml = R"(<highlightDefinition><name>E</name>
+      <placeholders highlightColor="#FF0000">x*</placeholders>
+      <contexts>
+        <highlightContext name="String" highlightColor="#00AA00">
+          <entryRegEx>"[^"]*"</entryRegEx>
+        </highlightContext>
+      </contexts></highlightDefinition>)";
+    HighlightDefinition definition;
+    ASSERT_TRUE(definition.LoadFromXml(xml));
+    const struct {
+        std::u32string text;
+        std::vector<std::pair<std::int64_t, std::int64_t>> marked;
+    } cases[] = {
+        {U"ab xx c\r", {{3, 2}}},
+        {U"\"a xx\" b\r", {{3, 2}}},
+        {U"q\r", {}},
+    };
+    for (const auto& c : cases) {
+        SegmentList segments;
+        PlaceholderList placeholders;
+        definition.Highlight(c.text, segments, placeholders, nullptr);
+        std::vector<std::pair<std::int64_t, std::int64_t>> marked;
+        for (const auto& placeholder : placeholders)
+            marked.emplace_back(placeholder->Offset(), placeholder->Length());
+        EXPECT_EQ(marked, c.marked) << Describe(segments);
+        std::int64_t covered = 0;
+        for (const auto& segment : segments) {
+            EXPECT_EQ(segment->Offset(), covered) << Describe(segments);
+            EXPECT_GT(segment->Length(), 0) << Describe(segments);
+            covered = segment->EndOffset();
+        }
+        EXPECT_EQ(covered, static_cast<std::int64_t>(c.text.size()));
+    }
+}
+
 TEST(HighlightDefinition, PathologicalExpressionLeavesTheRestOfTheLineUncoloured) {
     const char* xml = R"(<highlightDefinition><name>Slow</name><contexts defaultColor="#123456">
       <highlightContext name="Bad" highlightColor="#FF0000">

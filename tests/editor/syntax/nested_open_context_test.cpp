@@ -29,6 +29,26 @@ const char* const Nested = R"(<highlightDefinition>
   </contexts>
 </highlightDefinition>)";
 
+// A quoted text "…" holding commands "$(…)" that hold quoted words of their own. The text's
+// end expression reads the text from where its search begins, so it cannot begin inside a
+// command.
+const char* const Quoted = R"xml(<highlightDefinition>
+  <name>Quoted</name>
+  <contexts caseSensitive="yes" defaultColor="#000000">
+    <highlightContext name="Text" highlightColor="#0000BB">
+      <startRegEx>"</startRegEx>
+      <endRegEx>\G(?:[^"$]|\$\((?:[^()"]|"[^"]*")*\)|\$(?!\())*"</endRegEx>
+      <highlightContext name="Command" highlightColor="#00AA00">
+        <startRegEx>\$\(</startRegEx>
+        <endRegEx>\G(?:[^()"]|"[^"]*")*\)</endRegEx>
+        <highlightContext name="Word" highlightColor="#DD0000">
+          <entryRegEx>"[^"]*"</entryRegEx>
+        </highlightContext>
+      </highlightContext>
+    </highlightContext>
+  </contexts>
+</highlightDefinition>)xml";
+
 std::string openName(const HighlightContext& context) {
     if (context.CarriedOuter())
         return openName(*context.CarriedOuter()) + '>' + openName(*context.CarriedInner());
@@ -53,27 +73,39 @@ std::string colours(const HighlightedLine& line) {
 
 TEST(NestedOpenContext, NestedOccurrencesGoOnInTheNextLines) {
     const struct {
+        const char* definition;
         const char* text;
         std::vector<std::string> open;     // per line, "-" for none
         std::vector<std::string> colours;  // per line, without its line end
     } cases[] = {
         // A note over three lines keeps its colour on the middle one.
-        {"<b>x (one\ntwo\nthree) y</b> z\n",
+        {Nested,
+         "<b>x (one\ntwo\nthree) y</b> z\n",
          {"Block>Note", "Block>Note", "-", "-"},
          {"BBBB-NNNN", "NNN", "NNNNNN-BBBBB--", ""}},
         // Three levels; closing the inner ones leaves the outer ones open.
-        {"<b>(a [b\nc\nd] e) f\ng</b>\n",
+        {Nested,
+         "<b>(a [b\nc\nd] e) f\ng</b>\n",
          {"Block>Note>Aside", "Block>Note>Aside", "Block", "-", "-"},
          {"BBBNN-AA", "A", "AA-NN-B", "BBBBB", ""}},
         // The block's end closes what is open inside it.
-        {"<b>(a\nb</b> c\nd\n", {"Block>Note", "-", "-", "-"}, {"BBBNN", "NNNNN--", "-", ""}},
+        {Nested,
+         "<b>(a\nb</b> c\nd\n",
+         {"Block>Note", "-", "-", "-"},
+         {"BBBNN", "NNNNN--", "-", ""}},
         // A note cut by the block's end on its own line is not carried.
-        {"<b>(a</b>\nz\n", {"-", "-", "-"}, {"BBBNNNNNN", "-", ""}},
+        {Nested, "<b>(a</b>\nz\n", {"-", "-", "-"}, {"BBBNNNNNN", "-", ""}},
+        // A command inside a quoted text goes on first, with its own quoted words; the text's
+        // end is looked for only after the command's.
+        {Quoted,
+         "x=\"$(\n  cmd \"a\" b\n)\" y\n",
+         {"Text>Command", "Text>Command", "-", "-"},
+         {"--BNN", "--NNN-AAA-N", "NB--", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         HighlightDefinition definition;
-        ASSERT_TRUE(definition.LoadFromXml(Nested));
+        ASSERT_TRUE(definition.LoadFromXml(c.definition));
         const auto lines = HighlightText(definition, ToUtf32(c.text));
         ASSERT_EQ(lines.size(), c.open.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -14,7 +14,7 @@ struct RecordedDigest {
 
 inline constexpr RecordedDigest GoldenDigests[] = {
     {"actionscript.as", "actionscript", "e765fb45c90ea32f"},
-    {"bash.sh", "bash", "5fc2bd1a76fa1307"},
+    {"bash.sh", "bash", "b932d96b66466954"},
     {"c.c", "c", "17da0b57120d04aa"},
     {"csharp.cs", "csharp", "ae19fc1d115d4dbc"},
     {"css.css", "css", "6efdcc01190ac711"},
@@ -22,7 +22,7 @@ inline constexpr RecordedDigest GoldenDigests[] = {
     {"java.java", "java", "3542cb4b1e599225"},
     {"javascript.js", "javascript", "a280d4f79381c8dc"},
     {"objective_c.m", "objective_c", "f78144594dfaf66d"},
-    {"perl.pl", "perl", "d9370f8f8757556b"},
+    {"perl.pl", "perl", "e462beda21923545"},
     {"php.php", "php", "ba5dc48ca700db97"},
     {"python.py", "python", "3128b5fb2899dd01"},
     {"ruby.rb", "ruby", "63652cbacdeedc27"},

@@ -71,6 +71,56 @@ TEST(StartWord, LinesOfOneDocumentCarryTheSameContextAndTheFileReadsBackUnchange
     EXPECT_EQ(reread.SubContexts()[1]->EndRegEx(), here->EndRegEx());
 }
 
+// Tags "<word>…</word>" inside which the tag's own word is marked, and "[word …]" notes that
+// end at the word's first letter; nested contexts name the word of the occurrence they are in.
+const char* const Tags = R"(<highlightDefinition>
+  <name>Tags</name>
+  <contexts caseSensitive="yes">
+    <highlightContext name="Tag" highlightColor="#0000BB">
+      <startRegEx>&lt;(\w+)&gt;</startRegEx>
+      <endRegEx>&lt;/\k&lt;start&gt;&gt;</endRegEx>
+      <highlightContext name="Own word" highlightColor="#DD0000">
+        <entryRegEx>\b\k&lt;start&gt;\b</entryRegEx>
+      </highlightContext>
+      <highlightContext name="Note" highlightColor="#00AA00">
+        <startRegEx>\[\k&lt;start&gt;</startRegEx>
+        <endRegEx>\]</endRegEx>
+      </highlightContext>
+    </highlightContext>
+  </contexts>
+</highlightDefinition>)";
+
+TEST(StartWord, NestedContextsNameTheWordOfTheirOccurrence) {
+    const struct {
+        const char* text;
+        std::vector<std::string> colours;  // per line: O own word, N note, T tag, - other
+    } cases[] = {
+        {"<ab> a ab b </ab> ab\n", {"TOOT-T-OO-T-TTOOT---", ""}},
+        // Over lines: the carried occurrence still knows its word.
+        {"<x>\nx y [x z]\n[y]</x>\n", {"TOT", "O-T-NN-NN", "TTTTTOT", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(Tags)) << definition.LoadError();
+        const auto lines = HighlightText(definition, ToUtf32(c.text));
+        ASSERT_EQ(lines.size(), c.colours.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string letters(lines[i].text.size(), '?');
+            for (const auto& segment : lines[i].segments) {
+                const char letter = segment->TextColor == 0xDD0000   ? 'O'
+                                    : segment->TextColor == 0x00AA00 ? 'N'
+                                    : segment->TextColor == 0x0000BB ? 'T'
+                                                                     : '-';
+                for (std::int64_t k = 0; k < segment->Length(); ++k)
+                    letters[static_cast<std::size_t>(segment->Offset() + k)] = letter;
+            }
+            if (!letters.empty() && lines[i].text.back() == U'\n') letters.pop_back();
+            EXPECT_EQ(letters, c.colours[i]) << "line " << i + 1;
+        }
+    }
+}
+
 TEST(StartWord, WordsBecomeLiteralPatterns) {
     const struct {
         const char32_t* word;

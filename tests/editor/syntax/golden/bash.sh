@@ -75,3 +75,14 @@ sqlite3 "$target" <<-'SQL'
 	SELECT count(*) FROM snippets WHERE title LIKE '%shell%';
 	SQL
 [ "$count" -le "$keep" ] || echo "kept more than $keep: check \`$BACKUPS\`" # odd
+
+# a command in double quotes over several lines is code, with strings of its own
+PLUGINS="$(
+    list_sorted ".install" \
+        "/etc/zorvik/install.d"
+)"
+old_sum="$(query -W -f='${Files}' "$PACKAGE" | \
+    sed -n -e "\\'^ $FILE ' { s/ old$//; p }")"
+when="`date "+%F" \
+    -u`"
+echo "$old_sum $when"

@@ -58,6 +58,22 @@ print "ratio: $ratio\n";
 print $usage if $ratio > 0.5 and $file !~ m!\.txt$!;
 exit(@twice ? 1 : 0);
 
+# quote-like operators take any delimiter; paired ones nest and may span lines
+my @parts = split(m:/:, $file);
+our @EXPORT_OK = qw(
+    basename
+    dirname
+);
+my %options = (s => 1, y => 2, q => 3);
+(my $dotted = $file) =~ tr:/:.:;
+$code =~ s{
+    ^ \s* (\w+) \s*
+}{\u$1}xg;
+$code =~ s[(\d+)]
+          [<$1>]g;
+$code =~ s/%([tc])/$1 eq 't' ? $title :
+               $count/eg;
+
 __END__
 
 =head1 NAME

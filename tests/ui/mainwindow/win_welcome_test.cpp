@@ -129,9 +129,9 @@ TEST_F(WinWelcome, ControlsFollowTheirLockedEdgesWhenResized) {
         QSize size;
         QRect ok, heading, explanation;
     };
+    // Sizes at which every text fits: each control stands where its locks put it.
     const Case cases[] = {
         {{600, 400}, {500, 358, 80, 22}, {96, 14, 484, 20}, {96, 46, 483, 64}},
-        {{400, 250}, {300, 208, 80, 22}, {96, 14, 284, 20}, {96, 46, 283, 64}},
         {{452, 281}, {352, 239, 80, 22}, {96, 14, 336, 20}, {96, 46, 335, 64}},
     };
     for (const Case& c : cases) {
@@ -146,4 +146,15 @@ TEST_F(WinWelcome, ControlsFollowTheirLockedEdgesWhenResized) {
         EXPECT_EQ(window->btnSelectFolder()->geometry(), QRect(325, 42, 80, 22));
         EXPECT_EQ(window->ZorvikLogoCanvas()->geometry(), QRect(20, 14, 64, 64));
     }
+    // Narrower, the explanation needs more lines: the locks still set the widths and the right
+    // edge, and what lies below makes room instead of being covered.
+    window->resize(400, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(window->btnOK()->geometry().right(), 379);
+    EXPECT_EQ(window->Label2()->geometry(), QRect(96, 14, 284, 20));
+    EXPECT_EQ(window->Label3()->width(), 283);
+    const QRect explanation = window->Label3()->geometry();
+    EXPECT_GT(explanation.height(), 64);
+    EXPECT_FALSE(explanation.intersects(window->GroupBox1()->geometry()));
+    EXPECT_FALSE(window->btnOK()->geometry().intersects(window->GroupBox1()->geometry()));
 }

@@ -27,12 +27,6 @@ void applyStyle(const pugi::xml_node& node, const char* name, bool& field) {
     if (!value.empty()) field = syntax_xml::EqualsIgnoringCase(value, "true");
 }
 
-void addTextElement(pugi::xml_node& parent, const char* name, const std::string& text, int level) {
-    pugi::xml_node element = parent.append_child(name);
-    element.append_child(pugi::node_pcdata).set_value(text.c_str());
-    syntax_xml::IndentNode(element, level, false);
-}
-
 // Line breaks and indentation standing alone in an otherwise empty element.
 bool isLayout(const pugi::xml_node& node) {
     return node.type() == pugi::node_pcdata && trimmed(node.value()).empty();
@@ -590,16 +584,19 @@ void HighlightContext::appendToXMLNode(pugi::xml_node& parent, int level) const 
     if (mUnderline) element.append_attribute("underline").set_value("true");
     if (!mEnabled) element.append_attribute("enabled").set_value("false");
 
-    if (!mStartRegex.empty()) addTextElement(element, "startRegEx", mStartRegex, level + 1);
-    if (!EndRegEx().empty()) addTextElement(element, "endRegEx", EndRegEx(), level + 1);
-    if (!mEntryRegex.empty()) addTextElement(element, "entryRegEx", mEntryRegex, level + 1);
+    if (!mStartRegex.empty())
+        syntax_xml::AppendTextElement(element, "startRegEx", mStartRegex, level + 1);
+    if (!EndRegEx().empty())
+        syntax_xml::AppendTextElement(element, "endRegEx", EndRegEx(), level + 1);
+    if (!mEntryRegex.empty())
+        syntax_xml::AppendTextElement(element, "entryRegEx", mEntryRegex, level + 1);
     const std::pair<const char*, const std::vector<std::string>*> lists[] = {
         {"keywords", &keywords}, {"regExes", &regexes}};
     for (const auto& [name, list] : lists) {
         if (list->empty()) continue;
         pugi::xml_node container = element.append_child(name);
         for (const std::string& entry : *list)
-            addTextElement(container, "string", entry, level + 2);
+            syntax_xml::AppendTextElement(container, "string", entry, level + 2);
         IndentNode(container, level + 1, true);
     }
     for (const HighlightContextPtr& sub : subContexts)

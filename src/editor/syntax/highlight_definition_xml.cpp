@@ -20,12 +20,6 @@ std::vector<Rule>& rulesFor(RuleTable<Rule>& table, const std::string& state) {
     return table.back().second;
 }
 
-void addTextElement(pugi::xml_node& parent, const char* name, const std::string& text, int level) {
-    pugi::xml_node element = parent.append_child(name);
-    element.append_child(pugi::node_pcdata).set_value(text.c_str());
-    IndentNode(element, level, false);
-}
-
 void setAttribute(pugi::xml_node& node, const char* name, const std::string& value) {
     node.append_attribute(name).set_value(value.c_str());
 }
@@ -72,7 +66,7 @@ void SymbolsDefinition::loadFromXmlNode(const pugi::xml_node& node) {
 void SymbolsDefinition::appendToXMLNode(pugi::xml_node& parent, int level) const {
     pugi::xml_node element = parent.append_child("symbol");
     setAttribute(element, "type", mType);
-    if (!mRegex.empty()) addTextElement(element, "entryRegEx", mRegex, level + 1);
+    if (!mRegex.empty()) syntax_xml::AppendTextElement(element, "entryRegEx", mRegex, level + 1);
     IndentNode(element, level, true);
 }
 
@@ -214,7 +208,7 @@ std::string HighlightDefinition::ToXML() const {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("highlightDefinition");
     setAttribute(root, "version", "1.4");
-    addTextElement(root, "name", _name, 1);
+    syntax_xml::AppendTextElement(root, "name", _name, 1);
 
     auto writeStart = [&](const std::string& state, const BlockStartRule& rule) {
         pugi::xml_node element = root.append_child("blockStartMarker");

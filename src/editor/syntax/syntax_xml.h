@@ -38,6 +38,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Inserts a line feed and `level` tabs before the node, and with closing set also as the
 // node's last child, so that its end tag stands on a line of its own.
 void IndentNode(pugi::xml_node& node, int level, bool closing);
+// Appends an element holding the text, indented as IndentNode does. An empty text is written
+// as empty character data: an element without a text node refuses the file when read.
+void AppendTextElement(pugi::xml_node& parent, const char* name, const std::string& text,
+                       int level);
 // The serialised document with each line feed written as the platform's line end. A carriage
 // return can only come from a text and is written as a character reference: a reader turns a
 // raw one into a line feed.

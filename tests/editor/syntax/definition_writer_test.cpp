@@ -161,6 +161,24 @@ TEST(DefinitionWriter, TextsWithLineEndsAndMarkupReadBackUnchanged) {
     }
 }
 
+TEST(DefinitionWriter, EmptyTextsReadBackEmpty) {
+    // An element written empty has no text to read, which refuses the file.
+    for (const char* xml : {
+             "<highlightDefinition><contexts></contexts></highlightDefinition>",
+             "<highlightDefinition><name><![CDATA[]]></name></highlightDefinition>",
+             "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
+             "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
+             "</contexts></highlightDefinition>",
+         }) {
+        HighlightDefinition definition;
+        ASSERT_TRUE(definition.LoadFromXml(std::string(xml))) << xml;
+        HighlightDefinition reread;
+        ASSERT_TRUE(reread.LoadFromXml(definition.ToXML())) << definition.ToXML();
+        EXPECT_EQ(DescribeDefinition(reread), DescribeDefinition(definition)) << xml;
+        EXPECT_EQ(reread.ToXML(), definition.ToXML());
+    }
+}
+
 TEST(DefinitionWriter, ValueConverters) {
     EXPECT_EQ(HighlightDefinition::ColorToText(0x123456), "123456");
     EXPECT_EQ(HighlightDefinition::ColorToText(0xFF123456), "123456");

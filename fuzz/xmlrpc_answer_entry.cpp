@@ -1,8 +1,8 @@
 // An XML-RPC answer: whatever value the reader takes from it, written as the client writes
 // values and read again, is the same value.
 
+#include <charconv>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "fuzz_entries.h"
 #include "net/xmlrpc.h"
@@ -21,11 +21,11 @@ std::string describe(const Variant& value) {
     if (value.Is<std::int64_t>()) return "int " + std::to_string(value.Get<std::int64_t>());
     if (value.Is<bool>()) return value.Get<bool>() ? "true" : "false";
     if (value.Is<float>() || value.Is<double>()) {
-        std::ostringstream text;
-        text.precision(17);
-        // The writer gives -0 as 0, the same number.
-        text << "double " << value.ToDouble() + 0.0;
-        return text.str();
+        // The writer gives at most twenty fraction digits, and -0 as 0, the same number.
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, value.ToDouble() + 0.0,
+                                       std::chars_format::fixed, 20);
+        return "double " + std::string(text, end.ptr);
     }
     // A base64 value reads as bytes and is written back as text, so bytes that are no UTF-8
     // compare as the text the writer sends.

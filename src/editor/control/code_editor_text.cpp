@@ -33,8 +33,26 @@ std::string withDelimiter(std::string text, const std::string& delimiter) {
     };
     const std::size_t foreign = foreignAt(0);
     if (foreign == std::string::npos) return text;
+    if (delimiter.size() == 1) {
+        // Nothing grows: the text is rewritten where it lies, from the first line end to change.
+        const char end = delimiter.front();
+        const std::size_t size = text.size();
+        std::size_t out = foreign;
+        for (std::size_t i = foreign; i < size; ++i) {
+            char c = text[i];
+            if (c == '\r') {
+                if (i + 1 < size && text[i + 1] == '\n') ++i;
+                c = end;
+            } else if (c == '\n' || c == '\x03') {
+                c = end;
+            }
+            text[out++] = c;
+        }
+        text.resize(out);
+        return text;
+    }
     std::string result;
-    result.reserve(text.size());
+    result.reserve(text.size() + text.size() / 16);
     std::size_t from = 0;
     for (std::size_t at = foreign; at != std::string::npos; at = text.find_first_of(Breaks, from)) {
         result.append(text, from, at - from);

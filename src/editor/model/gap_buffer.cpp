@@ -321,6 +321,18 @@ void GapBuffer::FindLineEnds(std::int64_t offset, std::int64_t length,
     const std::int64_t afterFrom = std::max(offset, gapStart);
     bool pendingCR = false;
     buffer->VisitCells([&](const auto* cells) {
+        // A large range counts its CRs and LFs first, a pass the compiler vectorizes, so the
+        // list never grows by copying.
+        if (length >= 4096) {
+            std::size_t breaks = 0;
+            const auto count = [&](const auto* from, std::int64_t n) {
+                for (std::int64_t i = 0; i < n; ++i)
+                    breaks += static_cast<std::size_t>((from[i] == U'\r') | (from[i] == U'\n'));
+            };
+            count(cells + offset, beforeGap);
+            if (end > afterFrom) count(cells + afterFrom + GapLength(), end - afterFrom);
+            lineEnds.reserve(lineEnds.size() + breaks);
+        }
         if (beforeGap > 0) scanLineEnds(cells + offset, beforeGap, offset, pendingCR, lineEnds);
         if (end > afterFrom)
             scanLineEnds(cells + afterFrom + GapLength(), end - afterFrom, afterFrom, pendingCR,

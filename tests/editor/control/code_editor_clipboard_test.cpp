@@ -86,6 +86,19 @@ std::string ManyLines(const std::string& end, int count) {
     return text;
 }
 
+// Every line end (CR LF, CR or LF) of the text as the delimiter, one character at a time.
+std::string EndedWith(const std::string& text, const std::string& delimiter) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n')
+            result += delimiter;
+        else
+            result += text[i];
+    }
+    return result;
+}
+
 TEST_F(ClipboardTest, PasteKeepsTheLineIndexTrueAndUndoesAsOneExactStep) {
     struct Case {
         const char* name;
@@ -114,13 +127,18 @@ TEST_F(ClipboardTest, PasteKeepsTheLineIndexTrueAndUndoesAsOneExactStep) {
         auto editor = MakeInputEditor(c.text);
         const std::string before = editor->Text();
         const auto indexBefore = LineIndex(*editor);
-        const CodeEditor::Int at = c.at < 0 ? editor->TextLength() : c.at;
-        // The caret goes first to the far end, so that the paste moves the buffer's gap.
+        // The caret goes first to the far end, so that the paste moves the buffer's gap; a
+        // place inside a CR LF takes the caret to its start.
         editor->changeSelection(editor->TextLength(), 0, false);
-        editor->changeSelection(at, 0, false);
+        editor->changeSelection(c.at < 0 ? editor->TextLength() : c.at, 0, false);
+        const CodeEditor::Int at = editor->SelStart();
+        const std::string head = editor->Text(0, at);
+        const std::string tail = editor->Text(at, editor->TextLength() - at);
+        const std::string delimiter = editor->LineDelimiter();
         clipboard.SetText(c.pasted);
         EXPECT_TRUE(editor->HandleEditMenuItem("EditPaste"));
         const std::string after = editor->Text();
+        EXPECT_EQ(after, head + EndedWith(c.pasted, delimiter) + tail);
 
         auto fresh = MakeInputEditor(after);
         EXPECT_EQ(LineIndex(*editor), LineIndex(*fresh));

@@ -222,6 +222,31 @@ void BM_Paste50MBThroughEditMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_Paste50MBThroughEditMenu)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// Undoing the 50 MB paste, one step back to the empty editor, and redoing it.
+void BM_UndoRedo50MBPaste(benchmark::State& state) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(largeText()));
+    mSnippet::pSnippetEditMode = false;
+    auto* window = snippeteditor::winNewEditSnippet::Create();
+    window->activateWindow();
+    window->cZ()->view()->setFocus();
+    QApplication::processEvents();
+    snippeteditor::winNewEditSnippet::MenuItem("EditPaste")->trigger();
+    QApplication::processEvents();
+    CodeEditor& editor = window->cZ()->TheEditor();
+    for (auto _ : state) {
+        editor.Undo();
+        QApplication::processEvents();
+        if (editor.TextLength() != 0) state.SkipWithError("the undo left text");
+        editor.Redo();
+        QApplication::processEvents();
+    }
+    window->close();
+    delete window;
+    QApplication::processEvents();
+    modExtra::pWinNewEditVisible = false;
+}
+BENCHMARK(BM_UndoRedo50MBPaste)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Floor: the 500 rows inserted and committed one by one, no file read.
 void BM_InsertRowsOneByOne(benchmark::State& state) {
     Profile& shared = profile();

@@ -238,7 +238,10 @@ void CodeEditor::changeText(Int offset, Int length, std::string text, bool markF
         oldText = storage->getText(offset, length);
         // A range running past the end of the text ends there.
         const Int removed = CodeEditorGlobals::CharacterCount(oldText);
-        const auto attributes = lineManager->getAttributesOfLinesInRange(offset, removed);
+        // An undo or a redo records nothing: the lines' attributes would go unused.
+        const auto attributes = UndoMgr()->IsUndoing()
+                                    ? LineAttributesList{}
+                                    : lineManager->getAttributesOfLinesInRange(offset, removed);
         if (eventID < 0) eventID = CurrentEventID;
         const Int caretBefore = mCaretPos;
         const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);

@@ -36,12 +36,10 @@ std::int64_t LineManager::TextLength() const {
 
 void LineManager::SetTabWidth(std::int64_t width) {
     mTabwidth = width;
-    // A yield costs more than a line's own work here: one per batch of lines keeps the other
-    // threads going without multiplying the time on a large text.
-    std::size_t done = 0;
+    std::int64_t done = 0;
     for (const auto& line : lines) {
         line->SetTabWidth(width);
-        if (++done % 1024 == 0) platform::Thread::Yield();
+        if (++done % LinesPerYield == 0) platform::Thread::Yield();
     }
 }
 
@@ -321,7 +319,7 @@ std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t of
     if (first < 0 || first >= Count()) return result;
     const std::int64_t end = offset + length;
     for (std::int64_t i = first; i < Count(); ++i) {
-        if (i > first) platform::Thread::Yield();
+        if (i > first && (i - first) % LinesPerYield == 0) platform::Thread::Yield();
         if (lineAt(i).Offset() > end) break;
         result.push_back(shared(lines[static_cast<std::size_t>(i)]));
     }

@@ -133,6 +133,10 @@ public:
     std::shared_ptr<std::recursive_mutex> linesLock;
 
 protected:
+    // A yield costs more than a line's own work: walks over many lines yield once per this
+    // many, which keeps the other threads going without multiplying the time on a large text.
+    static constexpr std::int64_t LinesPerYield = 1024;
+
     std::int64_t TextLength() const;
 
     std::int64_t currentInvisibleLines = -1;

@@ -1,6 +1,7 @@
 // Opening the snippet editor in edit mode on a 100,000-line snippet with every shipped syntax
-// file present, and pasting the same text into a new snippet through the Edit menu, each beside
-// their floor (the same text set into a bare editor container); and storing
+// file present, and pasting the same text (and the corpus repeated to 50 MB) into a new snippet
+// through the Edit menu, each beside their floor (the same text set into a bare editor
+// container); and storing
 // 500 dropped files, beside its floor (the same 500 rows inserted and committed one by one).
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -99,19 +101,60 @@ Profile& profile() {
     return shared;
 }
 
+// The corpus repeated to about 50 MB (1.6 M lines of the 100,000-line corpus).
+const std::string& largeText() {
+    static const std::string text = [] {
+        const std::string& one = profile().text;
+        const std::size_t copies = (50'000'000 + one.size() - 1) / one.size();
+        std::string repeated;
+        repeated.reserve(one.size() * copies);
+        for (std::size_t i = 0; i < copies; ++i) repeated += one;
+        return repeated;
+    }();
+    return text;
+}
+
+// The timed part of a benchmark's very first iteration in this process, reported beside the
+// steady mean as first_ms: the first large paste or load pays for fresh memory the later ones
+// reuse. For a process-cold figure run one benchmark alone (--benchmark_filter).
+class FirstIteration {
+public:
+    void Start() { started = std::chrono::steady_clock::now(); }
+    void Stop(benchmark::State& state) {
+        if (!measured) {
+            const auto spent = std::chrono::steady_clock::now() - started;
+            milliseconds = std::chrono::duration<double, std::milli>(spent).count();
+            measured = true;
+        }
+        state.counters["first_ms"] = milliseconds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point started;
+    double milliseconds = 0;
+    bool measured = false;
+};
+
 // Floor: the text set into a bare container, as the editor window must at least.
-void BM_SetTextIntoBareContainer(benchmark::State& state) {
-    Profile& shared = profile();
+void setTextIntoBareContainer(benchmark::State& state, const std::string& text,
+                              FirstIteration& first) {
     for (auto _ : state) {
+        first.Start();
         auto* container = new ScrollableCodeEditor();
         container->Open();
-        container->TheEditor().SetText(shared.text);
+        container->TheEditor().SetText(text);
         QApplication::processEvents();
         state.PauseTiming();
+        first.Stop(state);
         delete container;
         QApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+void BM_SetTextIntoBareContainer(benchmark::State& state) {
+    static FirstIteration first;
+    setTextIntoBareContainer(state, profile().text, first);
 }
 BENCHMARK(BM_SetTextIntoBareContainer)->Unit(benchmark::kMillisecond);
 
@@ -134,11 +177,10 @@ void BM_OpenEditModeWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenEditModeWindow)->Unit(benchmark::kMillisecond);
 
-// The corpus text pasted into a new snippet's editor through the Edit menu, until the window has
-// handled what the paste queued; its floor is BM_SetTextIntoBareContainer above.
-void BM_PasteThroughEditMenu(benchmark::State& state) {
-    Profile& shared = profile();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(shared.text));
+// A text pasted into a new snippet's editor through the Edit menu, until the window has handled
+// what the paste queued; its floor is the same text set into a bare container.
+void pasteThroughEditMenu(benchmark::State& state, const std::string& text, FirstIteration& first) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     for (auto _ : state) {
         state.PauseTiming();
         mSnippet::pSnippetEditMode = false;
@@ -147,9 +189,11 @@ void BM_PasteThroughEditMenu(benchmark::State& state) {
         window->cZ()->view()->setFocus();
         QApplication::processEvents();
         state.ResumeTiming();
+        first.Start();
         snippeteditor::winNewEditSnippet::MenuItem("EditPaste")->trigger();
         QApplication::processEvents();
         state.PauseTiming();
+        first.Stop(state);
         if (window->cZ()->TheEditor().TextLength() == 0) state.SkipWithError("nothing pasted");
         window->close();
         delete window;
@@ -158,7 +202,50 @@ void BM_PasteThroughEditMenu(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_PasteThroughEditMenu(benchmark::State& state) {
+    static FirstIteration first;
+    pasteThroughEditMenu(state, profile().text, first);
+}
 BENCHMARK(BM_PasteThroughEditMenu)->Unit(benchmark::kMillisecond);
+
+// The same two with the 50 MB text: the paste must stay within three times its floor.
+void BM_SetText50MBIntoBareContainer(benchmark::State& state) {
+    static FirstIteration first;
+    setTextIntoBareContainer(state, largeText(), first);
+}
+BENCHMARK(BM_SetText50MBIntoBareContainer)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_Paste50MBThroughEditMenu(benchmark::State& state) {
+    static FirstIteration first;
+    pasteThroughEditMenu(state, largeText(), first);
+}
+BENCHMARK(BM_Paste50MBThroughEditMenu)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Undoing the 50 MB paste, one step back to the empty editor, and redoing it.
+void BM_UndoRedo50MBPaste(benchmark::State& state) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(largeText()));
+    mSnippet::pSnippetEditMode = false;
+    auto* window = snippeteditor::winNewEditSnippet::Create();
+    window->activateWindow();
+    window->cZ()->view()->setFocus();
+    QApplication::processEvents();
+    snippeteditor::winNewEditSnippet::MenuItem("EditPaste")->trigger();
+    QApplication::processEvents();
+    CodeEditor& editor = window->cZ()->TheEditor();
+    for (auto _ : state) {
+        editor.Undo();
+        QApplication::processEvents();
+        if (editor.TextLength() != 0) state.SkipWithError("the undo left text");
+        editor.Redo();
+        QApplication::processEvents();
+    }
+    window->close();
+    delete window;
+    QApplication::processEvents();
+    modExtra::pWinNewEditVisible = false;
+}
+BENCHMARK(BM_UndoRedo50MBPaste)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Floor: the 500 rows inserted and committed one by one, no file read.
 void BM_InsertRowsOneByOne(benchmark::State& state) {

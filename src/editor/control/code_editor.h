@@ -749,9 +749,10 @@ private:
     void updateLines(Int offset, Int removed, const std::string& inserted, bool markForIndentation,
                      Int editedLine);
     // private_replace with the text taken as it is (convertLineEnds false) or with its line
-    // ends turned into the document's delimiter.
-    void changeText(Int offset, Int length, const std::string& text, bool markForIndentation,
-                    Int eventID, bool keepSelection, bool noBracketMatching, bool convertLineEnds);
+    // ends turned into the document's delimiter. The text is taken over: the undo record keeps
+    // it without another copy.
+    void changeText(Int offset, Int length, std::string text, bool markForIndentation, Int eventID,
+                    bool keepSelection, bool noBracketMatching, bool convertLineEnds);
     // The caret line after the lines changed: the caret's offset may stay while its line moves.
     void followCaretLine();
     bool isWorkerThread() const;

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "editor/control/code_editor.h"
 #include "editor/control/edit_menu_bar.h"
@@ -8,7 +9,7 @@
 namespace {
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty() || from == to) return text;
+    if (from.empty() || from == to || text.find(from) == std::string::npos) return text;
     std::string result;
     result.reserve(text.size());
     std::size_t start = 0;
@@ -26,8 +27,8 @@ std::string toClipboard(const std::string& text) {
     return replaceAll(text, std::string(1, '\x01'), std::string(1, '\0'));
 }
 
-std::string fromClipboard(const std::string& text) {
-    return replaceAll(text, std::string(1, '\0'), std::string(1, '\x01'));
+std::string fromClipboard(std::string text) {
+    return replaceAll(std::move(text), std::string(1, '\0'), std::string(1, '\x01'));
 }
 
 // The item of the window's bar, else the application's of that name.
@@ -57,7 +58,9 @@ void CodeEditor::Paste() {
     // An empty text would only remove the selection: there is nothing to paste.
     if (text.empty()) return;
     if (IndentVisually()) text = LTrimLines(text);
-    SetSelText(fromClipboard(text));
+    // As SetSelText, handing the text on without copying it.
+    CurrentEventID = Ticks();
+    changeText(mSelStart, mSelLength, fromClipboard(std::move(text)), true, -1, false, false, true);
     InvalidateAllLines();
     Redraw(false);
 }

@@ -17,21 +17,49 @@
 
 namespace {
 
-// Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter.
-std::string withDelimiter(const std::string& text, const std::string& delimiter) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            result += delimiter;
-        } else if (c == '\n' || c == '\x03') {
-            result += delimiter;
-        } else {
-            result += c;
+// Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter. A text that
+// already ends its lines so comes back as it is, without a copy.
+std::string withDelimiter(std::string text, const std::string& delimiter) {
+    constexpr std::string_view Breaks = "\r\n\x03";
+    const auto foreignAt = [&](std::size_t from) {
+        for (std::size_t at = text.find_first_of(Breaks, from); at != std::string::npos;
+             at = text.find_first_of(Breaks, at + 1)) {
+            if (text.compare(at, delimiter.size(), delimiter) != 0) return at;
+            // A lone CR or LF delimiter that is half of a CR LF is foreign too.
+            if (delimiter == "\r" && at + 1 < text.size() && text[at + 1] == '\n') return at;
+            at += delimiter.size() - 1;
         }
+        return std::string::npos;
+    };
+    const std::size_t foreign = foreignAt(0);
+    if (foreign == std::string::npos) return text;
+    if (delimiter.size() == 1) {
+        // Nothing grows: the text is rewritten where it lies, from the first line end to change.
+        const char end = delimiter.front();
+        const std::size_t size = text.size();
+        std::size_t out = foreign;
+        for (std::size_t i = foreign; i < size; ++i) {
+            char c = text[i];
+            if (c == '\r') {
+                if (i + 1 < size && text[i + 1] == '\n') ++i;
+                c = end;
+            } else if (c == '\n' || c == '\x03') {
+                c = end;
+            }
+            text[out++] = c;
+        }
+        text.resize(out);
+        return text;
     }
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    std::size_t from = 0;
+    for (std::size_t at = foreign; at != std::string::npos; at = text.find_first_of(Breaks, from)) {
+        result.append(text, from, at - from);
+        result += delimiter;
+        from = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    result.append(text, from, std::string::npos);
     return result;
 }
 
@@ -189,24 +217,31 @@ void CodeEditor::private_replaceVerbatim(Int offset, Int length, const std::stri
     changeText(offset, length, text, true, -1, false, false, false);
 }
 
-void CodeEditor::changeText(Int offset, Int length, const std::string& text,
-                            bool markForIndentation, Int eventID, bool keepSelection,
-                            bool noBracketMatching, bool convertLineEnds) {
+void CodeEditor::changeText(Int offset, Int length, std::string text, bool markForIndentation,
+                            Int eventID, bool keepSelection, bool noBracketMatching,
+                            bool convertLineEnds) {
     if (mReadOnly) {
         if (mHost) mHost->Beep();
         return;
     }
     std::string converted;
     std::string oldText;
+    // The record keeps the inserted text; inserted reads it there, or in converted without one.
+    std::shared_ptr<UndoableReplace> record;
+    const std::string* inserted = &converted;
     {
         LinesLock lock(*this);
-        converted = convertLineEnds ? withDelimiter(text, LineDelimiter()) : text;
+        converted =
+            convertLineEnds ? withDelimiter(std::move(text), LineDelimiter()) : std::move(text);
         const auto storage = TextStorage();
         const auto lineManager = lines();
         oldText = storage->getText(offset, length);
         // A range running past the end of the text ends there.
         const Int removed = CodeEditorGlobals::CharacterCount(oldText);
-        const auto attributes = lineManager->getAttributesOfLinesInRange(offset, removed);
+        // An undo or a redo records nothing: the lines' attributes would go unused.
+        const auto attributes = UndoMgr()->IsUndoing()
+                                    ? LineAttributesList{}
+                                    : lineManager->getAttributesOfLinesInRange(offset, removed);
         if (eventID < 0) eventID = CurrentEventID;
         const Int caretBefore = mCaretPos;
         const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);
@@ -215,19 +250,21 @@ void CodeEditor::changeText(Int offset, Int length, const std::string& text,
         storage->replace(offset, removed, converted);
         // A replacement that changes nothing is no step to undo.
         if (!oldText.empty() || !converted.empty()) {
-            UndoMgr()->Push(std::make_shared<UndoableReplace>(
+            record = std::make_shared<UndoableReplace>(
                 std::static_pointer_cast<ICodeEditor>(shared_from_this()), offset, removed, oldText,
-                converted, attributes, caretBefore, eventID));
+                std::move(converted), attributes, caretBefore, eventID);
+            inserted = &record->text;
+            UndoMgr()->Push(record);
         }
-        updateLines(offset, removed, converted, markForIndentation, editedLine);
+        updateLines(offset, removed, *inserted, markForIndentation, editedLine);
 
-        const Int inserted = CodeEditorGlobals::CharacterCount(converted);
+        const Int insertedLength = CodeEditorGlobals::CharacterCount(*inserted);
         if (!keepSelection) {
-            changeSelection(offset + inserted, 0, false);
+            changeSelection(offset + insertedLength, 0, false);
         } else {
-            const Int d = inserted - removed;
+            const Int d = insertedLength - removed;
             if (d != 0) {
-                const Int m = std::min(inserted, removed);
+                const Int m = std::min(insertedLength, removed);
                 Int s = mSelStart;
                 Int e = mSelStart + mSelLength;
                 if (e >= offset + m) e = std::max(offset, e + d);
@@ -240,14 +277,14 @@ void CodeEditor::changeText(Int offset, Int length, const std::string& text,
     if (UndoMgr()->IsUndoing()) return;
     HandleTextChanged();
     if (!oldText.empty() && events.TextRemoved) events.TextRemoved(offset, oldText);
-    if (events.TextInserted) events.TextInserted(offset, converted);
+    if (events.TextInserted) events.TextInserted(offset, *inserted);
     if (noBracketMatching) return;
-    if (CodeEditorGlobals::CharacterCount(converted) <= 1 && IsBlockChar(converted) &&
-        HighlightMatchingBrackets) {
-        if (std::string(")]}").find(converted) != std::string::npos)
-            HighlightOpeningBlock(converted, offset);
+    if (inserted->size() <= 4 && CodeEditorGlobals::CharacterCount(*inserted) <= 1 &&
+        IsBlockChar(*inserted) && HighlightMatchingBrackets) {
+        if (std::string(")]}").find(*inserted) != std::string::npos)
+            HighlightOpeningBlock(*inserted, offset);
         else
-            HighlightClosingBlock(converted, offset);
+            HighlightClosingBlock(*inserted, offset);
     }
 }
 

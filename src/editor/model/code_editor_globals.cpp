@@ -5,6 +5,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace CodeEditorGlobals {
@@ -41,14 +42,46 @@ locale_t unicodeLocale() {
     return locale;
 }
 
+constexpr std::uint64_t EveryByte = 0x0101010101010101;
+
+bool isAscii(std::uint64_t word) {
+    return (word & (EveryByte << 7)) == 0;
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    // utf8::is_valid checks byte by byte; runs of ASCII, most of a source text, are skipped a
+    // word at a time. A valid sequence never holds an ASCII byte, so checking each run of
+    // other bytes alone finds every fault.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (isAscii(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        const char* const run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
+        if (!utf8::is_valid(run, p)) return false;
+    }
+    return true;
+}
 
 std::string_view InternalEncoding() {
     return "UTF-8";
 }
 
 std::string ToInternalEncoding(std::string_view text) {
-    if (utf8::is_valid(text.begin(), text.end())) return std::string(text);
+    if (IsValidUtf8(text)) return std::string(text);
     std::string valid;
     valid.reserve(text.size() + 8);
     utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid),
@@ -59,7 +92,7 @@ std::string ToInternalEncoding(std::string_view text) {
 std::u32string ToUtf32(std::string_view text) {
     std::u32string characters;
     characters.reserve(text.size());
-    if (utf8::is_valid(text.begin(), text.end())) {
+    if (IsValidUtf8(text)) {
         utf8::unchecked::utf8to32(text.begin(), text.end(), std::back_inserter(characters));
     } else {
         const std::string valid = ToInternalEncoding(text);
@@ -78,10 +111,12 @@ std::string FromUtf32(std::u32string_view characters) {
 }
 
 std::int64_t CharacterCount(std::string_view text) {
-    if (utf8::is_valid(text.begin(), text.end()))
-        return static_cast<std::int64_t>(utf8::unchecked::distance(text.begin(), text.end()));
-    const std::string valid = ToInternalEncoding(text);
-    return static_cast<std::int64_t>(utf8::unchecked::distance(valid.begin(), valid.end()));
+    const std::string repaired = IsValidUtf8(text) ? std::string() : ToInternalEncoding(text);
+    const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
+    // In valid UTF-8 every character has exactly one byte that is not a continuation byte.
+    std::int64_t count = 0;
+    for (const char c : valid) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
 }
 
 std::uint32_t DarkerColor(std::uint32_t color, std::int64_t amount) {

@@ -13,6 +13,8 @@ std::string_view InternalEncoding();
 
 // The text as valid UTF-8: each invalid byte sequence becomes U+FFFD.
 std::string ToInternalEncoding(std::string_view text);
+// The text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
 // The characters of a UTF-8 text, invalid sequences read as U+FFFD.
 std::u32string ToUtf32(std::string_view text);
 // UTF-8 of the characters; a value that is no Unicode scalar becomes U+FFFD.

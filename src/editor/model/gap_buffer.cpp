@@ -24,32 +24,6 @@ bool isAscii(std::uint64_t word) {
     return (word & (EveryByte << 7)) == 0;
 }
 
-// utf8::is_valid checks byte by byte; runs of ASCII, most of a source text, are skipped a
-// word at a time. A valid sequence never holds an ASCII byte, so checking each run of other
-// bytes alone finds every fault.
-bool isValidUtf8(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (isAscii(word)) {
-                p += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(*p) < 0x80) {
-            ++p;
-            continue;
-        }
-        const char* const run = p;
-        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
-        if (!utf8::is_valid(run, p)) return false;
-    }
-    return true;
-}
-
 // One pass converts the text straight into the cells, each wide enough for every character of
 // the text, and notes where its lines end. Runs of eight ASCII bytes without a line end, most
 // of a source text, are copied whole.
@@ -87,6 +61,113 @@ void decodeLines(const char* p, const char* const end, Cell* const cells,
             }
         }
     }
+}
+
+// The characters of a valid UTF-8 text into cells wide enough for each of them.
+template <class Cell>
+void decode(const char* p, const char* const end, Cell* out) {
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (isAscii(word)) {
+                for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(p[i]);
+                out += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x80) {
+            *out++ = static_cast<Cell>(utf8::unchecked::next(p));
+        } else {
+            *out++ = byte;
+            ++p;
+        }
+    }
+}
+
+// The number of characters of a valid UTF-8 text and the widest of them, told by the highest
+// byte: C2 and C3 start U+0080..U+00FF, F0 and above start characters beyond U+FFFF.
+struct Measure {
+    std::int64_t characters = 0;
+    std::int64_t lineBreaks = 0;
+    char32_t widest = 0xFF;
+};
+
+Measure measure(std::string_view text) {
+    Measure result;
+    unsigned char highest = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        result.characters += (byte & 0xC0) != 0x80;
+        result.lineBreaks += byte == '\n' || byte == '\r';
+        highest = std::max(highest, byte);
+    }
+    result.widest = highest < 0xC4 ? 0xFF : highest < 0xF0 ? 0xFFFF : 0x10FFFF;
+    return result;
+}
+
+// Adds the line ends among count cells whose first lies at offset in the text; a CR at the
+// end of one run is held in pendingCR until the next run shows whether an LF follows.
+template <class Cell>
+void scanLineEnds(const Cell* cells, std::int64_t count, std::int64_t offset, bool& pendingCR,
+                  std::vector<GapBuffer::LineEnd>& lineEnds) {
+    std::int64_t i = 0;
+    if (pendingCR && count > 0) {
+        pendingCR = false;
+        if (cells[0] == U'\n') {
+            lineEnds.push_back({offset + 1, 2});
+            i = 1;
+        } else {
+            lineEnds.push_back({offset, 1});
+        }
+    }
+    for (; i < count; ++i) {
+        if constexpr (sizeof(Cell) == 1) {
+            // Whole words without a CR or an LF, most of a text, are passed over at once.
+            while (count - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, cells + i, sizeof word);
+                if (hasByte(word, '\n') || hasByte(word, '\r')) break;
+                i += 8;
+            }
+            if (i >= count) break;
+        }
+        const char32_t c = cells[i];
+        if (c == U'\n') {
+            lineEnds.push_back({offset + i + 1, 1});
+        } else if (c == U'\r') {
+            if (i + 1 >= count) {
+                pendingCR = true;
+            } else if (cells[i + 1] == U'\n') {
+                lineEnds.push_back({offset + i + 2, 2});
+                ++i;
+            } else {
+                lineEnds.push_back({offset + i + 1, 1});
+            }
+        }
+    }
+}
+
+// Appends count cells as UTF-8; a value that is no Unicode scalar becomes U+FFFD, as in
+// CodeEditorGlobals::FromUtf32.
+template <class Cell>
+void encode(const Cell* cells, std::int64_t count, std::string& out) {
+    constexpr std::size_t MostBytes = sizeof(Cell) == 1 ? 2 : sizeof(Cell) == 2 ? 3 : 4;
+    const std::size_t used = out.size();
+    out.resize(used + static_cast<std::size_t>(count) * MostBytes);
+    char* p = out.data() + used;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const char32_t c = cells[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        p = utf8::unchecked::append(scalar ? c : char32_t{0xFFFD}, p);
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace
@@ -143,7 +224,19 @@ void GapBuffer::appendCharacters(std::int64_t offset, std::int64_t length,
 }
 
 std::string GapBuffer::getText(std::int64_t offset, std::int64_t length) const {
-    return CodeEditorGlobals::FromUtf32(getCharacters(offset, length));
+    // Straight from the cells on either side of the gap, with no copy between.
+    std::string text;
+    if (length <= 0 || Length() == 0) return text;
+    checkBounds(offset);
+    length = std::min(length, Length() - offset);
+    const std::int64_t end = offset + length;
+    const std::int64_t beforeGap = std::max<std::int64_t>(std::min(end, gapStart) - offset, 0);
+    const std::int64_t afterFrom = std::max(offset, gapStart);
+    buffer->VisitCells([&](const auto* cells) {
+        if (beforeGap > 0) encode(cells + offset, beforeGap, text);
+        if (end > afterFrom) encode(cells + afterFrom + GapLength(), end - afterFrom, text);
+    });
+    return text;
 }
 
 void GapBuffer::ensureBufferSize(std::int64_t needed) {
@@ -195,7 +288,57 @@ void GapBuffer::replaceCharacters(std::int64_t offset, std::int64_t length,
 }
 
 void GapBuffer::replace(std::int64_t offset, std::int64_t length, std::string_view text) {
-    replaceCharacters(offset, length, CodeEditorGlobals::ToUtf32(text));
+    // The text goes from UTF-8 straight into the cells of the gap, with no copy between.
+    const std::string repaired = CodeEditorGlobals::IsValidUtf8(text)
+                                     ? std::string()
+                                     : CodeEditorGlobals::ToInternalEncoding(text);
+    const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
+    const Measure measured = measure(valid);
+    const std::int64_t n = measured.characters;
+    checkBounds(offset);
+    DropLoadedLineEnds();
+    placeGap(offset);
+    ensureBufferSize(n);
+    // A negative length would pull the gap's end before its start and corrupt the text.
+    setGapEnd(mgapEnd + std::max<std::int64_t>(length, 0));
+    if (n > 0) {
+        buffer->Widen(measured.widest);
+        buffer->VisitCells([&](auto* cells) {
+            decode(valid.data(), valid.data() + valid.size(), cells + offset);
+        });
+    }
+    gapStart += n;
+}
+
+void GapBuffer::FindLineEnds(std::int64_t offset, std::int64_t length,
+                             std::vector<LineEnd>& lineEnds) const {
+    if (length <= 0 || Length() == 0) return;
+    checkBounds(offset);
+    length = std::min(length, Length() - offset);
+    const std::int64_t end = offset + length;
+    // The range in the cells before the gap, then in those after it.
+    const std::int64_t beforeGap = std::max<std::int64_t>(std::min(end, gapStart) - offset, 0);
+    const std::int64_t afterFrom = std::max(offset, gapStart);
+    bool pendingCR = false;
+    buffer->VisitCells([&](const auto* cells) {
+        // A large range counts its CRs and LFs first, a pass the compiler vectorizes, so the
+        // list never grows by copying.
+        if (length >= 4096) {
+            std::size_t breaks = 0;
+            const auto count = [&](const auto* from, std::int64_t n) {
+                for (std::int64_t i = 0; i < n; ++i)
+                    breaks += static_cast<std::size_t>((from[i] == U'\r') | (from[i] == U'\n'));
+            };
+            count(cells + offset, beforeGap);
+            if (end > afterFrom) count(cells + afterFrom + GapLength(), end - afterFrom);
+            lineEnds.reserve(lineEnds.size() + breaks);
+        }
+        if (beforeGap > 0) scanLineEnds(cells + offset, beforeGap, offset, pendingCR, lineEnds);
+        if (end > afterFrom)
+            scanLineEnds(cells + afterFrom + GapLength(), end - afterFrom, afterFrom, pendingCR,
+                         lineEnds);
+    });
+    if (pendingCR) lineEnds.push_back({end, 1});
 }
 
 void GapBuffer::insert(std::int64_t offset, std::string_view text) {
@@ -217,27 +360,18 @@ void GapBuffer::setText(std::string_view text) {
     // Every std::string of the program is UTF-8, so a text always declares its encoding and
     // TextHasNoEncodingException cannot arise here.
     DropLoadedLineEnds();
-    const std::string repaired =
-        isValidUtf8(text) ? std::string() : CodeEditorGlobals::ToInternalEncoding(text);
+    const std::string repaired = CodeEditorGlobals::IsValidUtf8(text)
+                                     ? std::string()
+                                     : CodeEditorGlobals::ToInternalEncoding(text);
     const std::string_view valid = repaired.empty() ? text : std::string_view(repaired);
     const char* const begin = valid.data();
     const char* const end = begin + valid.size();
-    // Counting the characters also finds the highest byte, whose lead tells the cell width:
-    // C2 and C3 start U+0080..U+00FF, F0 and above start characters beyond U+FFFF.
-    std::int64_t n = 0;
-    std::int64_t breaks = 0;
-    unsigned char highest = 0;
-    for (const char* q = begin; q < end; ++q) {
-        const auto byte = static_cast<unsigned char>(*q);
-        n += (byte & 0xC0) != 0x80;
-        breaks += byte == '\n' || byte == '\r';
-        highest = std::max(highest, byte);
-    }
+    const Measure measured = measure(valid);
+    const std::int64_t n = measured.characters;
     // Every line end holds a CR or an LF: with room for one per such byte the list never
     // grows by copying.
-    loadedLineEnds.reserve(static_cast<std::size_t>(breaks));
-    const char32_t widest = highest < 0xC4 ? 0xFF : highest < 0xF0 ? 0xFFFF : 0x10FFFF;
-    buffer->Reset(n, widest);
+    loadedLineEnds.reserve(static_cast<std::size_t>(measured.lineBreaks));
+    buffer->Reset(n, measured.widest);
     buffer->VisitCells([&](auto* cells) { decodeLines(begin, end, cells, loadedLineEnds); });
     gapStart = n / 2;
     mgapEnd = n / 2;

@@ -62,6 +62,11 @@ public:
         return loadedLineEndsValid ? &loadedLineEnds : nullptr;
     }
     void DropLoadedLineEnds();
+    // Adds the line ends inside [offset, offset + length) to lineEnds, read in the cells where
+    // they lie; a CR last in the range ends a line alone. The range stops at the end of the
+    // text; an offset outside [0, Length] throws OutOfBoundsException.
+    void FindLineEnds(std::int64_t offset, std::int64_t length,
+                      std::vector<LineEnd>& lineEnds) const;
 
     // Inside view, for tests and diagnostics.
     std::int64_t GapStart() const { return gapStart; }

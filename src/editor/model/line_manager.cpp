@@ -18,6 +18,8 @@ namespace {
 
 // Lines of a loaded text from which the memory its loading freed is handed back.
 constexpr std::size_t LargeLoad = 16384;
+// Lines of an insertion from which they are made side by side in a block of their own.
+constexpr std::size_t BlockOfInserted = 256;
 
 }  // namespace
 
@@ -34,39 +36,11 @@ std::int64_t LineManager::TextLength() const {
 
 void LineManager::SetTabWidth(std::int64_t width) {
     mTabwidth = width;
-    // A yield costs more than a line's own work here: one per batch of lines keeps the other
-    // threads going without multiplying the time on a large text.
-    std::size_t done = 0;
+    std::int64_t done = 0;
     for (const auto& line : lines) {
         line->SetTabWidth(width);
-        if (++done % 1024 == 0) platform::Thread::Yield();
+        if (++done % LinesPerYield == 0) platform::Thread::Yield();
     }
-}
-
-void LineManager::FindLineLengths(std::u32string_view text, std::vector<std::int64_t>& lengths,
-                                  std::vector<std::int64_t>& delimiters) {
-    const std::string kept = lineEnding;
-    lineEnding.clear();
-    if (!text.empty()) {
-        std::int64_t lineStart = 0;
-        const auto size = static_cast<std::int64_t>(text.size());
-        for (std::int64_t i = 0; i < size; ++i) {
-            const char32_t c = text[static_cast<std::size_t>(i)];
-            if (c != U'\r' && c != U'\n') continue;
-            std::int64_t delimiter = 1;
-            if (c == U'\r' && i + 1 < size && text[static_cast<std::size_t>(i + 1)] == U'\n')
-                delimiter = 2;
-            if (lineEnding.empty())
-                lineEnding = delimiter == 2 ? "\r\n" : (c == U'\r' ? "\r" : "\n");
-            i += delimiter - 1;
-            lengths.push_back(i + 1 - lineStart);
-            delimiters.push_back(delimiter);
-            lineStart = i + 1;
-        }
-        lengths.push_back(size - lineStart);
-        delimiters.push_back(0);
-    }
-    if (lineEnding.empty()) lineEnding = kept.empty() ? "\r\n" : kept;
 }
 
 void LineManager::setText(std::int64_t length) {
@@ -123,13 +97,35 @@ void LineManager::createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineE
 }
 
 SegmentArena* LineManager::SegmentArenaFor(const TextLine& line) const {
-    return loadedLines && loadedLines->Holds(&line) ? &loadedLines->segments : nullptr;
+    const auto& block = blockHolding(&line);
+    return block ? &block->segments : nullptr;
+}
+
+const std::shared_ptr<LineBlock>& LineManager::blockHolding(const TextLine* line) const {
+    static const std::shared_ptr<LineBlock> none;
+    if (loadedLines && loadedLines->Holds(line)) return loadedLines;
+    for (const auto& block : insertedLines)
+        if (block->Holds(line)) return block;
+    return none;
+}
+
+void LineManager::unlistLines(std::int64_t from, std::int64_t to) {
+    if (insertedLines.empty()) return;
+    for (std::int64_t k = from; k < to; ++k) {
+        const LineSlot& slot = lines[static_cast<std::size_t>(k)];
+        if (slot.IsOwned() || (loadedLines && loadedLines->Holds(slot.get()))) continue;
+        const auto found =
+            std::find_if(insertedLines.begin(), insertedLines.end(),
+                         [&](const std::shared_ptr<LineBlock>& b) { return b->Holds(slot.get()); });
+        if (found != insertedLines.end() && --(*found)->listed == 0) insertedLines.erase(found);
+    }
 }
 
 void LineManager::clear() {
     RemoveLineSymbols(0, Count() - 1);
     lines.clear();
     loadedLines.reset();
+    insertedLines.clear();
     starts.Clear();
     longestLineIndex = -1;
     longestLineLength = 0;
@@ -143,37 +139,75 @@ void LineManager::clear() {
 std::int64_t LineManager::createLines(std::int64_t start, std::int64_t offset, std::int64_t length,
                                       std::int64_t indent, std::int64_t continuation,
                                       bool markDirty) {
-    std::vector<std::int64_t> lengths;
-    std::vector<std::int64_t> delimiters;
-    FindLineLengths(TextStorage->getCharacters(offset, length), lengths, delimiters);
-
-    std::int64_t made = 0;
-    std::int64_t position = offset;
-    std::shared_ptr<TextLine> lastMade;
-    auto put = [&](const std::shared_ptr<TextLine>& line) {
-        const std::int64_t index = start + made;
-        if (index >= Count())
-            appendLine(line);
-        else
-            insertLine(index, line);
-        if (markDirty && lastMade) lastMade->isDirty = true;
-        lastMade = line;
-        ++made;
-    };
-    const std::size_t entries = lengths.size();
-    for (std::size_t k = 0; k + 1 < entries; ++k) {
-        put(std::make_shared<TextLine>(position, lengths[k], delimiters[k], mTabwidth, indent,
-                                       continuation));
-        position += lengths[k];
+    // The line ends are read where the buffer holds them, and the new lines go into the list
+    // and the line starts in one splice each.
+    std::vector<GapBuffer::LineEnd> lineEnds;
+    TextStorage->FindLineEnds(offset, length, lineEnds);
+    if (!lineEnds.empty()) {
+        const GapBuffer::LineEnd& first = lineEnds.front();
+        lineEnding = first.length == 2                                      ? "\r\n"
+                     : TextStorage->getCharacterAt(first.next - 1) == U'\r' ? "\r"
+                                                                            : "\n";
+    } else if (lineEnding.empty()) {
+        lineEnding = "\r\n";
     }
+    start = std::clamp<std::int64_t>(start, 0, Count());
     // The rest after the last delimiter becomes a line only at the end of the list; elsewhere
     // the range ended with a delimiter and the following line exists already.
-    if (start + made >= Count()) {
-        put(std::make_shared<TextLine>(position, offset + length - position, 0, mTabwidth, indent,
-                                       continuation));
+    const bool rest = start >= Count();
+    const std::size_t made = lineEnds.size() + (rest ? 1 : 0);
+    if (made == 0) return 0;
+
+    std::shared_ptr<LineBlock> block;
+    if (made >= BlockOfInserted) block = std::make_shared<LineBlock>(made);
+    std::vector<LineSlot> slots;
+    slots.reserve(made);
+    std::vector<std::int64_t> lineStarts;
+    lineStarts.reserve(made);
+    std::int64_t position = offset;
+    std::int64_t longestNew = -1;
+    std::int64_t longestNewLength = longestLineLength;
+    auto add = [&](std::int64_t lineLength, std::int64_t delimiter) {
+        const bool last = slots.size() + 1 == made;
+        if (block) {
+            TextLine* line =
+                block->Add(position, lineLength, delimiter, mTabwidth, indent, continuation);
+            line->isDirty = markDirty && !last;
+            slots.push_back(LineSlot::InBlock(line));
+        } else {
+            auto line = std::make_shared<TextLine>(position, lineLength, delimiter, mTabwidth,
+                                                   indent, continuation);
+            line->isDirty = markDirty && !last;
+            slots.push_back(LineSlot::Owned(std::move(line)));
+        }
+        if (lineLength > longestNewLength) {
+            longestNew = static_cast<std::int64_t>(slots.size()) - 1;
+            longestNewLength = lineLength;
+        }
+        lineStarts.push_back(position);
+        position += lineLength;
+    };
+    for (const GapBuffer::LineEnd& end : lineEnds) add(end.next - position, end.length);
+    if (rest) add(offset + length - position, 0);
+
+    if (block) {
+        block->listed = made;
+        insertedLines.push_back(block);
     }
-    NotifyLineChangedRange(start, made);
-    return made;
+    lines.insert(lines.begin() + start, std::make_move_iterator(slots.begin()),
+                 std::make_move_iterator(slots.end()));
+    starts.InsertRange(start, lineStarts);
+    // The longest line moves down with the lines after the insertion point.
+    if (longestLineIndex >= 0 && start <= longestLineIndex)
+        longestLineIndex += static_cast<std::int64_t>(made);
+    listChanged();
+    if (longestNew >= 0) {
+        longestLineIndex = start + longestNew;
+        longestLineLength = longestNewLength;
+        NotifyMaxLineLengthChanged(longestLineIndex);
+    }
+    NotifyLineChangedRange(start, static_cast<std::int64_t>(made));
+    return static_cast<std::int64_t>(made);
 }
 
 void LineManager::appendLine(std::shared_ptr<TextLine> line) {
@@ -185,9 +219,10 @@ void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line)
     const std::int64_t length = line->Length();
     starts.Insert(index, line->Offset());
     TextLine* const raw = line.get();
-    lines.insert(lines.begin() + index, loadedLines && loadedLines->Holds(raw)
-                                            ? LineSlot::InBlock(raw)
-                                            : LineSlot::Owned(std::move(line)));
+    const auto& block = blockHolding(raw);
+    if (block && block != loadedLines) ++block->listed;
+    lines.insert(lines.begin() + index,
+                 block ? LineSlot::InBlock(raw) : LineSlot::Owned(std::move(line)));
     // The longest line moves down with the lines after the insertion point.
     if (longestLineIndex >= 0 && index <= longestLineIndex) ++longestLineIndex;
     listChanged();
@@ -201,6 +236,7 @@ void LineManager::insertLine(std::int64_t index, std::shared_ptr<TextLine> line)
 void LineManager::removeLine(std::int64_t index) {
     if (index < 0 || index >= Count()) return;
     RemoveLineSymbols(index, index);
+    unlistLines(index, index + 1);
     lines.erase(lines.begin() + index);
     starts.Remove(index, index + 1);
     if (index == longestLineIndex)
@@ -222,6 +258,7 @@ void LineManager::RemoveLineSlice(std::int64_t from, std::int64_t to) {
         needsLongestRescan = true;
     else if (longestLineIndex > to)
         longestLineIndex -= to - from;
+    unlistLines(from, to);
     lines.erase(lines.begin() + from, lines.begin() + to);
     starts.Remove(from, to);
     listChanged();
@@ -282,7 +319,7 @@ std::vector<std::shared_ptr<TextLine>> LineManager::linesInRange(std::int64_t of
     if (first < 0 || first >= Count()) return result;
     const std::int64_t end = offset + length;
     for (std::int64_t i = first; i < Count(); ++i) {
-        if (i > first) platform::Thread::Yield();
+        if (i > first && (i - first) % LinesPerYield == 0) platform::Thread::Yield();
         if (lineAt(i).Offset() > end) break;
         result.push_back(shared(lines[static_cast<std::size_t>(i)]));
     }

@@ -133,11 +133,11 @@ public:
     std::shared_ptr<std::recursive_mutex> linesLock;
 
 protected:
+    // A yield costs more than a line's own work: walks over many lines yield once per this
+    // many, which keeps the other threads going without multiplying the time on a large text.
+    static constexpr std::int64_t LinesPerYield = 1024;
+
     std::int64_t TextLength() const;
-    // Splits a text into line lengths and delimiter lengths; sets lineEnding to the first
-    // delimiter found, and keeps it when the text has none.
-    void FindLineLengths(std::u32string_view text, std::vector<std::int64_t>& lengths,
-                         std::vector<std::int64_t>& delimiters);
 
     std::int64_t currentInvisibleLines = -1;
     // Loaded lines by address into loadedLines, the others held by the list.
@@ -153,15 +153,24 @@ protected:
     std::map<std::int64_t, std::int64_t> visibleCache;
     // The block the lines of the loaded text were made in.
     std::shared_ptr<LineBlock> loadedLines;
+    // The blocks of lines that large insertions made, while the list holds any of their lines.
+    std::vector<std::shared_ptr<LineBlock>> insertedLines;
 
     // Makes the lines of a whole text whose line ends the buffer found when it loaded it.
     void createLoadedLines(const std::vector<GapBuffer::LineEnd>& lineEnds, std::int64_t length);
     // The line at a valid index, its offset brought up to date.
     TextLine& lineAt(std::int64_t index) const;
     // The entry of the list as a shared pointer, its offset left as it is.
-    std::shared_ptr<TextLine> shared(const LineSlot& slot) const { return slot.Share(loadedLines); }
+    std::shared_ptr<TextLine> shared(const LineSlot& slot) const {
+        return slot.IsOwned() ? slot.Share(loadedLines) : slot.Share(blockHolding(slot.get()));
+    }
+    // The block the line was made in, or an empty pointer for a line allocated on its own.
+    const std::shared_ptr<LineBlock>& blockHolding(const TextLine* line) const;
 
 private:
+    // The entries [from, to) leave the list: a block of inserted lines none of which stays
+    // listed is let go.
+    void unlistLines(std::int64_t from, std::int64_t to);
     // Keeps the visibility caches true to the list when lines come or go while some are
     // hidden.
     void listChanged();

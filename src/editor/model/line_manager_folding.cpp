@@ -199,7 +199,8 @@ LineAttributesList LineManager::getAttributesOfLinesInRange(std::int64_t offset,
     LineAttributesList attributes;
     for (const auto& line : linesInRange(offset, length)) {
         attributes.push_back(line->getAttributes());
-        platform::Thread::Yield();
+        if (static_cast<std::int64_t>(attributes.size()) % LinesPerYield == 0)
+            platform::Thread::Yield();
     }
     return attributes;
 }
@@ -212,7 +213,7 @@ void LineManager::setAttributesOfLinesInRange(std::int64_t offset, std::int64_t 
     const std::size_t count = std::min(range.size(), attributes.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (attributes[i]) range[i]->setAttributes(attributes[i]);
-        platform::Thread::Yield();
+        if ((static_cast<std::int64_t>(i) + 1) % LinesPerYield == 0) platform::Thread::Yield();
     }
 }
 

@@ -32,11 +32,13 @@ public:
     LineSlot& operator=(const LineSlot&) = delete;
     ~LineSlot() { release(); }
 
+    // The line is held through a shared pointer of its own, not by a block.
+    bool IsOwned() const { return owned(); }
     TextLine* get() const { return owned() ? held()->get() : reinterpret_cast<TextLine*>(mBits); }
     TextLine* operator->() const { return get(); }
     TextLine& operator*() const { return *get(); }
 
-    // The line as a shared pointer; a line of the block shares the block's count.
+    // The line as a shared pointer; a line of a block shares the count of the block given.
     template <typename Block>
     std::shared_ptr<TextLine> Share(const std::shared_ptr<Block>& block) const {
         if (owned()) return *held();

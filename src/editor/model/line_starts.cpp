@@ -42,6 +42,26 @@ void LineStarts::Insert(std::int64_t index, std::int64_t start) {
         narrow.insert(narrow.begin() + index, static_cast<std::int32_t>(value));
 }
 
+void LineStarts::InsertRange(std::int64_t index, const std::vector<std::int64_t>& starts) {
+    if (starts.empty()) return;
+    index = std::clamp<std::int64_t>(index, 0, Count());
+    const std::int64_t shift = index < stepFrom ? 0 : stepShift;
+    if (index < stepFrom) stepFrom += static_cast<std::int64_t>(starts.size());
+    const auto [lowest, highest] = std::minmax_element(starts.begin(), starts.end());
+    makeRoomFor(*lowest - shift);
+    makeRoomFor(*highest - shift);
+    if (isWide) {
+        const auto at = wide.insert(wide.begin() + index, starts.begin(), starts.end());
+        if (shift != 0)
+            std::for_each(at, at + static_cast<std::ptrdiff_t>(starts.size()),
+                          [shift](std::int64_t& start) { start -= shift; });
+    } else {
+        const auto at = narrow.insert(narrow.begin() + index, starts.size(), 0);
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            at[static_cast<std::ptrdiff_t>(k)] = static_cast<std::int32_t>(starts[k] - shift);
+    }
+}
+
 void LineStarts::Remove(std::int64_t from, std::int64_t to) {
     from = std::max<std::int64_t>(from, 0);
     to = std::min(to, Count());

@@ -26,6 +26,8 @@ public:
     void Reserve(std::int64_t count);
     // Puts a line starting at start in front of the line at index (at Count: at the end).
     void Insert(std::int64_t index, std::int64_t start);
+    // Puts lines with the given starts, in order, in front of the line at index.
+    void InsertRange(std::int64_t index, const std::vector<std::int64_t>& starts);
     // Takes out the lines from index from up to, not including, index to.
     void Remove(std::int64_t from, std::int64_t to);
     void Set(std::int64_t index, std::int64_t start);

@@ -76,6 +76,10 @@ void MemoryBlockStorageWide::Reset(std::int64_t size, char32_t widestCharacter) 
     width = cellWidth;
 }
 
+void MemoryBlockStorageWide::Widen(char32_t widestCharacter) {
+    widen(widthFor(widestCharacter));
+}
+
 void MemoryBlockStorageWide::widen(int cellWidth) {
     if (cellWidth <= width) return;
     auto widened = allocate(capacity, cellWidth);

@@ -35,6 +35,8 @@ public:
 
     // Bytes per cell: 1, 2 or 4.
     int CellWidth() const { return width; }
+    // Makes the cells wide enough for the character, keeping the text.
+    void Widen(char32_t widestCharacter);
     // Drops the text for cells new ones, as narrow as widest allows, which the loader then
     // writes straight through VisitCells. A failed allocation leaves the storage as it was.
     void Reset(std::int64_t cells, char32_t widest);

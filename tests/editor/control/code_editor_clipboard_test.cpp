@@ -71,6 +71,86 @@ TEST_F(ClipboardTest, PasteTurnsChrZeroIntoChrOneAsOneUndoStep) {
     EXPECT_EQ(editor->Text(), "xy");
 }
 
+// Every line as the editor holds it: its offset and its text with the line end.
+std::vector<std::string> LineIndex(CodeEditor& editor) {
+    std::vector<std::string> index;
+    for (CodeEditor::Int i = 0; i < editor.LineCount(); ++i)
+        index.push_back(std::to_string(editor.LineOffset(i)) + ":" + editor.GetLine(i));
+    return index;
+}
+
+// Many short lines ending as given: enough for the lines to be made in a block of their own.
+std::string ManyLines(const std::string& end, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + end;
+    return text;
+}
+
+// Every line end (CR LF, CR or LF) of the text as the delimiter, one character at a time.
+std::string EndedWith(const std::string& text, const std::string& delimiter) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n')
+            result += delimiter;
+        else
+            result += text[i];
+    }
+    return result;
+}
+
+TEST_F(ClipboardTest, PasteKeepsTheLineIndexTrueAndUndoesAsOneExactStep) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int at;  // -1: the end of the text
+        std::string pasted;
+    };
+    const std::string mixed = "one\r\ntwo\rthree\nfour";
+    const std::vector<Case> cases = {
+        {"empty text, CR LF", "", 0, "a\r\nb\r\nc"},
+        {"empty text, many LF lines", "", 0, ManyLines("\n", 600)},
+        {"start, CR", "x\ry", 0, "a\rb\r"},
+        {"start, many CR LF lines", "x\r\ny", 0, ManyLines("\r\n", 600)},
+        {"middle, LF", "abc\ndef", 2, "1\n2\n3"},
+        {"middle, mixed", "abc\r\ndef", 1, mixed},
+        {"middle, many mixed lines", "abc\ndef\nghi", 5, ManyLines("\r", 300) + mixed},
+        {"end, CR LF after CR", "abc\r", -1, "\nz\r\n"},
+        {"end, LF without a line end", "abc", -1, "\nlast"},
+        {"end, many lines ending in a lone CR", "a\nb", -1, ManyLines("\n", 400) + "\r"},
+        {"between CR and LF", "ab\r\ncd", 3, "1\n2"},
+        {"CR pasted before an LF", "ab\rcd\nef", 5, "x\r"},
+        {"non-ASCII lines", "αβ\nγ", 1, "€\n𝄞\r\nü"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = MakeInputEditor(c.text);
+        const std::string before = editor->Text();
+        const auto indexBefore = LineIndex(*editor);
+        // The caret goes first to the far end, so that the paste moves the buffer's gap; a
+        // place inside a CR LF takes the caret to its start.
+        editor->changeSelection(editor->TextLength(), 0, false);
+        editor->changeSelection(c.at < 0 ? editor->TextLength() : c.at, 0, false);
+        const CodeEditor::Int at = editor->SelStart();
+        const std::string head = editor->Text(0, at);
+        const std::string tail = editor->Text(at, editor->TextLength() - at);
+        const std::string delimiter = editor->LineDelimiter();
+        clipboard.SetText(c.pasted);
+        EXPECT_TRUE(editor->HandleEditMenuItem("EditPaste"));
+        const std::string after = editor->Text();
+        EXPECT_EQ(after, head + EndedWith(c.pasted, delimiter) + tail);
+
+        auto fresh = MakeInputEditor(after);
+        EXPECT_EQ(LineIndex(*editor), LineIndex(*fresh));
+        editor->Undo();
+        EXPECT_EQ(editor->Text(), before);
+        EXPECT_EQ(LineIndex(*editor), indexBefore);
+        editor->Redo();
+        EXPECT_EQ(editor->Text(), after);
+        EXPECT_EQ(LineIndex(*editor), LineIndex(*fresh));
+    }
+}
+
 TEST_F(ClipboardTest, PasteWithAnEmptyClipboardChangesNothing) {
     auto editor = MakeInputEditor("xy");
     editor->changeSelection(0, 1, false);

@@ -9,9 +9,9 @@
 
 namespace {
 
-// Random inserts, removals, sets and shifts, compared with a plain array that applies every
-// shift at once: the pending step must never show. The starts lie in a small text, across the
-// limit of 32-bit starts (the array turns wide midway) and beyond it.
+// Random inserts (one line or several at once), removals, sets and shifts, compared with a plain
+// array that applies every shift at once: the pending step must never show. The starts lie in a
+// small text, across the limit of 32-bit starts (the array turns wide midway) and beyond it.
 TEST(LineStartsTest, AgreesWithAnArrayShiftedAtOnce) {
     const std::int64_t narrowLimit = std::numeric_limits<std::int32_t>::max();
     for (const std::int64_t base : {std::int64_t{0}, narrowLimit - 60000, narrowLimit * 8})
@@ -29,7 +29,16 @@ TEST(LineStartsTest, AgreesWithAnArrayShiftedAtOnce) {
             }
             for (int step = 0; step < 2000; ++step) {
                 const auto count = static_cast<std::int64_t>(plain.size());
-                switch (pick(5)) {
+                switch (pick(6)) {
+                    case 5: {
+                        const std::int64_t at = pick(count + 1);
+                        std::vector<std::int64_t> values;
+                        for (std::int64_t k = pick(4); k >= 0; --k)
+                            values.push_back(base + pick(100000));
+                        starts.InsertRange(at, values);
+                        plain.insert(plain.begin() + at, values.begin(), values.end());
+                        break;
+                    }
                     case 0: {
                         const std::int64_t at = pick(count + 1);
                         const std::int64_t value = base + pick(100000);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -143,7 +144,8 @@ public:
             "VALUES (1, 'A small one', 'int x;', 'C', '2021-05-13 10:00:00', "
             "'2021-05-13 10:00:00')");
         smallID = db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
-        bigID = raw.insert(text);
+        raw = std::make_unique<RawConnection>();
+        bigID = raw->insert(text);
     }
 
     mainwindow::winMain& mainWindow() {
@@ -173,7 +175,7 @@ public:
     std::int64_t lines = 0;
     std::int64_t smallID = 0;
     std::int64_t bigID = 0;
-    RawConnection raw;
+    std::unique_ptr<RawConnection> raw;
 
 private:
     mainwindow::winMain* window_ = nullptr;
@@ -193,7 +195,7 @@ void deleteRowsOtherThan(const Profile& shared) {
 void BM_BareBoundInsert(benchmark::State& state) {
     Profile& shared = profile();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(shared.raw.insert(shared.text));
+        benchmark::DoNotOptimize(shared.raw->insert(shared.text));
         state.PauseTiming();
         deleteRowsOtherThan(shared);
         state.ResumeTiming();
@@ -264,7 +266,7 @@ void BM_BareReadAndSetText(benchmark::State& state) {
         state.PauseTiming();
         selectSmall(shared);
         state.ResumeTiming();
-        viewer.SetText(shared.raw.content(shared.bigID));
+        viewer.SetText(shared.raw->content(shared.bigID));
         pump();
     }
     if (viewer.TextLength() != static_cast<std::int64_t>(shared.text.size()))

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdint>
@@ -204,6 +205,13 @@ void BM_BareBoundInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBoundInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Shows the small snippet, so that the next selection of the big one loads it anew.
+void selectSmall(Profile& shared) {
+    mainwindow::winMain& window = shared.mainWindow();
+    window.lstContinutFolder()->SetListIndex(shared.rowOf(shared.smallID));
+    pump();
+}
+
 // Opens the snippet editor, new or on the big snippet, holding the text.
 snippeteditor::winNewEditSnippet* openEditor(Profile& shared, bool editMode) {
     mSnippet::Snippet.SnipID = shared.bigID;
@@ -212,28 +220,32 @@ snippeteditor::winNewEditSnippet* openEditor(Profile& shared, bool editMode) {
     auto* window = snippeteditor::winNewEditSnippet::Create();
     pump();
     if (!editMode) {
-        window->findChild<QLineEdit*>("txtSnippetTitle")->setText(kBigTitle);
+        window->txtSnippetTitle()->setText(kBigTitle);
         window->cZ()->TheEditor().SetText(shared.text);
         pump();
     }
     return window;
 }
 
-// Save clicked in the snippet editor until the window has closed.
+// Save clicked in the snippet editor until the window has closed and gone, with the main
+// window open on the small snippet.
 void saveBigSnippet(benchmark::State& state, bool editMode) {
     Profile& shared = profile();
+    selectSmall(shared);
     for (auto _ : state) {
         state.PauseTiming();
-        auto* window = openEditor(shared, editMode);
+        QPointer<snippeteditor::winNewEditSnippet> window = openEditor(shared, editMode);
         if (window->cZ()->TheEditor().TextLength() != static_cast<std::int64_t>(shared.text.size()))
             state.SkipWithError("the editor does not hold the text");
         state.ResumeTiming();
         window->findChild<QPushButton*>("btnSave")->click();
         pump();
         state.PauseTiming();
-        if (window->isVisible()) state.SkipWithError("the snippet was not saved");
-        delete window;
-        pump();
+        // The window deletes itself once it has closed.
+        if (window) {
+            state.SkipWithError("the snippet was not saved");
+            delete window;
+        }
         modExtra::pWinNewEditVisible = false;
         deleteRowsOtherThan(shared);
         state.ResumeTiming();
@@ -250,13 +262,6 @@ void BM_SaveEditedBigSnippet(benchmark::State& state) {
     saveBigSnippet(state, true);
 }
 BENCHMARK(BM_SaveEditedBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Shows the small snippet, so that the next selection of the big one loads it anew.
-void selectSmall(Profile& shared) {
-    mainwindow::winMain& window = shared.mainWindow();
-    window.lstContinutFolder()->SetListIndex(shared.rowOf(shared.smallID));
-    pump();
-}
 
 // Floor: the row's text read by the engine into a string and set into the viewer.
 void BM_BareReadAndSetText(benchmark::State& state) {

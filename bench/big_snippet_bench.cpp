@@ -279,10 +279,26 @@ void BM_BareReadAndSetText(benchmark::State& state) {
 }
 BENCHMARK(BM_BareReadAndSetText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The big snippet selected in the list until its first screen is shown. The counter
-// peak_bytes_per_line is the resident memory the selection peaked at, until the text was
-// highlighted, over what was resident before and the text's own size, per line.
+// The big snippet selected in the list until its first screen is shown.
 void BM_SelectBigSnippet(benchmark::State& state) {
+    Profile& shared = profile();
+    mainwindow::winMain& window = shared.mainWindow();
+    const int bigRow = shared.rowOf(shared.bigID);
+    for (auto _ : state) {
+        state.PauseTiming();
+        selectSmall(shared);
+        state.ResumeTiming();
+        window.lstContinutFolder()->SetListIndex(bigRow);
+        pump();
+    }
+    if (window.cZ()->TheEditor().TextLength() != static_cast<std::int64_t>(shared.text.size()))
+        state.SkipWithError("the viewer does not hold the text");
+}
+BENCHMARK(BM_SelectBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Once: the resident memory that selecting the big snippet peaks at until it is highlighted,
+// over what was resident before and the text's own size, per line (peak_bytes_per_line).
+void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
     Profile& shared = profile();
     mainwindow::winMain& window = shared.mainWindow();
     CodeEditor& viewer = window.cZ()->TheEditor();
@@ -296,18 +312,19 @@ void BM_SelectBigSnippet(benchmark::State& state) {
         resetPeakResident();
         state.ResumeTiming();
         window.lstContinutFolder()->SetListIndex(bigRow);
+        while (viewer.HighLighterTaskBusy()) pump();
         pump();
         state.PauseTiming();
-        while (viewer.HighLighterTaskBusy()) pump();
         const double over =
             (statusKilobytes("VmHWM") - before) * 1024.0 - static_cast<double>(shared.text.size());
-        perLine = std::max(perLine, over / static_cast<double>(shared.lines));
+        perLine = over / static_cast<double>(shared.lines);
         state.ResumeTiming();
     }
-    if (viewer.TextLength() != static_cast<std::int64_t>(shared.text.size()))
-        state.SkipWithError("the viewer does not hold the text");
     state.counters["peak_bytes_per_line"] = perLine;
 }
-BENCHMARK(BM_SelectBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakResidentShowingBigSnippet)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kNotConnected = "The database is not connected.";
+constexpr const char* kUsualCache = "PRAGMA cache_size = -32768;";
+constexpr const char* kWholeRowCache = "PRAGMA cache_size = -262144;";
 
 // The file holds every snippet under a key the program knows: it is for its owner alone. A
 // file that others could read loses their bits when it is opened; no bit is ever added.
@@ -330,7 +332,7 @@ bool SQLiteDatabase::open(int flags) {
     }
     // Decrypted pages are dear: a larger cache keeps lists sorted through an index from
     // decrypting the same pages again for every row.
-    rc = sqlite3_exec(db, "PRAGMA cache_size = -32768;", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, kUsualCache, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
     for (const auto& [name, function] : functions_) {
         rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -476,6 +478,11 @@ void SQLiteDatabase::InsertRecord(std::string_view table, const DatabaseRecord& 
     }
     execute("INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + places + ")",
             values);
+}
+
+void SQLiteDatabase::HoldWholeRows(bool hold) {
+    // Lowering the size again frees the pages over it.
+    if (db_) sqlite3_exec(db_, hold ? kWholeRowCache : kUsualCache, nullptr, nullptr, nullptr);
 }
 
 std::int64_t SQLiteDatabase::Changes() const {

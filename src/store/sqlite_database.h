@@ -133,6 +133,10 @@ public:
     std::unique_ptr<RecordSet> SQLSelect(std::string_view sql,
                                          const std::vector<SqlValue>& params = {});
     void InsertRecord(std::string_view table, const DatabaseRecord& record);
+    // While held, the page cache keeps a long row (up to 256 MiB) decrypted once read, so that
+    // a statement that reads it again, as an UPDATE of one of its columns does, decrypts
+    // nothing anew; released, the cache frees what is over its usual size.
+    void HoldWholeRows(bool hold);
     // Rows the last INSERT, UPDATE or DELETE changed.
     std::int64_t Changes() const;
     // Commit or roll back the open transaction; nothing happens when none is open.

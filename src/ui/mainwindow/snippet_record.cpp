@@ -87,3 +87,17 @@ void StampLastAccess(std::int64_t id) {
 }
 
 }  // namespace mainwindow
+
+namespace mainwindow {
+
+SnippetLoad LoadAndStampSnippetRecord(std::int64_t id) {
+    if (!modBazaDeDate::ConnectDatabase()) return SnippetLoad::NoConnection;
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    db.HoldWholeRows(true);
+    const SnippetLoad loaded = LoadSnippetRecord(id);
+    if (loaded == SnippetLoad::Loaded) StampLastAccess(id);
+    db.HoldWholeRows(false);
+    return loaded;
+}
+
+}  // namespace mainwindow

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -296,14 +297,17 @@ void BM_SelectBigSnippet(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Once: the resident memory that selecting the big snippet peaks at until it is highlighted,
-// over what was resident before and the text's own size, per line (peak_bytes_per_line).
+// Once: the resident memory that selecting the big snippet peaks at while it is shown and
+// highlighted, over what was resident before and the text's own size, per line
+// (peak_bytes_per_line). The highlighter is given at most a minute; highlighted says whether it
+// finished in that time.
 void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
     Profile& shared = profile();
     mainwindow::winMain& window = shared.mainWindow();
     CodeEditor& viewer = window.cZ()->TheEditor();
     const int bigRow = shared.rowOf(shared.bigID);
     double perLine = 0;
+    bool highlighted = false;
     for (auto _ : state) {
         state.PauseTiming();
         selectSmall(shared);
@@ -312,7 +316,9 @@ void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
         resetPeakResident();
         state.ResumeTiming();
         window.lstContinutFolder()->SetListIndex(bigRow);
-        while (viewer.HighLighterTaskBusy()) pump();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (viewer.HighLighterTaskBusy() && std::chrono::steady_clock::now() < deadline) pump();
+        highlighted = !viewer.HighLighterTaskBusy();
         pump();
         state.PauseTiming();
         const double over =
@@ -321,6 +327,7 @@ void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["peak_bytes_per_line"] = perLine;
+    state.counters["highlighted"] = highlighted ? 1 : 0;
 }
 BENCHMARK(BM_PeakResidentShowingBigSnippet)
     ->Unit(benchmark::kMillisecond)

@@ -82,6 +82,8 @@ bool metAdaugaSnippet(const SnippetForm& form, const std::string& now) {
         return false;
     }
     db.InsertRecord("tblSnippets", dr);
+    // The record would otherwise keep the encoded text until the next insert.
+    dr.Clear();
     if (!db.Error()) db.Commit();
     if (db.Error()) {
         failAndRollBack(kAddFailed);

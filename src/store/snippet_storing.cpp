@@ -82,6 +82,8 @@ bool metAdaugaSnippet(const SnippetForm& form, const std::string& now) {
         return false;
     }
     db.InsertRecord("tblSnippets", dr);
+    // The record would otherwise keep the encoded text until the next insert.
+    dr.Clear();
     if (!db.Error()) db.Commit();
     if (db.Error()) {
         failAndRollBack(kAddFailed);
@@ -91,41 +93,37 @@ bool metAdaugaSnippet(const SnippetForm& form, const std::string& now) {
 }
 
 bool metModificaSnippet(std::int64_t snipID, const SnippetForm& form) {
-    using modBazaDeDate::rs;
-    using modBazaDeDate::sql;
     if (!modBazaDeDate::ConnectDatabase()) {
         reportDatabase(kModifyFailed);
         return false;
     }
     SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-    sql = "SELECT SnipID FROM tblSnippets WHERE SnipID = ?";
-    rs = db.SQLSelect(sql, {snipID});
-    if (!rs) {
-        reportDatabase(kModifyFailed);
-        return false;
-    }
-    const bool found = !rs->AtEnd();
-    rs.reset();
-    if (!found) {
-        modExtra::MsgBoxExtra(kModifyFailed, kSnippetGone, 1, modExtra::kProblemTitle);
-        return false;
-    }
-
     db.SQLExecute("BEGIN");
     if (db.Error()) {
         reportDatabase(kModifyFailed);
         return false;
     }
-    sql =
+    // One statement finds the row and writes it; the text is bound once, where it lies.
+    modBazaDeDate::sql =
         "UPDATE tblSnippets SET Name = ?, Content = ?, Tags = ?, Syntax = ?, Url = ?, Notes = ?, "
         "AttachedFileName = ?, AttachedFileContent = ?, ShellAppContent = ?, CatID = ? "
         "WHERE SnipID = ?";
-    db.SQLExecute(
-        sql, {mSanitizeSql(Trimmed(form.title)), mSanitizeSql(form.content),
-              mSanitizeSql(Trimmed(form.tags)), form.syntax, mSanitizeSql(Trimmed(form.url)),
-              mSanitizeSql(Trimmed(form.notes)), form.attachedFileName,
-              attachmentBytes(form.attachedFileContents), shellContent(form), form.catID, snipID});
-    if (!db.Error()) db.Commit();
+    db.SQLExecute(modBazaDeDate::sql,
+                  SqlValues(mSanitizeSql(Trimmed(form.title)), mSanitizeSql(form.content),
+                            mSanitizeSql(Trimmed(form.tags)), form.syntax,
+                            mSanitizeSql(Trimmed(form.url)), mSanitizeSql(Trimmed(form.notes)),
+                            form.attachedFileName, attachmentBytes(form.attachedFileContents),
+                            shellContent(form), form.catID, snipID));
+    if (db.Error()) {
+        failAndRollBack(kModifyFailed);
+        return false;
+    }
+    if (db.Changes() == 0) {
+        db.Rollback();
+        modExtra::MsgBoxExtra(kModifyFailed, kSnippetGone, 1, modExtra::kProblemTitle);
+        return false;
+    }
+    db.Commit();
     if (db.Error()) {
         failAndRollBack(kModifyFailed);
         return false;
@@ -144,15 +142,15 @@ std::optional<StoredSnippet> ReadSnippet(std::int64_t snipID) {
     StoredSnippet snippet;
     snippet.snipID = row->Field("SnipID").Int64Value();
     snippet.catID = row->Field("CatID").Int64Value();
-    snippet.name = mDeSanitizeSql(row->Field("Name").StringValue());
-    snippet.content = mDeSanitizeSql(row->Field("Content").StringValue());
-    snippet.notes = mDeSanitizeSql(row->Field("Notes").StringValue());
+    snippet.name = mDeSanitizeSql(row->Field("Name").TextView());
+    snippet.content = mDeSanitizeSql(row->Field("Content").TextView());
+    snippet.notes = mDeSanitizeSql(row->Field("Notes").TextView());
     snippet.syntax = row->Field("Syntax").StringValue();
-    snippet.tags = mDeSanitizeSql(row->Field("Tags").StringValue());
-    snippet.url = mDeSanitizeSql(row->Field("Url").StringValue());
-    const std::string shell = row->Field("ShellAppContent").StringValue();
+    snippet.tags = mDeSanitizeSql(row->Field("Tags").TextView());
+    snippet.url = mDeSanitizeSql(row->Field("Url").TextView());
+    const std::string_view shell = row->Field("ShellAppContent").TextView();
     // A value that is no hexadecimal text still marks a shell snippet.
-    snippet.shellCommand = modBazaDeDate::DecodeHex(shell).value_or(shell);
+    snippet.shellCommand = modBazaDeDate::DecodeHex(shell).value_or(std::string(shell));
     snippet.attachedFileName = row->Field("AttachedFileName").StringValue();
     const DatabaseField attachment = row->Field("AttachedFileContent");
     if (!attachment.IsNull()) snippet.attachedFileContent = attachment.BlobValue();

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kNotConnected = "The database is not connected.";
+constexpr const char* kUsualCache = "PRAGMA cache_size = -32768;";
+constexpr const char* kWholeRowCache = "PRAGMA cache_size = -262144;";
 
 // The file holds every snippet under a key the program knows: it is for its owner alone. A
 // file that others could read loses their bits when it is opened; no bit is ever added.
@@ -43,31 +45,39 @@ std::string_view trimStatementEnd(std::string_view sql) {
     return sql;
 }
 
-// Binds the values to ?1, ?2, … ; SQLITE_RANGE when their number does not match.
-int bindAll(sqlite3_stmt* statement, const std::vector<SqlValue>& params) {
+// Binds the values to ?1, ?2, … ; SQLITE_RANGE when their number does not match. Texts and
+// blobs are bound where they lie: each value must outlive the statement's steps.
+int bindAll(sqlite3_stmt* statement, const ValueRefs& params) {
     if (sqlite3_bind_parameter_count(statement) != static_cast<int>(params.size()))
         return SQLITE_RANGE;
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        const SqlValue& value = params[i];
+        const SqlValue& value = *params[i];
         int rc = SQLITE_OK;
         if (std::holds_alternative<std::monostate>(value)) {
             rc = sqlite3_bind_null(statement, index);
         } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
             rc = sqlite3_bind_int64(statement, index, *number);
         } else if (const auto* text = std::get_if<std::string>(&value)) {
-            rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+            rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC,
                                      SQLITE_UTF8);
         } else {
             const std::string& bytes = std::get<SqlBlob>(value).bytes;
             // An empty blob bound with a null pointer would read back as NULL.
             rc = bytes.empty() ? sqlite3_bind_zeroblob(statement, index, 0)
                                : sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(),
-                                                     SQLITE_TRANSIENT);
+                                                     SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
+}
+
+ValueRefs refsTo(const std::vector<SqlValue>& values) {
+    ValueRefs refs;
+    refs.reserve(values.size());
+    for (const SqlValue& value : values) refs.push_back(&value);
+    return refs;
 }
 
 std::string quoteIdentifier(std::string_view name) {
@@ -152,9 +162,13 @@ bool DatabaseField::IsNull() const {
 }
 
 std::string DatabaseField::StringValue() const {
+    return std::string(TextView());
+}
+
+std::string_view DatabaseField::TextView() const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column_));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column_));
-    return text ? std::string(text, size) : std::string();
+    return text ? std::string_view(text, size) : std::string_view();
 }
 
 std::int64_t DatabaseField::Int64Value() const {
@@ -211,7 +225,7 @@ std::int64_t RecordSet::RecordCount() {
             return -1;
         }
         std::int64_t count = -1;
-        if (bindAll(counter, params_) == SQLITE_OK) {
+        if (bindAll(counter, refsTo(params_)) == SQLITE_OK) {
             int rc = SQLITE_ROW;
             if (countRows) {
                 count = 0;
@@ -318,7 +332,7 @@ bool SQLiteDatabase::open(int flags) {
     }
     // Decrypted pages are dear: a larger cache keeps lists sorted through an index from
     // decrypting the same pages again for every row.
-    rc = sqlite3_exec(db, "PRAGMA cache_size = -32768;", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, kUsualCache, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
     for (const auto& [name, function] : functions_) {
         rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -366,7 +380,7 @@ void SQLiteDatabase::AddMatchFunction(const std::string& name, MatchFunction fun
     matchFunctions_.emplace_back(name, std::make_shared<MatchFunction>(std::move(function)));
 }
 
-sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const std::vector<SqlValue>& params,
+sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const ValueRefs& params,
                                       std::string_view* tail) {
     sqlite3_stmt* statement = nullptr;
     const char* rest = nullptr;
@@ -390,14 +404,18 @@ sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const std::vector<Sq
 }
 
 void SQLiteDatabase::SQLExecute(std::string_view sql, const std::vector<SqlValue>& params) {
+    execute(sql, refsTo(params));
+}
+
+void SQLiteDatabase::execute(std::string_view sql, const ValueRefs& params) {
     clearError();
     if (!db_) {
         setError(SQLITE_MISUSE, kNotConnected);
         return;
     }
     // The values belong to the first statement of the text.
-    const std::vector<SqlValue> none;
-    const std::vector<SqlValue>* values = &params;
+    const ValueRefs none;
+    const ValueRefs* values = &params;
     std::string_view rest = sql;
     while (!rest.empty()) {
         std::string_view tail;
@@ -422,12 +440,14 @@ std::unique_ptr<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
         setError(SQLITE_MISUSE, kNotConnected);
         return nullptr;
     }
-    sqlite3_stmt* statement = prepare(sql, params, nullptr);
+    // The record set keeps the values its statement is bound to, and for counting its rows.
+    std::vector<SqlValue> kept = params;
+    sqlite3_stmt* statement = prepare(sql, refsTo(kept), nullptr);
     if (!statement) {
         if (!Error()) setError(SQLITE_MISUSE, "The statement is empty.");
         return nullptr;
     }
-    std::unique_ptr<RecordSet> records(new RecordSet(statement, params));
+    std::unique_ptr<RecordSet> records(new RecordSet(statement, std::move(kept)));
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) {
         records->atEnd_ = true;
@@ -446,7 +466,7 @@ void SQLiteDatabase::InsertRecord(std::string_view table, const DatabaseRecord& 
     }
     std::string names;
     std::string places;
-    std::vector<SqlValue> values;
+    ValueRefs values;
     for (const auto& [name, value] : record.Columns()) {
         if (!values.empty()) {
             names += ", ";
@@ -454,10 +474,19 @@ void SQLiteDatabase::InsertRecord(std::string_view table, const DatabaseRecord& 
         }
         names += quoteIdentifier(name);
         places += "?";
-        values.push_back(value);
+        values.push_back(&value);
     }
-    SQLExecute("INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + places + ")",
-               values);
+    execute("INSERT INTO " + quoteIdentifier(table) + " (" + names + ") VALUES (" + places + ")",
+            values);
+}
+
+void SQLiteDatabase::HoldWholeRows(bool hold) {
+    // Lowering the size again frees the pages over it.
+    if (db_) sqlite3_exec(db_, hold ? kWholeRowCache : kUsualCache, nullptr, nullptr, nullptr);
+}
+
+std::int64_t SQLiteDatabase::Changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
 }
 
 void SQLiteDatabase::Commit() {

@@ -21,6 +21,17 @@ struct SqlBlob {
 
 // A value bound to a statement parameter or an insert column; monostate is NULL.
 using SqlValue = std::variant<std::monostate, std::int64_t, std::string, SqlBlob>;
+// Values bound where they lie, in parameter order.
+using ValueRefs = std::vector<const SqlValue*>;
+
+// The values in order, each moved in: a braced list would copy every text once more.
+template <typename... Values>
+std::vector<SqlValue> SqlValues(Values&&... values) {
+    std::vector<SqlValue> list;
+    list.reserve(sizeof...(values));
+    (list.emplace_back(std::forward<Values>(values)), ...);
+    return list;
+}
 
 // One column of the current row of a record set; read it before moving on.
 class DatabaseField {
@@ -30,6 +41,9 @@ public:
     bool IsNull() const;
     // Text of the value; NULL reads as empty.
     std::string StringValue() const;
+    // The same text where the record set holds it, valid until it moves or closes: a long
+    // text is decoded from there without a copy of its own.
+    std::string_view TextView() const;
     std::int64_t Int64Value() const;
     // The value's bytes, whatever its storage class.
     std::string BlobValue() const;
@@ -78,9 +92,11 @@ private:
 // Named column values for SQLiteDatabase::InsertRecord.
 class DatabaseRecord {
 public:
-    void Column(const std::string& name, const std::string& text) { Set(name, text); }
+    void Column(const std::string& name, std::string text) { Set(name, std::move(text)); }
     void Int64Column(const std::string& name, std::int64_t value) { Set(name, value); }
-    void BlobColumn(const std::string& name, std::string bytes) { Set(name, SqlBlob{bytes}); }
+    void BlobColumn(const std::string& name, std::string bytes) {
+        Set(name, SqlBlob{std::move(bytes)});
+    }
     void NullColumn(const std::string& name) { Set(name, std::monostate{}); }
     void Set(const std::string& name, SqlValue value);
     void Clear() { columns_.clear(); }
@@ -117,6 +133,12 @@ public:
     std::unique_ptr<RecordSet> SQLSelect(std::string_view sql,
                                          const std::vector<SqlValue>& params = {});
     void InsertRecord(std::string_view table, const DatabaseRecord& record);
+    // While held, the page cache keeps a long row (up to 256 MiB) decrypted once read, so that
+    // a statement that reads it again, as an UPDATE of one of its columns does, decrypts
+    // nothing anew; released, the cache frees what is over its usual size.
+    void HoldWholeRows(bool hold);
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    std::int64_t Changes() const;
     // Commit or roll back the open transaction; nothing happens when none is open.
     void Commit();
     void Rollback();
@@ -144,8 +166,8 @@ private:
     void clearError();
     void setError(int code, std::string message);
     void setErrorFromDatabase(int code);
-    sqlite3_stmt* prepare(std::string_view sql, const std::vector<SqlValue>& params,
-                          std::string_view* tail);
+    void execute(std::string_view sql, const ValueRefs& params);
+    sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
 
     std::filesystem::path file_;
     std::string key_;

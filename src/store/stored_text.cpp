@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -25,11 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Copies only when there is something to replace: most stored text holds no apostrophe.
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to,
-                       bool ignoreCase) {
-    auto find = [&](std::size_t start) {
-        return ignoreCase ? textCase::Find(text, from, start) : text.find(from, start);
-    };
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    auto find = [&](std::size_t start) { return text.find(from, start); };
     std::size_t found = find(0);
     if (found == std::string_view::npos) return std::string(text);
     std::string result;
@@ -45,14 +43,12 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
-// Every occurrence of from, left to right, becomes the one character to. The text only
-// shortens, so what stays moves down in place; the search always reads untouched text.
-void replaceInPlace(std::string& text, std::string_view from, char to, bool ignoreCase) {
-    auto find = [&](std::size_t start) {
-        const std::string_view view(text);
-        return ignoreCase ? textCase::Find(view, from, start) : view.find(from, start);
-    };
-    std::size_t found = find(0);
+// Every occurrence that find gives, of a word of the given size, left to right, becomes the one
+// character to. The text only shortens, so what stays moves down in place; the search always
+// reads untouched text.
+template <typename Find>
+void replaceInPlace(std::string& text, Find find, std::size_t size, char to) {
+    std::size_t found = find(std::string_view(text), 0);
     if (found == std::string::npos) return;
     std::size_t write = found;
     std::size_t read = found;
@@ -60,15 +56,71 @@ void replaceInPlace(std::string& text, std::string_view from, char to, bool igno
         std::memmove(text.data() + write, text.data() + read, found - read);
         write += found - read;
         text[write++] = to;
-        read = found + from.size();
-        found = find(read);
+        read = found + size;
+        found = find(std::string_view(text), read);
     }
     std::memmove(text.data() + write, text.data() + read, text.size() - read);
     text.resize(write + (text.size() - read));
 }
 
+// One lower-case ASCII word found with letter case ignored. Each try compares the text under
+// the word's last letter and then skips as far as that character allows: a long stored text is
+// mostly stepped over rather than read letter by letter.
+class WordFinder {
+public:
+    explicit WordFinder(std::string_view word) : word_(word) {
+        skip_.fill(word.size());
+        for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+            const auto c = static_cast<unsigned char>(word[i]);
+            skip_[c] = word.size() - 1 - i;
+            if (c >= 'a' && c <= 'z') skip_[c - 32] = skip_[c];
+        }
+    }
+
+    std::size_t operator()(std::string_view text, std::size_t from) const {
+        const std::size_t size = word_.size();
+        if (from > text.size() || text.size() - from < size) return std::string_view::npos;
+        const char last = word_.back();
+        for (std::size_t at = from; at <= text.size() - size;) {
+            const char under = text[at + size - 1];
+            if (textCase::LowerAscii(under) == last &&
+                textCase::EqualsAscii(text.substr(at, size - 1), word_.substr(0, size - 1)))
+                return at;
+            at += skip_[static_cast<unsigned char>(under)];
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::string_view word_;
+    std::array<std::size_t, 256> skip_{};
+};
+
 constexpr std::string_view kToken = "safe-single_quotes";
 constexpr std::string_view kOldToken = "apostrofulaches";
+
+const WordFinder& findToken() {
+    static const WordFinder finder(kToken);
+    return finder;
+}
+
+const WordFinder& findOldToken() {
+    static const WordFinder finder(kOldToken);
+    return finder;
+}
+
+// Where each token word (either kind, letter case ignored) starts, in order.
+std::vector<std::size_t> tokenWords(std::string_view text) {
+    std::vector<std::size_t> words;
+    for (const WordFinder* find : {&findToken(), &findOldToken()}) {
+        const auto middle = static_cast<std::ptrdiff_t>(words.size());
+        for (std::size_t at = (*find)(text, 0); at != std::string_view::npos;
+             at = (*find)(text, at + 1))
+            words.push_back(at);
+        std::inplace_merge(words.begin(), words.begin() + middle, words.end());
+    }
+    return words;
+}
 
 // Length of the token or old token (either case) that starts at the position, or 0.
 std::size_t tokenAt(std::string_view text, std::size_t at) {
@@ -84,10 +136,8 @@ std::size_t tokenAt(std::string_view text, std::size_t at) {
 // token and the letters before it), a lone apostrophe goes after its first letter: no encoder
 // ever wrote one, so it marks the new form, and the word no longer reads as a token.
 std::string encode(std::string_view text, std::string_view apostrophe) {
-    std::string plain = replaceAll(text, "'", apostrophe, false);
-    std::vector<std::size_t> words;
-    for (std::size_t at = 0; at < plain.size(); ++at)
-        if (tokenAt(plain, at) != 0) words.push_back(at);
+    std::string plain = replaceAll(text, "'", apostrophe);
+    const std::vector<std::size_t> words = tokenWords(plain);
     if (words.empty()) return plain;
 
     std::string marked;
@@ -185,9 +235,12 @@ std::string mDeSanitizeSql(std::string_view text) {
     if (HoldsTypedTokens(text)) return decodeWithBreaks(text);
     // One copy, shortened in place by each replacement in turn.
     std::string result(text);
-    replaceInPlace(result, "''", '\'', false);
-    replaceInPlace(result, kToken, '\'', true);
-    replaceInPlace(result, kOldToken, '\'', true);
+    const auto doubled = [](std::string_view text, std::size_t from) {
+        return text.find("''", from);
+    };
+    replaceInPlace(result, doubled, 2, '\'');
+    replaceInPlace(result, findToken(), kToken.size(), '\'');
+    replaceInPlace(result, findOldToken(), kOldToken.size(), '\'');
     return result;
 }
 
@@ -197,8 +250,8 @@ std::string metLoadSAFESQL(std::string_view text) {
 
 bool HoldsApostropheForms(std::string_view text) {
     return text.find('\'') != std::string_view::npos ||
-           textCase::Find(text, kToken) != std::string_view::npos ||
-           textCase::Find(text, kOldToken) != std::string_view::npos;
+           findToken()(text, 0) != std::string_view::npos ||
+           findOldToken()(text, 0) != std::string_view::npos;
 }
 
 bool HoldsTypedTokens(std::string_view text) {
@@ -223,11 +276,11 @@ bool DecodedMatches(const SearchPattern& like, std::string_view value) {
 
 std::string EncodeHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
+    std::string hex(bytes.size() * 2, '\0');
+    char* out = hex.data();
     for (unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0x0F];
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 0x0F];
     }
     return hex;
 }

@@ -57,21 +57,23 @@ SnippetLoad LoadSnippetRecord(std::int64_t id) {
     }
     mSnippet::strucSnippet snippet;
     snippet.SnipID = rs->Field("SnipID").Int64Value();
-    snippet.Name = mDeSanitizeSql(rs->Field("Name").StringValue());
-    snippet.Content = mDeSanitizeSql(rs->Field("Content").StringValue());
-    snippet.Tags = mDeSanitizeSql(rs->Field("Tags").StringValue());
+    snippet.Name = mDeSanitizeSql(rs->Field("Name").TextView());
+    snippet.Content = mDeSanitizeSql(rs->Field("Content").TextView());
+    snippet.Tags = mDeSanitizeSql(rs->Field("Tags").TextView());
     snippet.Syntax = rs->Field("Syntax").StringValue();
-    snippet.URL = mDeSanitizeSql(rs->Field("Url").StringValue());
-    snippet.Notes = mDeSanitizeSql(rs->Field("Notes").StringValue());
+    snippet.URL = mDeSanitizeSql(rs->Field("Url").TextView());
+    snippet.Notes = mDeSanitizeSql(rs->Field("Notes").TextView());
     // Shell content that is not hexadecimal holds no command.
     snippet.ShellCommand =
-        modBazaDeDate::DecodeHex(rs->Field("ShellAppContent").StringValue()).value_or("");
+        modBazaDeDate::DecodeHex(rs->Field("ShellAppContent").TextView()).value_or("");
     snippet.DateCreated = SqlDateOf(rs->Field("DateCreated").StringValue());
     snippet.DateLastAccess = SqlDateOf(rs->Field("DateLastAccess").StringValue());
     snippet.CatID = rs->Field("CatID").Int64Value();
     snippet.AttachedFileName = rs->Field("AttachedFileName").StringValue();
     const auto attachment = rs->Field("AttachedFileContent");
     std::string attachedContent = attachment.IsNull() ? std::string() : attachment.BlobValue();
+    // The row's own copy of the text goes before the viewer makes its own.
+    rs->Close();
     mSnippet::Snippet = std::move(snippet);
     mSnippet::AttachedFileContent = std::move(attachedContent);
     return SnippetLoad::Loaded;
@@ -82,6 +84,20 @@ void StampLastAccess(std::int64_t id) {
     db.SQLExecute("UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?", {nowText(), id});
     db.Commit();
     if (modBazaDeDate::rs) modBazaDeDate::rs->Close();
+}
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+SnippetLoad LoadAndStampSnippetRecord(std::int64_t id) {
+    if (!modBazaDeDate::ConnectDatabase()) return SnippetLoad::NoConnection;
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    db.HoldWholeRows(true);
+    const SnippetLoad loaded = LoadSnippetRecord(id);
+    if (loaded == SnippetLoad::Loaded) StampLastAccess(id);
+    db.HoldWholeRows(false);
+    return loaded;
 }
 
 }  // namespace mainwindow

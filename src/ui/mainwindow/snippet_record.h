@@ -18,5 +18,8 @@ std::string SqlDateOf(const std::string& stored);
 SnippetLoad LoadSnippetRecord(std::int64_t id);
 // Sets the row's DateLastAccess to the current local date and time and commits.
 void StampLastAccess(std::int64_t id);
+// LoadSnippetRecord, then StampLastAccess once loaded: the update reads the whole row again,
+// which a long one then finds still decrypted from the read.
+SnippetLoad LoadAndStampSnippetRecord(std::int64_t id);
 
 }  // namespace mainwindow

@@ -72,7 +72,9 @@ void winMain::lstContinutFolder_Change() {
         return;
     }
 
-    const SnippetLoad loaded = LoadSnippetRecord(id);
+    // A restored selection is not the user's choice: no access stamp, no clipboard.
+    const SnippetLoad loaded =
+        quietSelection_ ? LoadSnippetRecord(id) : LoadAndStampSnippetRecord(id);
     if (loaded == SnippetLoad::Missing) {
         // Deleted since the list was filled: its row goes, and nothing stays on show.
         removeSnippetRow(lstContinutFolder_->ListIndex());
@@ -103,12 +105,10 @@ void winMain::lstContinutFolder_Change() {
     panel.RunShellAppButton()->setVisible(!snippet.ShellCommand.empty());
     panel.NotesInfoButton()->SetHelpTag(snippet.Notes);
 
-    // A restored selection is not the user's choice: no access stamp, no clipboard.
     if (quietSelection_) {
         if (modBazaDeDate::rs) modBazaDeDate::rs->Close();
         return;
     }
-    StampLastAccess(id);
     if (modSetari::Setari.autoClipboard) modBazaDeDate::CopySnippetToClipboard(snippet.SnipID);
 }
 

@@ -183,8 +183,9 @@ private:
     mainwindow::winMain* window_ = nullptr;
 };
 
+// Never destroyed: its windows and database would go after the application that holds them.
 Profile& profile() {
-    static Profile shared;
+    static Profile& shared = *new Profile;
     return shared;
 }
 

@@ -47,25 +47,6 @@ enum MonitoredKey { kFoldKey = 1, kSaveKey = 2 };
 controls::PictureConstant checkbox_yes("checkbox_yes.png");
 controls::PictureConstant checkbox_no("checkbox_no.png");
 
-// Applies a locked layout whenever the holder changes size.
-class HolderFilter : public QObject {
-public:
-    HolderFilter(QWidget* holder, const LockedLayout& layout) : QObject(holder), layout_(layout) {
-        holder->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Also when a control shows again (unfolding) and asks for its room.
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-            layout_.Apply(static_cast<QWidget*>(watched)->size());
-        return false;
-    }
-
-private:
-    const LockedLayout& layout_;
-};
-
 int menuBarHeight(const QMainWindow& window) {
     const QMenuBar* bar = window.menuBar();
     return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
@@ -219,7 +200,7 @@ void winNewEditSnippet::CreateControls() {
     topCanvas_->Gradient = false;
     topCanvas_->setFocusPolicy(Qt::NoFocus);
     topLayout_ = std::make_unique<LockedLayout>(QSize(kDesignWidth, 65));
-    new HolderFilter(topCanvas_, *topLayout_);
+    topLayout_->Follow(topCanvas_);
 
     txtSnippetTitle_ = makeField(topCanvas_, "txtSnippetTitle", "Snippet Title", 150);
     topLayout_->Add(txtSnippetTitle_, {20, 19, 680, 24}, Left | Top | Right);
@@ -267,7 +248,7 @@ void winNewEditSnippet::CreateControls() {
 void winNewEditSnippet::CreatePanelControls() {
     QWidget* panel = canvasSnipDetailsBG_;
     panelLayout_ = std::make_unique<LockedLayout>(QSize(772, kPanelUnfolded));
-    new HolderFilter(panel, *panelLayout_);
+    panelLayout_->Follow(panel);
     // Design places are in window coordinates: the panel's own start at its corner.
     const auto add = [this](QWidget* control, QRect place, int locks) {
         panelLayout_->Add(control, place.translated(-kPanelLeft, -kPanelTop), locks);

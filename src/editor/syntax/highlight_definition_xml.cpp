@@ -270,7 +270,7 @@ std::string HighlightDefinition::ToXML() const {
         if (placeholders->Italic()) setAttribute(element, "italic", "true");
         if (placeholders->Underline()) setAttribute(element, "underline", "true");
         if (!placeholders->Enabled()) setAttribute(element, "enabled", "false");
-        element.append_child(pugi::node_pcdata).set_value(placeholders->EntryRegEx().c_str());
+        AppendText(element, placeholders->EntryRegEx());
         IndentNode(element, 1, false);
     }
 

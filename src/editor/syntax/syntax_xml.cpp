@@ -94,13 +94,17 @@ void IndentNode(pugi::xml_node& node, int level, bool closing) {
     if (closing) node.append_child(pugi::node_pcdata).set_value(layout.c_str());
 }
 
-void AppendTextElement(pugi::xml_node& parent, const char* name, const std::string& text,
-                       int level) {
-    pugi::xml_node element = parent.append_child(name);
+void AppendText(pugi::xml_node& element, const std::string& text) {
     if (text.empty())
         element.append_child(pugi::node_cdata);
     else
         element.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+void AppendTextElement(pugi::xml_node& parent, const char* name, const std::string& text,
+                       int level) {
+    pugi::xml_node element = parent.append_child(name);
+    AppendText(element, text);
     IndentNode(element, level, false);
 }
 

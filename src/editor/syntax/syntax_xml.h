@@ -38,8 +38,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // Inserts a line feed and `level` tabs before the node, and with closing set also as the
 // node's last child, so that its end tag stands on a line of its own.
 void IndentNode(pugi::xml_node& node, int level, bool closing);
-// Appends an element holding the text, indented as IndentNode does. An empty text is written
-// as empty character data: an element without a text node refuses the file when read.
+// Appends the text to the element. An empty text is written as empty character data: an
+// element without a text node refuses the file when read.
+void AppendText(pugi::xml_node& element, const std::string& text);
+// Appends an element holding the text (as AppendText), indented as IndentNode does.
 void AppendTextElement(pugi::xml_node& parent, const char* name, const std::string& text,
                        int level);
 // The serialised document with each line feed written as the platform's line end. A carriage

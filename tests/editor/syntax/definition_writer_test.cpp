@@ -166,6 +166,8 @@ TEST(DefinitionWriter, EmptyTextsReadBackEmpty) {
     for (const char* xml : {
              "<highlightDefinition><contexts></contexts></highlightDefinition>",
              "<highlightDefinition><name><![CDATA[]]></name></highlightDefinition>",
+             "<highlightDefinition><name>P</name><placeholders><![CDATA[]]></placeholders>"
+             "</highlightDefinition>",
              "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
              "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
              "</contexts></highlightDefinition>",

@@ -21,11 +21,13 @@ std::string describe(const Variant& value) {
     if (value.Is<std::int64_t>()) return "int " + std::to_string(value.Get<std::int64_t>());
     if (value.Is<bool>()) return value.Get<bool>() ? "true" : "false";
     if (value.Is<float>() || value.Is<double>()) {
-        // The writer gives at most twenty fraction digits, and -0 as 0, the same number.
+        // The writer gives at most twenty fraction digits, and what rounds to -0 as 0.
         char text[400];
         const auto end = std::to_chars(text, text + sizeof text, value.ToDouble() + 0.0,
                                        std::chars_format::fixed, 20);
-        return "double " + std::string(text, end.ptr);
+        std::string shown(text, end.ptr);
+        if (shown.find_first_not_of("-0.") == std::string::npos) shown = "0";
+        return "double " + shown;
     }
     // A base64 value reads as bytes and is written back as text, so bytes that are no UTF-8
     // compare as the text the writer sends.

@@ -144,6 +144,13 @@ void HighlightDefinition::loadElements(const pugi::xml_node& root) {
                 if (NameIs(entry, "symbol")) {
                     auto rule = std::make_shared<SymbolsDefinition>();
                     rule->loadFromXmlNode(entry);
+                    // Joined into one alternation, a pattern could borrow its neighbours' groups.
+                    try {
+                        RegularExpression(rule->EntryRegex(), false, true).Validate32();
+                    } catch (const RegexError& error) {
+                        throw FormatError("The pattern of a symbol is not a whole expression: " +
+                                          std::string(error.what()));
+                    }
                     addSymbol(rule);
                 }
                 platform::Thread::Yield();

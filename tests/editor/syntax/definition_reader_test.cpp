@@ -269,6 +269,17 @@ TEST(DefinitionReader, MalformedFilesAreRefused) {
                   std::string::npos)
             << c.what << ": " << definition.LoadError();
     }
+    // The same for symbols, whose patterns are joined into one alternation.
+    for (const char* symbols : {"<symbol><entryRegEx>(x)</entryRegEx></symbol>"
+                                "<symbol><entryRegEx>(?&lt;=def )\\2+</entryRegEx></symbol>",
+                                "<symbol><entryRegEx>a)|(b</entryRegEx></symbol>"}) {
+        HighlightDefinition definition;
+        EXPECT_FALSE(definition.LoadFromXml(
+            definitionWith("<symbols>" + std::string(symbols) + "</symbols>")))
+            << symbols;
+        EXPECT_NE(definition.LoadError().find("symbol"), std::string::npos)
+            << definition.LoadError();
+    }
     // Deeply nested elements the reader does not know are no reason to refuse a file.
     HighlightDefinition unknown;
     EXPECT_TRUE(unknown.LoadFromXml(definitionWith("<name>U</name>" + nestedElements)));

@@ -60,7 +60,9 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<winNewEditSnippet*>(widget)) editor = found;
         EXPECT_TRUE(editor);
-        if (editor) EXPECT_TRUE(StaysOnTop(*editor));
+        if (editor) {
+            EXPECT_TRUE(StaysOnTop(*editor));
+        }
         Activate(window);
         return editor;
     }

@@ -118,7 +118,7 @@ void HighlightDefinition::loadElements(const pugi::xml_node& root) {
             BlockStartRule rule;
             rule.hasNewState = HasAttribute(child, "newstate");
             rule.newState = Attribute(child, "newstate");
-            rule.indent = ParseNumber(Attribute(child, "indent"));
+            rule.indent = ParseIndent(Attribute(child, "indent"));
             std::vector<BlockStartRule>& rules =
                 rulesFor(blockStartDef, Attribute(child, "condition"));
             rule.expression = std::make_shared<RegularExpression>(ElementText(child));
@@ -137,7 +137,7 @@ void HighlightDefinition::loadElements(const pugi::xml_node& root) {
         } else if (NameIs(child, "lineContinuationMarker")) {
             LineContinuationRule rule;
             rule.expression = std::make_shared<RegularExpression>(ElementText(child));
-            rule.indent = ParseNumber(Attribute(child, "indent"));
+            rule.indent = ParseIndent(Attribute(child, "indent"));
             lineContinuationDef.push_back(std::move(rule));
         } else if (NameIs(child, "symbols")) {
             for (pugi::xml_node entry = child.first_child(); entry; entry = entry.next_sibling()) {

@@ -1,5 +1,6 @@
 #include "editor/syntax/syntax_xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,9 +61,19 @@ std::uint32_t ParseColor(std::string_view text) {
     return static_cast<std::uint32_t>(value & 0xFFFFFF);
 }
 
+namespace {
+// Past 2^53 a double holds no more whole numbers one by one, and past 2^63 none converts.
+constexpr double kLargestIndent = 9007199254740992.0;
+}  // namespace
+
 std::int64_t IndentToInteger(double indent) {
     if (!std::isfinite(indent)) return 0;
-    return static_cast<std::int64_t>(std::llround(indent));
+    return static_cast<std::int64_t>(
+        std::llround(std::clamp(indent, -kLargestIndent, kLargestIndent)));
+}
+
+double ParseIndent(std::string_view text) {
+    return std::clamp(ParseNumber(text), -kLargestIndent, kLargestIndent);
 }
 
 std::string LineEndsForFile(std::string_view serialised) {

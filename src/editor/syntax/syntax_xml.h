@@ -31,6 +31,8 @@ double ParseNumber(std::string_view text);
 std::uint32_t ParseColor(std::string_view text);
 // A whole number, rounded half away from zero: how an indent is written and used.
 std::int64_t IndentToInteger(double indent);
+// An indent attribute's number, within the whole numbers IndentToInteger gives back unchanged.
+double ParseIndent(std::string_view text);
 // Six hexadecimal digits, red, green, blue.
 std::string ColorToText(std::uint32_t color);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

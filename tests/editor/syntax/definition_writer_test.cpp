@@ -161,13 +161,17 @@ TEST(DefinitionWriter, TextsWithLineEndsAndMarkupReadBackUnchanged) {
     }
 }
 
-TEST(DefinitionWriter, EmptyTextsReadBackEmpty) {
+TEST(DefinitionWriter, EmptyTextsAndHugeIndentsReadBackEqual) {
     // An element written empty has no text to read, which refuses the file.
     for (const char* xml : {
              "<highlightDefinition><contexts></contexts></highlightDefinition>",
              "<highlightDefinition><name><![CDATA[]]></name></highlightDefinition>",
              "<highlightDefinition><name>P</name><placeholders><![CDATA[]]></placeholders>"
              "</highlightDefinition>",
+             // An indent past what a whole number can hold is written as the largest one.
+             "<highlightDefinition><name>I</name><lineContinuationMarker "
+             "indent=\"22222222222222222222222222\">x</lineContinuationMarker>"
+             "<blockStartMarker indent=\"-1e30\">a</blockStartMarker></highlightDefinition>",
              "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
              "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
              "</contexts></highlightDefinition>",

@@ -219,7 +219,7 @@ std::string HighlightDefinition::ToXML() const {
 
     auto writeStart = [&](const std::string& state, const BlockStartRule& rule) {
         pugi::xml_node element = root.append_child("blockStartMarker");
-        element.append_child(pugi::node_pcdata).set_value(rule.expression->Pattern().c_str());
+        AppendText(element, rule.expression->Pattern());
         if (!state.empty()) setAttribute(element, "condition", state);
         setAttribute(element, "indent", indentText(rule.indent));
         if (rule.hasNewState) setAttribute(element, "newstate", rule.newState);
@@ -248,7 +248,7 @@ std::string HighlightDefinition::ToXML() const {
             }
             writeStart(state, rule);
             pugi::xml_node element = root.append_child("blockEndMarker");
-            element.append_child(pugi::node_pcdata).set_value(end->expression->Pattern().c_str());
+            AppendText(element, end->expression->Pattern());
             if (!endState.empty()) setAttribute(element, "condition", endState);
             if (end->hasNewState) setAttribute(element, "newstate", end->newState);
             IndentNode(element, 1, false);
@@ -258,7 +258,7 @@ std::string HighlightDefinition::ToXML() const {
 
     for (const LineContinuationRule& rule : lineContinuationDef) {
         pugi::xml_node element = root.append_child("lineContinuationMarker");
-        element.append_child(pugi::node_pcdata).set_value(rule.expression->Pattern().c_str());
+        AppendText(element, rule.expression->Pattern());
         setAttribute(element, "indent", indentText(rule.indent));
         IndentNode(element, 1, false);
     }

@@ -168,6 +168,10 @@ TEST(DefinitionWriter, EmptyTextsAndHugeIndentsReadBackEqual) {
              "<highlightDefinition><name><![CDATA[]]></name></highlightDefinition>",
              "<highlightDefinition><name>P</name><placeholders><![CDATA[]]></placeholders>"
              "</highlightDefinition>",
+             "<highlightDefinition><name>B</name><blockStartMarker><![CDATA[]]>"
+             "</blockStartMarker><blockEndMarker><![CDATA[]]></blockEndMarker>"
+             "<lineContinuationMarker><![CDATA[]]></lineContinuationMarker>"
+             "</highlightDefinition>",
              // An indent past what a whole number can hold is written as the largest one.
              "<highlightDefinition><name>I</name><lineContinuationMarker "
              "indent=\"22222222222222222222222222\">x</lineContinuationMarker>"

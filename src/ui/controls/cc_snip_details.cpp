@@ -31,9 +31,9 @@ void showPlainMessage(const std::string& text) {
     platform::dialogs().ShowMessage(box);
 }
 
-QLabel* newLabel(QWidget* parent, double size, bool sizeInPixels, bool bold,
-                 platform::Color color) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* newLabel(QWidget* parent, double size, bool sizeInPixels, bool bold, platform::Color color) {
+    auto* label = new Label(parent);
     // Titles, tags and dates are the user's data: never markup.
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
@@ -83,7 +83,7 @@ ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesign
     setFocusPolicy(Qt::NoFocus);
     using L = LockedLayout;
 
-    lblTitle_ = newLabel(this, 14, true, true, 0x2F2F2F);
+    lblTitle_ = newLabel<ElidedLabel>(this, 14, true, true, 0x2F2F2F);
     lblTitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout_.Add(lblTitle_, {10, 8, 617, 20}, L::Left | L::Top | L::Right);
 
@@ -115,7 +115,7 @@ ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesign
     lblLink_->HoverTextColor = 0x008040;
     layout_.Add(lblLink_, {10, 31, 347, 20}, L::Left | L::Top | L::Right);
 
-    lblTags_ = newLabel(this, 11, false, false, 0x000000);
+    lblTags_ = newLabel<ElidedLabel>(this, 11, false, false, 0x000000);
     lblTags_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout_.Add(lblTags_, {369, 31, 170, 20}, L::Top | L::Right);
     lblDate_ = newLabel(this, 11, false, false, 0x000000);

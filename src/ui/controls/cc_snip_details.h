@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "ui/controls/bevel_button.h"
+#include "ui/controls/elided_label.h"
 #include "ui/controls/intelli_link_label.h"
 #include "ui/controls/locked_layout.h"
 
@@ -26,14 +27,15 @@ public:
     platform::Color BorderColor = 0xB5B5B5;
     platform::Color SeparatorColor = 0xB4B4B4;
 
-    QLabel* lblTitle() const { return lblTitle_; }
+    // The title, link and tags show ending in "…" where they are wider than their place.
+    ElidedLabel* lblTitle() const { return lblTitle_; }
     BevelButton* CopySnippetButton() const { return copySnippetButton_; }
     BevelButton* EditSnippetButton() const { return editSnippetButton_; }
     BevelButton* RunShellAppButton() const { return runShellAppButton_; }
     BevelButton* FileAttachementButton() const { return fileAttachementButton_; }
     BevelButton* NotesInfoButton() const { return notesInfoButton_; }
     IntelliLinkLabel* lblLink() const { return lblLink_; }
-    QLabel* lblTags() const { return lblTags_; }
+    ElidedLabel* lblTags() const { return lblTags_; }
     QLabel* lblDate() const { return lblDate_; }
 
     void CopySnippetButton_Action();
@@ -63,14 +65,14 @@ private:
     void saveAttachment();
 
     LockedLayout layout_;
-    QLabel* lblTitle_;
+    ElidedLabel* lblTitle_;
     BevelButton* copySnippetButton_;
     BevelButton* editSnippetButton_;
     BevelButton* runShellAppButton_;
     BevelButton* fileAttachementButton_;
     BevelButton* notesInfoButton_;
     IntelliLinkLabel* lblLink_;
-    QLabel* lblTags_;
+    ElidedLabel* lblTags_;
     QLabel* lblDate_;
 };
 

@@ -11,10 +11,7 @@
 
 namespace controls {
 
-IntelliLinkLabel::IntelliLinkLabel(QWidget* parent) : QLabel(parent) {
-    // Snippet data never shows as markup.
-    setTextFormat(Qt::PlainText);
-}
+IntelliLinkLabel::IntelliLinkLabel(QWidget* parent) : ElidedLabel(parent) {}
 
 platform::Color IntelliLinkLabel::TextColor() const {
     return LabelTextColor(*this);

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QLabel>
 #include <string>
 
 #include "platform/graphics.h"
+#include "ui/controls/elided_label.h"
 
 class QMenu;
 
 namespace controls {
 
 // A label that shows a web address: hover colour, underline and pointing hand while the mouse
-// is over it, a click opens its Link, its context menu copies the Link. Text is plain text.
-class IntelliLinkLabel : public QLabel {
+// is over it, a click opens its Link, its context menu copies the Link. Text is plain text,
+// shown ending in "…" where it is wider than the label.
+class IntelliLinkLabel : public ElidedLabel {
     Q_OBJECT
 
 public:

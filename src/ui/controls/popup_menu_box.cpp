@@ -1,5 +1,7 @@
 #include "ui/controls/popup_menu_box.h"
 
+#include "ui/controls/visible_text.h"
+
 namespace controls {
 
 PopupMenuBox::PopupMenuBox(QWidget* parent) : QComboBox(parent) {}
@@ -10,7 +12,9 @@ void PopupMenuBox::DeleteAllRows() {
 }
 
 void PopupMenuBox::AddRow(const std::string& text) {
-    addItem(QString::fromStdString(text));
+    // A name may hold control characters or bidirectional overrides: the row shows them
+    // escaped and keeps the text itself for the callers that read the row back.
+    addItem(VisibleText(text), QString::fromStdString(text));
     tags_.emplace_back();
 }
 
@@ -25,7 +29,7 @@ int PopupMenuBox::RowCount() const {
 }
 
 std::string PopupMenuBox::RowText(int index) const {
-    return itemText(index).toStdString();
+    return itemData(index).toString().toStdString();
 }
 
 platform::PopupTag PopupMenuBox::RowTag(int index) const {

@@ -7,7 +7,8 @@
 
 namespace controls {
 
-// A pop-up menu control the store's helpers can fill: a combo box with a tag per row.
+// A pop-up menu control the store's helpers can fill: a combo box with a tag per row. A row
+// shows its text as VisibleText does; RowText gives the text as it was added.
 class PopupMenuBox : public QComboBox, public platform::PopupMenu {
     Q_OBJECT
 

@@ -19,6 +19,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "ui/controls/picture_constants.h"
+#include "ui/controls/visible_text.h"
 #include "ui/mainwindow/elided_text.h"
 #include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_edit_category.h"
@@ -66,7 +67,7 @@ bool isPseudoRow(std::int64_t tag) {
 constexpr double kCaptionGap = 4;
 
 void showWholeName(QTreeWidgetItem& item) {
-    item.setToolTip(0, item.text(0));
+    item.setToolTip(0, controls::VisibleText(item.text(0).toStdString()));
 }
 
 class TreeEvents : public QObject {
@@ -179,7 +180,8 @@ void winMain::SetUpCategoryTree() {
         properties.TextMargin = static_cast<std::int64_t>(textX);
         // A name wider than the tree ends in "…"; its tooltip holds it whole.
         const std::string caption =
-            ElidedToWidth(g, lstCategorii_->CellText(row, 0), g.Width() - textX - kCaptionGap);
+            ElidedToWidth(g, controls::VisibleText(lstCategorii_->CellText(row, 0)).toStdString(),
+                          g.Width() - textX - kCaptionGap);
         controls::PaintCellText(properties, g, caption, row == lstCategorii_->ListIndex(), y);
         return true;
     };

@@ -4,6 +4,7 @@
 
 #include "category_fixture.h"
 #include "platform/files.h"
+#include "support/qt/popup_choice.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_new_category.h"
 #include "ui/mainwindow/win_smart_category.h"
@@ -161,6 +162,30 @@ TEST_F(CategoryDialogs, OkStoresTheTrimmedEncodedNameUnderItsParent) {
     EXPECT_EQ(child.name, "child");
     EXPECT_EQ(child.syntax, "Perl");
     EXPECT_EQ(child.parent, parent);
+}
+
+TEST_F(CategoryDialogs, ADisguisedNameShowsEscapedAsParentAndStaysWholeInTheNameField) {
+    const std::string disguised = "it's \xE2\x80\xAEgpj.exe\nnotes";
+    const std::int64_t parent = AddCategory(disguised);
+    window = OpenMain();
+    winNewCategory* dialog = winNewCategory::ShowWithin(window);
+    controls::PopupMenuBox& parents = *dialog->popCategories();
+    ASSERT_EQ(parents.RowCount(), 3);
+    EXPECT_EQ(parents.itemText(2).toStdString(), "it's <U+202E>gpj.exe\\nnotes");
+    ASSERT_TRUE(testing_support::ChooseFromPopup(parents, 2));
+    Type(*dialog, "child");
+    QTest::mouseClick(dialog->OKCancelControl1()->LeftButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Row(lastRowID()).parent, parent);
+
+    // The name field is where the name is edited: it holds the stored text itself, and OK
+    // without a change leaves the stored name as it was.
+    winEditCategory* rename = winEditCategory::ShowWithin(window, parent);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->txtCategoryName()->text().toStdString(), disguised);
+    QTest::mouseClick(rename->OKCancelControl1()->LeftButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Row(parent).name, modBazaDeDate::metSaveSAFESQL(disguised));
 }
 
 TEST_F(CategoryDialogs, AFailedInsertSaysSoAndStoresNothing) {

@@ -58,4 +58,24 @@ TEST_F(ElidedNames, ALongCategoryNameShowsWholeInTheRowsTooltip) {
     EXPECT_EQ(tooltipOf("Short"), "Short");
 }
 
+TEST_F(ElidedNames, ADisguisedNameShowsEscapedInItsRowAndTooltip) {
+    const std::string disguised = "Tools \xE2\x80\xAEgpj.exe\nnotes";
+    const std::string shown = "Tools <U+202E>gpj.exe\\nnotes";
+    AddCategory(disguised);
+    mainwindow::winMain* window = OpenMain();
+    controls::ZListbox& tree = *window->lstCategorii();
+    const int row = RowOf(tree, disguised);
+    ASSERT_GE(row, 0) << "the row keeps the stored name";
+
+    testing_support::FakeGraphics g(400, tree.RowHeight());
+    tree.CellTextPaint(g, row, 0, 4, 12);
+    ASSERT_FALSE(g.DrawnStrings().empty());
+    for (const std::string& drawn : g.DrawnStrings()) EXPECT_EQ(drawn, shown);
+    const QPoint at = tree.visualItemRect(tree.ItemAt(row)).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), shown);
+    QToolTip::hideText();
+}
+
 }  // namespace

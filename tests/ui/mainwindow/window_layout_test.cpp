@@ -1,5 +1,8 @@
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +19,8 @@ using testing_support::LayoutFaults;
 
 class WindowLayout : public BrowsingFixture {
 protected:
-    // A snippet that shows every button of the details panel, selected with a click.
-    winMain* OpenWithFullDetails() {
+    // A snippet that shows every button of the details panel.
+    static Row FullRow() {
         Row row;
         row.name = "Rotate the nightly backups";
         row.tags = "backup cron";
@@ -25,6 +28,11 @@ protected:
         row.shell = "ls -l";
         row.attachedName = "rotate.sh";
         row.attachedContent = std::string("#!/bin/sh\n");
+        return row;
+    }
+
+    // The snippet, selected with a click.
+    winMain* OpenWithFullDetails(const Row& row = FullRow()) {
         const std::int64_t id = AddSnippet(row);
         winMain* window = OpenListed();
         controls::ZListbox& list = *window->lstContinutFolder();
@@ -66,6 +74,54 @@ TEST_F(WindowLayout, ThePanelKeepsItsDesignWhereItsButtonsFitOnOneLine) {
                             static_cast<QWidget*>(panel.FileAttachementButton())})
         EXPECT_EQ(button->y(), row);
     EXPECT_EQ(panel.CopySnippetButton()->x(), 20);
+}
+
+TEST_F(WindowLayout, ALongTitleLinkAndTagsEndInAnEllipsisThatFollowsTheWidth) {
+    Row row = FullRow();
+    // Wider than the panel even in a wide window; markup in it stays text in the tooltip too.
+    for (int i = 0; i < 12; ++i) row.name += " <b>and</b> the weekly archives of every server";
+    row.url = "https://example.org/" + std::string(200, 'x');
+    row.tags = "backup cron nightly weekly archive rotation servers retention";
+    winMain* window = OpenWithFullDetails(row);
+    controls::ccSnipDetails& panel = *window->SnippetDetails();
+    const std::pair<controls::ElidedLabel*, std::string> labels[] = {
+        {panel.lblTitle(), row.name}, {panel.lblLink(), row.url}, {panel.lblTags(), row.tags}};
+    const auto tooltipOf = [](QWidget& label) {
+        const QPoint at = label.rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, label.mapToGlobal(at));
+        QApplication::sendEvent(&label, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return QTextDocumentFragment::fromHtml(shown).toPlainText().toStdString();
+    };
+
+    const auto expectElided = [&](int width) {
+        for (const auto& [label, whole] : labels) {
+            const std::string name =
+                label->objectName().toStdString() + " at " + std::to_string(width);
+            EXPECT_EQ(label->text().toStdString(), whole) << name << ": the text stays whole";
+            const QString shown = label->ShownText();
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << name << ": " << shown.toStdString();
+            EXPECT_EQ(whole.rfind(shown.chopped(1).toStdString(), 0), 0u) << name;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+                << name;
+            EXPECT_EQ(tooltipOf(*label), whole) << name;
+        }
+    };
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    expectElided(window->width());
+    const QString narrowTitle = panel.lblTitle()->ShownText();
+    window->resize(1600, 800);
+    QApplication::processEvents();
+    expectElided(window->width());
+    EXPECT_GT(panel.lblTitle()->ShownText().size(), narrowTitle.size()) << "more shows when wider";
+
+    // A title that fits shows whole, without a tooltip.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    panel.lblTitle()->setText("Short");
+    EXPECT_EQ(panel.lblTitle()->ShownText(), "Short");
+    EXPECT_EQ(tooltipOf(*panel.lblTitle()), "");
 }
 
 }  // namespace

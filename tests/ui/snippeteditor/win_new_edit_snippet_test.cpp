@@ -9,6 +9,7 @@
 #include "store/snippet_storing.h"
 #include "support/fifo_reader_probe.h"
 #include "support/qt/layout_check.h"
+#include "support/qt/popup_choice.h"
 
 namespace {
 
@@ -185,6 +186,26 @@ TEST_F(WinNewEditSnippet, NewModePreselectsTheMainWindowsCategoryAndItsDefaultSy
     EXPECT_EQ(all->cmbSyntaxHighlight()->ListIndex(), 0);
     EXPECT_EQ(all->cmbCategories()->ListIndex(), 0);
     EXPECT_FALSE(all->cZ()->TheEditor().SyntaxDefinition());
+}
+
+TEST_F(WinNewEditSnippet, ACategoryRowShowsItsNameEscapedAndStillFilesTheSnippetThere) {
+    // Sorted after "Work", so that choosing it changes the row.
+    const std::string disguised = "Year \xE2\x80\xAEgpj.exe\nnotes";
+    const std::int64_t year = AddCategory(disguised, "None");
+    QPointer<winNewEditSnippet> window = Open();
+    controls::PopupMenuBox& categories = *window->cmbCategories();
+    ASSERT_EQ(categories.RowCount(), 2);
+    ASSERT_EQ(categories.RowTag(1), platform::PopupTag(year));
+    EXPECT_EQ(categories.itemText(1).toStdString(), "Year <U+202E>gpj.exe\\nnotes");
+    EXPECT_EQ(categories.RowText(1), disguised) << "the row keeps the stored name";
+
+    ASSERT_TRUE(testing_support::ChooseFromPopup(categories, 1));
+    EXPECT_EQ(categories.currentText().toStdString(), "Year <U+202E>gpj.exe\\nnotes");
+    window->txtSnippetTitle()->setText("filed");
+    Type(*window, "x");
+    QTest::mouseClick(window->btnSave(), Qt::LeftButton);
+    QTRY_VERIFY(!window);
+    EXPECT_EQ(Stored(lastRowID()).catID, year);
 }
 
 TEST_F(WinNewEditSnippet, UndoAndRedoFollowTheCodeEditor) {

@@ -41,6 +41,8 @@ winSmartCategory::winSmartCategory(QWidget* parent)
     label1_->setAttribute(Qt::WA_TranslucentBackground);
 
     intelliCanvas1_->Open();
+    // Narrower or lower, the window would cut its header and caption: it keeps them whole.
+    setMinimumSize(label1_->x() + label1_->width() + label1_->x(), intelliCanvas1_->height());
 }
 
 winSmartCategory::~winSmartCategory() = default;

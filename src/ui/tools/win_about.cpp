@@ -16,8 +16,8 @@ namespace tools {
 namespace {
 
 template <class Label>
-Label* makeLabel(QWidget* parent, const char* name, const char* text, QRect place, int points,
-                 bool bold, Qt::Alignment alignment, platform::Color color) {
+Label* makeLabel(QWidget* parent, const char* name, const char* text, int points, bool bold,
+                 Qt::Alignment alignment, platform::Color color) {
     auto* label = new Label(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -27,7 +27,6 @@ Label* makeLabel(QWidget* parent, const char* name, const char* text, QRect plac
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setGeometry(place);
     controls::SetLabelTextColor(*label, color);
     return label;
 }
@@ -54,21 +53,27 @@ winAbout::winAbout()
     setWindowTitle("About Zorvik");
     setFixedSize(kWidth, kHeight);
 
+    using L = controls::LockedLayout;
     auto* logo = new controls::PictureCanvas(this);
     logo->setObjectName("Logo_Canvas1");
     logo->Backdrop = pictures::_x_zorvik_logo64px();
     logo->setFocusPolicy(Qt::NoFocus);
-    logo->setGeometry(20, 20, 64, 64);
+    layout_.Add(logo, {20, 20, 64, 64}, L::Left | L::Top);
     logo_ = logo;
-    lblTitle_ = makeLabel<QLabel>(this, "lblTitle", "Zorvik", QRect(96, 20, 258, 20), 14, true,
-                                  Qt::AlignLeft, 0x000000);
-    lblVersion_ = makeLabel<QLabel>(this, "lblVersion", "", QRect(96, 38, 258, 22), 11, false,
-                                    Qt::AlignLeft, 0x000000);
-    label2_ = makeLabel<QLabel>(this, "Label2", "Your own library of source-code snippets.",
-                                QRect(20, 92, 334, 22), 11, false, Qt::AlignHCenter, 0x686868);
-    link_ = makeLabel<controls::IntelliLinkLabel>(
-        this, "IntelliLinkLabel1", "Visit official website for news and updates",
-        QRect(20, 126, 334, 22), 11, false, Qt::AlignHCenter, 0x686868);
+    lblTitle_ = makeLabel<QLabel>(this, "lblTitle", "Zorvik", 14, true, Qt::AlignLeft, 0x000000);
+    // The design's title reaches two pixels into the version line; it ends where that line
+    // begins, and the layout makes it as tall as its font needs, moving the lines below.
+    layout_.Add(lblTitle_, {96, 20, 258, 18}, L::Left | L::Top | L::Right);
+    lblVersion_ = makeLabel<QLabel>(this, "lblVersion", "", 11, false, Qt::AlignLeft, 0x000000);
+    layout_.Add(lblVersion_, {96, 38, 258, 22}, L::Left | L::Top | L::Right);
+    label2_ = makeLabel<QLabel>(this, "Label2", "Your own library of source-code snippets.", 11,
+                                false, Qt::AlignHCenter, 0x686868);
+    layout_.Add(label2_, {20, 92, 334, 22}, L::Left | L::Top | L::Right);
+    link_ = makeLabel<controls::IntelliLinkLabel>(this, "IntelliLinkLabel1",
+                                                  "Visit official website for news and updates", 11,
+                                                  false, Qt::AlignHCenter, 0x686868);
+    layout_.Add(link_, {20, 126, 334, 22}, L::Left | L::Top | L::Right);
+    layout_.Follow(this);
     link_->NormalTextColor = 0x686868;
     link_->HoverTextColor = 0x378937;
     link_->Link = WebsiteUrl();

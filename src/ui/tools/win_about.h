@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/controls/intelli_link_label.h"
+#include "ui/controls/locked_layout.h"
 
 namespace tools {
 
@@ -37,6 +38,7 @@ private:
     winAbout();
     void Event_Open();
 
+    controls::LockedLayout layout_{{kWidth, kHeight}};
     QWidget* logo_ = nullptr;
     QLabel* lblTitle_ = nullptr;
     QLabel* lblVersion_ = nullptr;

@@ -147,14 +147,14 @@ void winZSearch::CreateControls() {
     frameSearch_->setFocusPolicy(Qt::NoFocus);
     layout_->Add(frameSearch_, {0, 0, 292, 50}, Top | Left | Right);
 
-    // On the bar, placed in window coordinates (the bar starts at the window's corner).
-    txtSearchField_ = new SearchField(this, *this);
+    // On the bar, which starts at the window's corner: its places are the window's.
+    txtSearchField_ = new SearchField(frameSearch_, *this);
     txtSearchField_->setObjectName("txtSearchField");
     txtSearchField_->setPlaceholderText("Find a snippet");
     txtSearchField_->setMaxLength(32767 * 1024);
     layout_->Add(txtSearchField_, {20, 15, 244, 22}, Top | Left | Right);
 
-    canvasSearchIcon_ = new PictureCanvas(this);
+    canvasSearchIcon_ = new PictureCanvas(frameSearch_);
     canvasSearchIcon_->setObjectName("canvasSearchIcon");
     canvasSearchIcon_->setFocusPolicy(Qt::NoFocus);
     canvasSearchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);

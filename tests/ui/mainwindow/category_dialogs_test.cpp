@@ -4,6 +4,7 @@
 
 #include "category_fixture.h"
 #include "platform/files.h"
+#include "support/qt/layout_check.h"
 #include "support/qt/popup_choice.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_new_category.h"
@@ -337,6 +338,28 @@ TEST_F(CategoryDialogs, TheSmartCategoryWindowShowsItsHeaderAndChangesNothing) {
     EXPECT_EQ(caption->geometry(), QRect(20, 12, 560, 40));
     EXPECT_EQ(Captions(*window->lstCategorii()), tree);
     EXPECT_EQ(Count("tblCategories"), 1);
+}
+
+TEST_F(CategoryDialogs, NoWindowHasOverlappingOrCutControlsAtAnySizeItAllows) {
+    const std::int64_t edited = AddCategory("utils");
+    window = OpenMain();
+    const auto check = [](QWidget& dialog, const std::string& name) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << name;
+        // The last is below any size that could show the window whole: the window keeps
+        // to its smallest.
+        for (const QSize size : {dialog.size(), dialog.minimumSize(), QSize(200, 40)}) {
+            dialog.resize(size);
+            QApplication::processEvents();
+            for (const std::string& fault : testing_support::LayoutFaults(dialog))
+                ADD_FAILURE() << name << " at " << dialog.width() << "x" << dialog.height() << ": "
+                              << fault;
+        }
+    };
+    check(*winNewCategory::ShowWithin(window), "new category");
+    check(*winEditCategory::ShowWithin(window, edited), "modify category");
+    ASSERT_TRUE(window->_FileNewSmartCategory_Action());
+    check(*window->findChild<mainwindow::winSmartCategory*>(), "smart category");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "net/cls_auto_update.h"
 #include "net/service_addresses.h"
 #include "store/debug_tools.h"
+#include "support/qt/layout_check.h"
 #include "ui/tools/register_openers.h"
 #include "ui/tools/settings_windows_fixture.h"
 #include "ui/tools/win_about.h"
@@ -182,6 +183,23 @@ TEST_F(AboutAndUpdateTest, TheUpdateChecksNotesButtonWaitsForTheWindowAndQuitsNo
     EXPECT_EQ(dialogs.quitRequests, 0);
     settle();
     EXPECT_EQ(winUpdate::Existing(), nullptr);
+}
+
+TEST_F(AboutAndUpdateTest, NeitherWindowHasOverlappingOrCutControls) {
+    // A beta's version line is the longest the about box shows.
+    DebugTools::AppVersionData beta = DebugTools::BuildVersion();
+    beta.stageCode = DebugTools::kStageBeta;
+    DebugTools::SetCurrentAppVersion(beta);
+    const std::pair<const char*, QWidget*> windows[] = {{"about", winAbout::Instance()},
+                                                        {"update notes", winUpdate::Instance()}};
+    for (const auto& [name, window] : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Neither can be resized: its one size is the one to check.
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << name;
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << name << ": " << fault;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "support/fake_context_menu.h"
 #include "support/manual_event_loop.h"
+#include "support/qt/layout_check.h"
 #include "ui/tools/register_openers.h"
 #include "z_tools_fixture.h"
 
@@ -80,6 +81,20 @@ TEST_F(ZSearchTest, OpensOnTheWholeLibraryAndEscapeListsItAgain) {
     time.Advance(1000);
     EXPECT_EQ(window->SearchesRun(), 2);
     EXPECT_EQ(Names(*window), byLastUse);
+}
+
+TEST_F(ZSearchTest, NothingOverlapsOrIsCutFromItsSmallestSizeToALargeOne) {
+    AddSnippet("a snippet whose name is far wider than the window it is listed in", "x", "",
+               "2021-02-01 10:00:00");
+    winZSearch* window = winZSearch::Instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const QSize size : {window->size(), window->minimumSize(), QSize(900, 700)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(window->size(), size);
+        for (const std::string& fault : testing_support::LayoutFaults(*window))
+            ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+    }
 }
 
 TEST_F(ZSearchTest, SearchesTagsNamesAndContentsWithBoundWildcardPatterns) {

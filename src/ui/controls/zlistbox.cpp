@@ -1,16 +1,24 @@
 #include "ui/controls/zlistbox.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/qt/qt_graphics.h"
+#include "ui/controls/elided_text.h"
 #include "ui/controls/visible_text.h"
 
 namespace controls {
 
 namespace {
+
+// Room kept between a cell's text and the cell's right edge.
+constexpr double kTextGap = 4;
 
 // Hands every cell to the list's own painting, as the toolkit's cell paint events would.
 class CellDelegate : public QStyledItemDelegate {
@@ -246,8 +254,32 @@ bool ZListbox::CellBackgroundPaint(platform::Graphics& g, int row, int column) {
 bool ZListbox::CellTextPaint(platform::Graphics& g, int row, int column, int x, int y) {
     if (events.CellTextPaint && events.CellTextPaint(g, row, column, x, y)) return true;
     if (!ColorText) return false;
-    // Names are shown with their control characters made visible; one line for each row.
-    PaintCellText(*this, g, VisibleText(CellText(row, column)).toStdString(), row == listIndex_, y);
+    // Names are shown with their control characters made visible; one line for each row,
+    // ending in "…" where it is wider than the cell.
+    const std::string shown = VisibleText(CellText(row, column)).toStdString();
+    PaintCellText(*this, g, ElidedToWidth(g, shown, textRoom(g.Width())), row == listIndex_, y);
+    return true;
+}
+
+double ZListbox::textRoom(int cellWidth) const {
+    return cellWidth - static_cast<double>(TextMargin) - kTextGap;
+}
+
+bool ZListbox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !ColorText || events.CellTextPaint)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QTreeWidgetItem* item = itemFromIndex(index);
+    if (!item || !item->toolTip(index.column()).isEmpty()) return QTreeWidget::viewportEvent(event);
+    const QString shown = VisibleText(CellText(RowOf(index), index.column()));
+    // The cell's text is painted from the cell's left edge, under a tree's indentation.
+    if (QFontMetricsF(font()).horizontalAdvance(shown) >
+        textRoom(header()->sectionSize(index.column())))
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(shown), viewport(),
+                           visualRect(index));
+    else
+        QToolTip::hideText();
     return true;
 }
 

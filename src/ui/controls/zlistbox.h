@@ -70,10 +70,14 @@ public:
     QTreeWidgetItem* ItemAt(int row) const;
 
 protected:
+    // A row whose text ends in "…" shows it whole in a tooltip.
+    bool viewportEvent(QEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
 
 private:
+    // The width a cell's own text painting has for the text.
+    double textRoom(int cellWidth) const;
     void updateListIndex();
     void selectionChanged();
     void expanded(QTreeWidgetItem* item);

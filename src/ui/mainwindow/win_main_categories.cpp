@@ -18,9 +18,9 @@
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
+#include "ui/controls/elided_text.h"
 #include "ui/controls/picture_constants.h"
 #include "ui/controls/visible_text.h"
-#include "ui/mainwindow/elided_text.h"
 #include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/win_edit_category.h"
 #include "ui/mainwindow/win_main.h"
@@ -179,9 +179,9 @@ void winMain::SetUpCategoryTree() {
         controls::ZListboxProperties properties = *lstCategorii_;
         properties.TextMargin = static_cast<std::int64_t>(textX);
         // A name wider than the tree ends in "…"; its tooltip holds it whole.
-        const std::string caption =
-            ElidedToWidth(g, controls::VisibleText(lstCategorii_->CellText(row, 0)).toStdString(),
-                          g.Width() - textX - kCaptionGap);
+        const std::string caption = controls::ElidedToWidth(
+            g, controls::VisibleText(lstCategorii_->CellText(row, 0)).toStdString(),
+            g.Width() - textX - kCaptionGap);
         controls::PaintCellText(properties, g, caption, row == lstCategorii_->ListIndex(), y);
         return true;
     };

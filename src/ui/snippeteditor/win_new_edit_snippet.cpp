@@ -99,6 +99,8 @@ void setFieldText(QLineEdit& field, const std::string& text) {
     const QString value = QString::fromStdString(text);
     if (value.size() > field.maxLength()) field.setMaxLength(static_cast<int>(value.size()));
     field.setText(value);
+    // One wider than the field shows from its start.
+    field.setCursorPosition(0);
 }
 
 bool runTextFieldCommand(QWidget* focus, const QString& name) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest/QTest>
 #include <map>
 
 #include "platform/qt/qt_graphics.h"
 #include "support/fake_graphics.h"
+#include "ui/controls/elided_text.h"
 #include "ui/controls/visible_text.h"
 
 namespace {
@@ -263,6 +269,26 @@ TEST_F(ZListboxTest, TheFirstCellOfATreeRowReachesUnderItsIndentation) {
 
 namespace {
 
+TEST(ElidedToWidth, CutsAtACharacterAndEndsWithAnEllipsisOnlyWhenTooWide) {
+    struct Case {
+        const char* text;
+        double width;  // the fake font gives every character 7 pixels
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Sockets", 49, "Sockets"},
+        {"Sockets", 200, "Sockets"},
+        {"Sockets", 48, "Socke\u2026"},
+        {"Sockets", 21, "So\u2026"},
+        {"\u00e9t\u00e9 \u00e0 Paris", 35, "\u00e9t\u00e9 \u2026"},
+        {"Sockets", 3, "\u2026"},
+        {"", 0, ""},
+    };
+    testing_support::FakeGraphics g(200, 48);
+    for (const Case& c : cases)
+        EXPECT_EQ(controls::ElidedToWidth(g, c.text, c.width), c.shown) << c.text << c.width;
+}
+
 TEST(VisibleText, ControlAndReorderingCharactersShowAndTheRestStays) {
     struct Case {
         const char* stored;
@@ -285,12 +311,43 @@ TEST(VisibleText, ControlAndReorderingCharactersShowAndTheRestStays) {
 TEST_F(ZListboxTest, ACellShowsItsTextOnOneLineWithItsControlsVisibleAndKeepsItWhole) {
     list.ColorText = true;
     list.SetCellText(2, 0, "first line\nsecond \xE2\x80\xAEline");
-    TextRecordingGraphics g(100, 32);
+    TextRecordingGraphics g(400, 32);
     list.CellTextPaint(g, 2, 0, 0, 20);
     ASSERT_FALSE(g.DrawnStrings().empty());
     for (const std::string& drawn : g.DrawnStrings())
         EXPECT_EQ(drawn, "first line\\nsecond <U+202E>line");
     EXPECT_EQ(list.CellText(2, 0), "first line\nsecond \xE2\x80\xAEline");
+}
+
+TEST_F(ZListboxTest, ATextWiderThanItsCellEndsInAnEllipsisAndShowsWholeInItsTooltip) {
+    list.ColorText = true;
+    const std::string title =
+        "a title far wider than the narrow list it is listed in \xE2\x80\xAE!";
+    list.SetCellText(1, 0, title);
+    list.resize(200, 150);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const auto tooltipOf = [&](int row) {
+        const QPoint at = list.visualItemRect(list.ItemAt(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        return QTextDocumentFragment::fromHtml(shown).toPlainText().toStdString();
+    };
+    EXPECT_EQ(tooltipOf(0), "") << "a row that fits has none";
+    EXPECT_EQ(tooltipOf(1), controls::VisibleText(title).toStdString());
+    QToolTip::hideText();
+
+    const int cell = list.header()->sectionSize(0);
+    FakeGraphics g(cell, 32);
+    list.CellTextPaint(g, 1, 0, 0, 20);
+    ASSERT_FALSE(g.DrawnStrings().empty());
+    for (const std::string& drawn : g.DrawnStrings()) {
+        EXPECT_EQ(drawn.rfind("a title far", 0), 0u) << drawn;
+        EXPECT_EQ(drawn.substr(drawn.size() - 3), "\u2026") << drawn;
+        EXPECT_LE(g.StringWidth(drawn), cell - list.TextMargin) << drawn;
+    }
+    EXPECT_EQ(list.CellText(1, 0), title);
 }
 
 }  // namespace

@@ -3,29 +3,8 @@
 
 #include "category_fixture.h"
 #include "support/fake_graphics.h"
-#include "ui/mainwindow/elided_text.h"
 
 namespace {
-
-TEST(ElidedToWidth, CutsAtACharacterAndEndsWithAnEllipsisOnlyWhenTooWide) {
-    struct Case {
-        const char* text;
-        double width;  // the fake font gives every character 7 pixels
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"Sockets", 49, "Sockets"},
-        {"Sockets", 200, "Sockets"},
-        {"Sockets", 48, "Socke\u2026"},
-        {"Sockets", 21, "So\u2026"},
-        {"\u00e9t\u00e9 \u00e0 Paris", 35, "\u00e9t\u00e9 \u2026"},
-        {"Sockets", 3, "\u2026"},
-        {"", 0, ""},
-    };
-    testing_support::FakeGraphics g(200, 48);
-    for (const Case& c : cases)
-        EXPECT_EQ(mainwindow::ElidedToWidth(g, c.text, c.width), c.shown) << c.text << c.width;
-}
 
 class ElidedNames : public testing_support::CategoryFixture {};
 

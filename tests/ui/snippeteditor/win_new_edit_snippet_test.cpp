@@ -332,6 +332,7 @@ TEST_F(WinNewEditSnippet, EditModeKeepsLongValuesWholeThroughSave) {
     form.content = std::string(2 * 1024 * 1024, 'a');
     form.syntax = "C";
     form.tags = " t ";
+    form.url = "https://example.org/" + std::string(300, 'u');
     form.attachedFileName = std::string(60, 'n') + ".txt";
     form.attachedFileContents = "attached";
     ASSERT_TRUE(snippetStoring::metAdaugaSnippet(form, "2020-01-01 00:00:00"));
@@ -346,6 +347,9 @@ TEST_F(WinNewEditSnippet, EditModeKeepsLongValuesWholeThroughSave) {
     EXPECT_EQ(window->cmbSyntaxHighlight()->currentText(), "C");
     EXPECT_EQ(window->btnAttachedFile()->text().toStdString(), form.attachedFileName);
     EXPECT_TRUE(window->btnAttachedFile()->font().bold());
+    // Wider than its field, the address shows from its start.
+    EXPECT_EQ(window->VS11TextFieldLink()->text().toStdString(), form.url);
+    EXPECT_EQ(window->VS11TextFieldLink()->cursorPosition(), 0);
     window->VS11TextFieldTags()->setText(" changed ");
     ASSERT_TRUE(window->metSaveSnippet());
     const snippetStoring::StoredSnippet stored = Stored(id);

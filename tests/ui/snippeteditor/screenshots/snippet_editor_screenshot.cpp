@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     fs::copy(resources / "syntaxes", root / "documents" / "Zorvik" / "syntaxes",
              fs::copy_options::recursive);
     fs::create_directories(root / "library");
+    // The settings a first start reads, in the fresh profile.
+    modSetari::LoadSettings();
     modSetari::Setari.LocatieDB = (root / "library").string();
     modBazaDeDate::DBInit();
     SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;

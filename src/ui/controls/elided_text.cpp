@@ -1,10 +1,10 @@
-#include "ui/mainwindow/elided_text.h"
+#include "ui/controls/elided_text.h"
 
 #include <utf8.h>
 
 #include <vector>
 
-namespace mainwindow {
+namespace controls {
 
 std::string ElidedToWidth(platform::Graphics& g, const std::string& text, double width) {
     if (g.StringWidth(text) <= width) return text;
@@ -28,4 +28,4 @@ std::string ElidedToWidth(platform::Graphics& g, const std::string& text, double
     return prefix(low) + ellipsis;
 }
 
-}  // namespace mainwindow
+}  // namespace controls

@@ -4,10 +4,10 @@
 
 #include "platform/graphics.h"
 
-namespace mainwindow {
+namespace controls {
 
 // The text as it fits the width in the canvas's font: whole when it fits, else cut at a
 // character and ended with "…".
 std::string ElidedToWidth(platform::Graphics& g, const std::string& text, double width);
 
-}  // namespace mainwindow
+}  // namespace controls

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "editor/control/code_editor.h"
@@ -67,7 +68,8 @@ bool isPseudoRow(std::int64_t tag) {
 constexpr double kCaptionGap = 4;
 
 void showWholeName(QTreeWidgetItem& item) {
-    item.setToolTip(0, controls::VisibleText(item.text(0).toStdString()));
+    // As plain text: a name may look like markup, and so does an escaped character.
+    item.setToolTip(0, Qt::convertFromPlainText(controls::VisibleText(item.text(0).toStdString())));
 }
 
 class TreeEvents : public QObject {

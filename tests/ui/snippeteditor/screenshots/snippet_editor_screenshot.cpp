@@ -1,21 +1,18 @@
 // Opens the snippet editor in edit mode over a throw-away database, unfolds its details panel
 // and saves a picture of it: highlighted C content and an attachment's name in bold. Run under
 // Xvfb by scripts/screenshots.
-#include <QDir>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
 #include "platform/special_folders.h"
 #include "store/m_snippet.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
 #include "store/snippet_storing.h"
+#include "support/qt/screenshot_run.h"
 #include "ui/snippeteditor/register_openers.h"
 #include "ui/snippeteditor/win_new_edit_snippet.h"
 
@@ -50,12 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: snippet_editor_screenshot <resources> <output folder>\n");
         return 2;
     }
-    platform_qt::QtEventLoop eventLoop;
-    platform::setEventLoop(&eventLoop);
-    platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(output);
+    const testing_support::ScreenshotRun run(argv[2]);
 
     QTemporaryDir profile;
     const fs::path root = profile.path().toStdString();
@@ -93,19 +85,10 @@ int main(int argc, char** argv) {
     window->activateWindow();
 
     // Time for the highlighter to colour the lines.
-    QTimer::singleShot(1500, [&] {
-        QPixmap shot = window->screen()->grabWindow(window->winId());
-        if (shot.isNull()) shot = window->grab();
-        const QString file = output + "/snippet-editor.png";
-        const bool saved = shot.save(file);
-        std::printf("%s %s\n", saved ? "saved" : "could not save", file.toLocal8Bit().constData());
-        app.exit(saved ? 0 : 1);
-    });
+    QTimer::singleShot(1500, [&] { app.exit(run.Save(*window, "snippet-editor.png") ? 0 : 1); });
     const int status = platform_qt::ZorvikApplication::exec();
     delete window;
     modBazaDeDate::rs.reset();
     modBazaDeDate::ZorvikDB.reset();
-    platform::setGraphicsSystem(nullptr);
-    platform::setEventLoop(nullptr);
     return status;
 }

@@ -1,21 +1,17 @@
 // Opens the advanced search over a throw-away library of a few snippets, one of them with a
 // right-to-left override in its name, and saves a picture of it. Run under Xvfb by
 // scripts/screenshots.
-#include <QApplication>
-#include <QDir>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_graphics.h"
 #include "platform/qt/zorvik_application.h"
 #include "platform/special_folders.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
 #include "store/snippet_storing.h"
+#include "support/qt/screenshot_run.h"
 #include "ui/tools/win_z_search.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: advanced_search_screenshot <resources> <output folder>\n");
         return 2;
     }
-    platform_qt::QtEventLoop eventLoop;
-    platform::setEventLoop(&eventLoop);
-    platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(output);
+    const testing_support::ScreenshotRun run(argv[2]);
 
     QTemporaryDir profile;
     const fs::path root = profile.path().toStdString();
@@ -57,21 +48,9 @@ int main(int argc, char** argv) {
 
     tools::winZSearch* window = tools::winZSearch::Instance();
     window->activateWindow();
-    int status = 1;
-    QTimer::singleShot(800, [&] {
-        QPixmap shot = window->screen()->grabWindow(window->winId());
-        if (shot.isNull()) shot = window->grab();
-        const QString file = output + "/advanced-search.png";
-        const bool saved = shot.save(file);
-        std::printf("%s %s\n", saved ? "saved" : "could not save", file.toLocal8Bit().constData());
-        status = saved ? 0 : 1;
-        app.exit(0);
-    });
-    app.exec();
-    window->close();
+    QTimer::singleShot(800, [&] { app.exit(run.Save(*window, "advanced-search.png") ? 0 : 1); });
+    const int status = platform_qt::ZorvikApplication::exec();
     delete window;
     modBazaDeDate::ZorvikDB.reset();
-    platform::setGraphicsSystem(nullptr);
-    platform::setEventLoop(nullptr);
     return status;
 }

@@ -2,20 +2,17 @@
 // command runs and once it has ended; then shows the clipboard monitor with two clips. Run
 // under Xvfb by scripts/screenshots.
 #include <QApplication>
-#include <QDir>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_graphics.h"
 #include "platform/qt/qt_process.h"
 #include "platform/qt/zorvik_application.h"
 #include "platform/special_folders.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
 #include "support/fake_clipboard.h"
+#include "support/qt/screenshot_run.h"
 #include "ui/tools/win_shell_app.h"
 #include "ui/tools/win_z_monitor.h"
 
@@ -28,14 +25,9 @@ int main(int argc, char** argv) {
     platform::FolderOverrides overrides;
     overrides.resources = std::filesystem::path(argv[1]);
     platform::SpecialFolders::SetOverrides(overrides);
-    platform_qt::QtEventLoop eventLoop;
-    platform::setEventLoop(&eventLoop);
-    platform_qt::QtGraphicsSystem graphics;
-    platform::setGraphicsSystem(&graphics);
+    const testing_support::ScreenshotRun run(argv[2]);
     platform_qt::QtProcesses processes;
     platform::setProcesses(&processes);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(output);
 
     modSetari::Setari.EditorFont = "DejaVu Sans Mono";
     modSetari::Setari.editorFontSize = 12;
@@ -49,26 +41,19 @@ int main(int argc, char** argv) {
         "sleep 2\r\n"
         "echo \"Done waiting.\"";
 
-    const auto save = [&](QWidget& shown, const char* name) {
-        QPixmap shot = shown.screen()->grabWindow(shown.winId());
-        if (shot.isNull()) shot = shown.grab();
-        const QString file = output + "/" + name;
-        const bool saved = shot.save(file);
-        std::printf("%s %s\n", saved ? "saved" : "could not save", file.toLocal8Bit().constData());
-        return saved;
-    };
     tools::winShellApp* window = tools::winShellApp::Instance(nullptr);
     window->show();
     bool saved = true;
     // While the command sleeps: its first lines, the busy cursor over the area.
-    QTimer::singleShot(1000, [&] { saved = save(*window, "shell-runner-running.png") && saved; });
+    QTimer::singleShot(1000,
+                       [&] { saved = run.Save(*window, "shell-runner-running.png") && saved; });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!window->Completed()) return;
         poll.stop();
         // Let the last output paint before the picture is taken.
         QTimer::singleShot(300, [&] {
-            saved = save(*window, "shell-runner.png") && saved;
+            saved = run.Save(*window, "shell-runner.png") && saved;
             app.exit(0);
         });
     });
@@ -84,14 +69,12 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1700, [&] { clipboard.SetText("def twice(x):\n    return 2 * x\n"); });
     QTimer::singleShot(3400, [&] {
         if (monitor->lstContinutFolder()->RowCount() != 2) status = 1;
-        status = save(*monitor, "clipboard-monitor.png") ? status : 1;
+        status = run.Save(*monitor, "clipboard-monitor.png") ? status : 1;
         app.exit(0);
     });
     app.exec();
     monitor->close();
     delete monitor;
     platform::setProcesses(nullptr);
-    platform::setGraphicsSystem(nullptr);
-    platform::setEventLoop(nullptr);
     return status;
 }

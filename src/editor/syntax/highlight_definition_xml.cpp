@@ -1,4 +1,5 @@
 // Reading and writing syntax definition files.
+#include <optional>
 #include <pugixml.hpp>
 
 #include "editor/syntax/highlight_definition.h"
@@ -43,6 +44,19 @@ void validateEachAlone(const std::vector<HighlightContextPtr>& contexts) {
         }
         validateEachAlone(context->SubContexts());
     }
+}
+
+void appendPlaceholders(pugi::xml_node& root, const HighlightContext& placeholders) {
+    pugi::xml_node element = root.append_child("placeholders");
+    setAttribute(element, "highlightColor", "#" + ColorToText(placeholders.HighlightColor()));
+    if (placeholders.HasBackgroundColor())
+        setAttribute(element, "backgroundColor", "#" + ColorToText(placeholders.BackgroundColor()));
+    if (placeholders.Bold()) setAttribute(element, "bold", "true");
+    if (placeholders.Italic()) setAttribute(element, "italic", "true");
+    if (placeholders.Underline()) setAttribute(element, "underline", "true");
+    if (!placeholders.Enabled()) setAttribute(element, "enabled", "false");
+    AppendText(element, placeholders.EntryRegEx());
+    IndentNode(element, 1, false);
 }
 
 }  // namespace
@@ -267,30 +281,39 @@ std::string HighlightDefinition::ToXML() const {
     for (const auto& rule : symbols) rule->appendToXMLNode(symbolsElement, 2);
     IndentNode(symbolsElement, 1, true);
 
-    if (const HighlightContextPtr& placeholders = mPlaceholderContextDef) {
-        pugi::xml_node element = root.append_child("placeholders");
-        setAttribute(element, "highlightColor", "#" + ColorToText(placeholders->HighlightColor()));
-        if (placeholders->HasBackgroundColor())
-            setAttribute(element, "backgroundColor",
-                         "#" + ColorToText(placeholders->BackgroundColor()));
-        if (placeholders->Bold()) setAttribute(element, "bold", "true");
-        if (placeholders->Italic()) setAttribute(element, "italic", "true");
-        if (placeholders->Underline()) setAttribute(element, "underline", "true");
-        if (!placeholders->Enabled()) setAttribute(element, "enabled", "false");
-        AppendText(element, placeholders->EntryRegEx());
-        IndentNode(element, 1, false);
-    }
-
-    pugi::xml_node contexts = root.append_child("contexts");
-    setAttribute(contexts, "defaultColor", "#" + ColorToText(_defaultColor));
-    setAttribute(contexts, "caseSensitive", bool2YN(_caseSensitive));
-    for (const HighlightContextPtr& context : subContexts) {
-        if (context->isPlaceholder ||
-            EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName))
+    // The contexts in list order. A placeholders element reaches only the contexts read after
+    // it, and each context takes the letter case of the contexts element around it, so a
+    // placeholder context between others, or contexts of another case, start a new element.
+    pugi::xml_node contexts;
+    std::optional<bool> lastCase;
+    auto openContexts = [&](bool caseSensitive) {
+        contexts = root.append_child("contexts");
+        setAttribute(contexts, "defaultColor", "#" + ColorToText(_defaultColor));
+        setAttribute(contexts, "caseSensitive", bool2YN(caseSensitive));
+        lastCase = caseSensitive;
+    };
+    auto closeContexts = [&] {
+        if (contexts) IndentNode(contexts, 1, true);
+        contexts = pugi::xml_node();
+    };
+    for (std::size_t i = 0; i < subContexts.size(); ++i) {
+        const HighlightContextPtr& context = subContexts[i];
+        if (HighlightContext::IsBuiltInWhitespace(i, *context)) continue;
+        if (context->isPlaceholder) {
+            closeContexts();
+            appendPlaceholders(root, *context);
             continue;
+        }
+        if (contexts && lastCase != context->ScannerCaseSensitive()) closeContexts();
+        if (!contexts) openContexts(context->ScannerCaseSensitive());
         context->appendToXMLNode(contexts, 2);
     }
-    IndentNode(contexts, 1, true);
+    // The last contexts element sets the definition's own letter case.
+    if (lastCase != _caseSensitive) {
+        closeContexts();
+        openContexts(_caseSensitive);
+    }
+    closeContexts();
     IndentNode(root, 0, true);
 
     struct StringWriter : pugi::xml_writer {

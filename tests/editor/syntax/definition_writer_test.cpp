@@ -179,6 +179,21 @@ TEST(DefinitionWriter, EmptyTextsAndHugeIndentsReadBackEqual) {
              "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
              "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
              "</contexts></highlightDefinition>",
+             // A placeholders element reaches only the contexts after it; each context keeps
+             // the letter case of its own contexts element; a context of the file named like
+             // the built-in whitespace context is written too.
+             "<highlightDefinition><name>T</name><placeholders>a</placeholders>"
+             "<placeholders>b</placeholders></highlightDefinition>",
+             "<highlightDefinition><name>L</name><contexts><highlightContext name=\"k\">"
+             "<entryRegEx>k</entryRegEx></highlightContext></contexts>"
+             "<placeholders>p</placeholders></highlightDefinition>",
+             "<highlightDefinition><name>C</name><contexts caseSensitive=\"yes\">"
+             "<highlightContext name=\"k\"><entryRegEx>k</entryRegEx></highlightContext>"
+             "</contexts><contexts/></highlightDefinition>",
+             "<highlightDefinition><name>W</name><contexts><highlightContext "
+             "name=\"FieldWhitespace\"><entryRegEx>k</entryRegEx><highlightContext "
+             "name=\"fieldwhitespace\"><entryRegEx>n</entryRegEx></highlightContext>"
+             "</highlightContext></contexts></highlightDefinition>",
          }) {
         HighlightDefinition definition;
         ASSERT_TRUE(definition.LoadFromXml(std::string(xml))) << xml;

@@ -176,9 +176,21 @@ TEST(DefinitionWriter, EmptyTextsAndHugeIndentsReadBackEqual) {
              "<highlightDefinition><name>I</name><lineContinuationMarker "
              "indent=\"22222222222222222222222222\">x</lineContinuationMarker>"
              "<blockStartMarker indent=\"-1e30\">a</blockStartMarker></highlightDefinition>",
+             // A fraction of an indent is never used: it is written rounded.
+             "<highlightDefinition><name>F</name><blockStartMarker indent=\".4\">/"
+             "</blockStartMarker><lineContinuationMarker indent=\"-2.5\">x"
+             "</lineContinuationMarker></highlightDefinition>",
              "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
              "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
              "</contexts></highlightDefinition>",
+             // Ends of one state keep their order across starts of other states.
+             "<highlightDefinition><name>E</name>"
+             "<blockStartMarker condition=\"a\">s1</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e1</blockEndMarker>"
+             "<blockStartMarker condition=\"b\">s2</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e</blockEndMarker>"
+             "<blockStartMarker condition=\"a\">s3</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e</blockEndMarker></highlightDefinition>",
              // A placeholders element reaches only the contexts after it; each context keeps
              // the letter case of its own contexts element; a context of the file named like
              // the built-in whitespace context is written too.

@@ -32,12 +32,11 @@ bool isLayout(const pugi::xml_node& node) {
     return node.type() == pugi::node_pcdata && trimmed(node.value()).empty();
 }
 
-bool isWritten(const HighlightContextPtr& context) {
-    return !context->isPlaceholder &&
-           !syntax_xml::EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName);
-}
-
 }  // namespace
+
+bool HighlightContext::IsBuiltInWhitespace(std::size_t index, const HighlightContext& context) {
+    return index == 0 && syntax_xml::EqualsIgnoringCase(context.Name(), WhitespaceName);
+}
 
 HighlightContext::HighlightContext(bool caseSensitive, bool withWhitespace)
     : mScanner("", caseSensitive, true), mLaterScanner("", caseSensitive, true) {
@@ -599,7 +598,8 @@ void HighlightContext::appendToXMLNode(pugi::xml_node& parent, int level) const 
             syntax_xml::AppendTextElement(container, "string", entry, level + 2);
         IndentNode(container, level + 1, true);
     }
-    for (const HighlightContextPtr& sub : subContexts)
-        if (isWritten(sub)) sub->appendToXMLNode(element, level + 1);
+    for (std::size_t i = 0; i < subContexts.size(); ++i)
+        if (!subContexts[i]->isPlaceholder && !IsBuiltInWhitespace(i, *subContexts[i]))
+            subContexts[i]->appendToXMLNode(element, level + 1);
     IndentNode(element, level, true);
 }

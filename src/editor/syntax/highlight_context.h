@@ -34,6 +34,9 @@ public:
     static constexpr std::string_view WhitespacePattern = "([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))";
     // Nesting deeper than this is refused by the reader; it keeps every walk of the tree short.
     static constexpr int MaxNesting = 32;
+    // The whitespace context a definition or context makes for itself, first in its list; a
+    // context of the file that carries the same name is written like any other.
+    static bool IsBuiltInWhitespace(std::size_t index, const HighlightContext& context);
 
     // The scanner that finds nested contexts matches case-sensitively with the first flag;
     // the second adds the whitespace sub-context that gives blanks segments of their own.

@@ -1,5 +1,8 @@
 // Reading and writing syntax definition files.
+#include <map>
+#include <optional>
 #include <pugixml.hpp>
+#include <set>
 
 #include "editor/syntax/highlight_definition.h"
 #include "editor/syntax/syntax_xml.h"
@@ -43,6 +46,107 @@ void validateEachAlone(const std::vector<HighlightContextPtr>& contexts) {
         }
         validateEachAlone(context->SubContexts());
     }
+}
+
+// A block start with the end that closes it; the file holds them next to each other.
+struct BlockPair {
+    const std::string* startState;
+    const BlockStartRule* start;
+    const std::string* endState = nullptr;
+    const BlockEndRule* end = nullptr;
+};
+
+struct BlockRulesInOrder {
+    std::vector<BlockPair> pairs;
+    const std::string* unclosedState = nullptr;
+    const BlockStartRule* unclosed = nullptr;
+};
+
+// The pairs in an order that the reader files back into both tables as they are: each
+// state's rules in their order (the first rule that matches wins) and the states in the
+// order they first appear. The file the rules came from is one such order.
+BlockRulesInOrder blockRulesInOrder(const RuleTable<BlockStartRule>& starts,
+                                    const RuleTable<BlockEndRule>& ends) {
+    BlockRulesInOrder result;
+    std::vector<BlockPair> all;
+    std::map<const RegularExpression*, std::size_t> byStart;
+    for (const auto& [state, rules] : starts) {
+        for (const BlockStartRule& rule : rules) {
+            byStart.emplace(rule.expression.get(), all.size());
+            all.push_back({&state, &rule});
+        }
+    }
+    // Each table asks for its rules in its order: rule after rule within a state, and the
+    // first rule of a state after the first rule of the state before it.
+    std::vector<std::vector<std::size_t>> after(all.size());
+    std::vector<std::size_t> waitingFor(all.size(), 0);
+    auto chain = [&](const std::vector<std::vector<std::size_t>>& table) {
+        const std::vector<std::size_t>* previousState = nullptr;
+        for (const std::vector<std::size_t>& rules : table) {
+            if (rules.empty()) continue;
+            if (previousState) after[previousState->front()].push_back(rules.front());
+            for (std::size_t i = 1; i < rules.size(); ++i) after[rules[i - 1]].push_back(rules[i]);
+            previousState = &rules;
+        }
+    };
+    std::vector<std::vector<std::size_t>> endTable;
+    for (const auto& [state, rules] : ends) {
+        endTable.emplace_back();
+        for (const BlockEndRule& rule : rules) {
+            auto found = byStart.find(rule.startExpression.get());
+            if (found == byStart.end() || all[found->second].end) continue;
+            all[found->second].endState = &state;
+            all[found->second].end = &rule;
+            endTable.back().push_back(found->second);
+        }
+    }
+    std::vector<std::vector<std::size_t>> startTable;
+    std::size_t next = 0;
+    for (const auto& [state, rules] : starts) {
+        startTable.emplace_back();
+        for (std::size_t i = 0; i < rules.size(); ++i, ++next) {
+            if (all[next].end) {
+                startTable.back().push_back(next);
+            } else {
+                // The reader leaves at most one start open: the last marker of its file.
+                result.unclosedState = all[next].startState;
+                result.unclosed = all[next].start;
+            }
+        }
+    }
+    chain(startTable);
+    chain(endTable);
+    for (const std::vector<std::size_t>& later : after)
+        for (std::size_t index : later) ++waitingFor[index];
+    std::set<std::size_t> ready;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].end && waitingFor[i] == 0) ready.insert(i);
+    std::vector<bool> written(all.size(), false);
+    while (!ready.empty()) {
+        const std::size_t index = *ready.begin();
+        ready.erase(ready.begin());
+        written[index] = true;
+        result.pairs.push_back(all[index]);
+        for (std::size_t later : after[index])
+            if (--waitingFor[later] == 0) ready.insert(later);
+    }
+    // Tables no file could give still lose no rule.
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].end && !written[i]) result.pairs.push_back(all[i]);
+    return result;
+}
+
+void appendPlaceholders(pugi::xml_node& root, const HighlightContext& placeholders) {
+    pugi::xml_node element = root.append_child("placeholders");
+    setAttribute(element, "highlightColor", "#" + ColorToText(placeholders.HighlightColor()));
+    if (placeholders.HasBackgroundColor())
+        setAttribute(element, "backgroundColor", "#" + ColorToText(placeholders.BackgroundColor()));
+    if (placeholders.Bold()) setAttribute(element, "bold", "true");
+    if (placeholders.Italic()) setAttribute(element, "italic", "true");
+    if (placeholders.Underline()) setAttribute(element, "underline", "true");
+    if (!placeholders.Enabled()) setAttribute(element, "enabled", "false");
+    AppendText(element, placeholders.EntryRegEx());
+    IndentNode(element, 1, false);
 }
 
 }  // namespace
@@ -225,36 +329,16 @@ std::string HighlightDefinition::ToXML() const {
         if (rule.hasNewState) setAttribute(element, "newstate", rule.newState);
         IndentNode(element, 1, false);
     };
-    const BlockStartRule* unclosed = nullptr;
-    std::string unclosedState;
-    for (const auto& [state, rules] : blockStartDef) {
-        for (const BlockStartRule& rule : rules) {
-            const BlockEndRule* end = nullptr;
-            std::string endState;
-            for (const auto& [candidateState, endRules] : blockEndDef) {
-                for (const BlockEndRule& candidate : endRules) {
-                    if (candidate.startExpression == rule.expression) {
-                        end = &candidate;
-                        endState = candidateState;
-                        break;
-                    }
-                }
-                if (end) break;
-            }
-            if (!end) {
-                unclosed = &rule;
-                unclosedState = state;
-                continue;
-            }
-            writeStart(state, rule);
-            pugi::xml_node element = root.append_child("blockEndMarker");
-            AppendText(element, end->expression->Pattern());
-            if (!endState.empty()) setAttribute(element, "condition", endState);
-            if (end->hasNewState) setAttribute(element, "newstate", end->newState);
-            IndentNode(element, 1, false);
-        }
+    const BlockRulesInOrder blocks = blockRulesInOrder(blockStartDef, blockEndDef);
+    for (const BlockPair& pair : blocks.pairs) {
+        writeStart(*pair.startState, *pair.start);
+        pugi::xml_node element = root.append_child("blockEndMarker");
+        AppendText(element, pair.end->expression->Pattern());
+        if (!pair.endState->empty()) setAttribute(element, "condition", *pair.endState);
+        if (pair.end->hasNewState) setAttribute(element, "newstate", pair.end->newState);
+        IndentNode(element, 1, false);
     }
-    if (unclosed) writeStart(unclosedState, *unclosed);
+    if (blocks.unclosed) writeStart(*blocks.unclosedState, *blocks.unclosed);
 
     for (const LineContinuationRule& rule : lineContinuationDef) {
         pugi::xml_node element = root.append_child("lineContinuationMarker");
@@ -267,30 +351,39 @@ std::string HighlightDefinition::ToXML() const {
     for (const auto& rule : symbols) rule->appendToXMLNode(symbolsElement, 2);
     IndentNode(symbolsElement, 1, true);
 
-    if (const HighlightContextPtr& placeholders = mPlaceholderContextDef) {
-        pugi::xml_node element = root.append_child("placeholders");
-        setAttribute(element, "highlightColor", "#" + ColorToText(placeholders->HighlightColor()));
-        if (placeholders->HasBackgroundColor())
-            setAttribute(element, "backgroundColor",
-                         "#" + ColorToText(placeholders->BackgroundColor()));
-        if (placeholders->Bold()) setAttribute(element, "bold", "true");
-        if (placeholders->Italic()) setAttribute(element, "italic", "true");
-        if (placeholders->Underline()) setAttribute(element, "underline", "true");
-        if (!placeholders->Enabled()) setAttribute(element, "enabled", "false");
-        AppendText(element, placeholders->EntryRegEx());
-        IndentNode(element, 1, false);
-    }
-
-    pugi::xml_node contexts = root.append_child("contexts");
-    setAttribute(contexts, "defaultColor", "#" + ColorToText(_defaultColor));
-    setAttribute(contexts, "caseSensitive", bool2YN(_caseSensitive));
-    for (const HighlightContextPtr& context : subContexts) {
-        if (context->isPlaceholder ||
-            EqualsIgnoringCase(context->Name(), HighlightContext::WhitespaceName))
+    // The contexts in list order. A placeholders element reaches only the contexts read after
+    // it, and each context takes the letter case of the contexts element around it, so a
+    // placeholder context between others, or contexts of another case, start a new element.
+    pugi::xml_node contexts;
+    std::optional<bool> lastCase;
+    auto openContexts = [&](bool caseSensitive) {
+        contexts = root.append_child("contexts");
+        setAttribute(contexts, "defaultColor", "#" + ColorToText(_defaultColor));
+        setAttribute(contexts, "caseSensitive", bool2YN(caseSensitive));
+        lastCase = caseSensitive;
+    };
+    auto closeContexts = [&] {
+        if (contexts) IndentNode(contexts, 1, true);
+        contexts = pugi::xml_node();
+    };
+    for (std::size_t i = 0; i < subContexts.size(); ++i) {
+        const HighlightContextPtr& context = subContexts[i];
+        if (HighlightContext::IsBuiltInWhitespace(i, *context)) continue;
+        if (context->isPlaceholder) {
+            closeContexts();
+            appendPlaceholders(root, *context);
             continue;
+        }
+        if (contexts && lastCase != context->ScannerCaseSensitive()) closeContexts();
+        if (!contexts) openContexts(context->ScannerCaseSensitive());
         context->appendToXMLNode(contexts, 2);
     }
-    IndentNode(contexts, 1, true);
+    // The last contexts element sets the definition's own letter case.
+    if (lastCase != _caseSensitive) {
+        closeContexts();
+        openContexts(_caseSensitive);
+    }
+    closeContexts();
     IndentNode(root, 0, true);
 
     struct StringWriter : pugi::xml_writer {

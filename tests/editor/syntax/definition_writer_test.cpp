@@ -176,9 +176,36 @@ TEST(DefinitionWriter, EmptyTextsAndHugeIndentsReadBackEqual) {
              "<highlightDefinition><name>I</name><lineContinuationMarker "
              "indent=\"22222222222222222222222222\">x</lineContinuationMarker>"
              "<blockStartMarker indent=\"-1e30\">a</blockStartMarker></highlightDefinition>",
+             // A fraction of an indent is never used: it is written rounded.
+             "<highlightDefinition><name>F</name><blockStartMarker indent=\".4\">/"
+             "</blockStartMarker><lineContinuationMarker indent=\"-2.5\">x"
+             "</lineContinuationMarker></highlightDefinition>",
              "<highlightDefinition><name>K</name><contexts><highlightContext name=\"k\">"
              "<keywords><string><![CDATA[]]></string></keywords></highlightContext>"
              "</contexts></highlightDefinition>",
+             // Ends of one state keep their order across starts of other states.
+             "<highlightDefinition><name>E</name>"
+             "<blockStartMarker condition=\"a\">s1</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e1</blockEndMarker>"
+             "<blockStartMarker condition=\"b\">s2</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e</blockEndMarker>"
+             "<blockStartMarker condition=\"a\">s3</blockStartMarker>"
+             "<blockEndMarker condition=\"x\">e</blockEndMarker></highlightDefinition>",
+             // A placeholders element reaches only the contexts after it; each context keeps
+             // the letter case of its own contexts element; a context of the file named like
+             // the built-in whitespace context is written too.
+             "<highlightDefinition><name>T</name><placeholders>a</placeholders>"
+             "<placeholders>b</placeholders></highlightDefinition>",
+             "<highlightDefinition><name>L</name><contexts><highlightContext name=\"k\">"
+             "<entryRegEx>k</entryRegEx></highlightContext></contexts>"
+             "<placeholders>p</placeholders></highlightDefinition>",
+             "<highlightDefinition><name>C</name><contexts caseSensitive=\"yes\">"
+             "<highlightContext name=\"k\"><entryRegEx>k</entryRegEx></highlightContext>"
+             "</contexts><contexts/></highlightDefinition>",
+             "<highlightDefinition><name>W</name><contexts><highlightContext "
+             "name=\"FieldWhitespace\"><entryRegEx>k</entryRegEx><highlightContext "
+             "name=\"fieldwhitespace\"><entryRegEx>n</entryRegEx></highlightContext>"
+             "</highlightContext></contexts></highlightDefinition>",
          }) {
         HighlightDefinition definition;
         ASSERT_TRUE(definition.LoadFromXml(std::string(xml))) << xml;

@@ -2,12 +2,14 @@
 
 // Readable dumps of segments and definitions for the syntax tests.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "editor/syntax/highlight_definition.h"
+#include "editor/syntax/syntax_xml.h"
 
 namespace syntax_testing {
 
@@ -48,13 +50,14 @@ inline void DescribeContext(const HighlightContext& context, int depth, std::str
 }
 
 // Everything a definition file can carry, in a form two definitions can be compared by.
+// Indents are shown as the whole numbers every use of them rounds to.
 inline std::string DescribeDefinition(const HighlightDefinition& definition) {
     std::string out = "name [" + definition.Name() + "] default=" + Hex(definition.DefaultColor()) +
                       (definition.CaseSensitive() ? " case" : "") + '\n';
     for (const auto& [state, rules] : definition.BlockStartDef()) {
         for (const BlockStartRule& rule : rules) {
             out += "start [" + state + "] [" + rule.expression->Pattern() +
-                   "] indent=" + std::to_string(rule.indent) +
+                   "] indent=" + std::to_string(syntax_xml::IndentToInteger(rule.indent)) +
                    (rule.hasNewState ? " new=[" + rule.newState + "]" : "") + '\n';
             for (const auto& [endState, ends] : definition.BlockEndDef())
                 for (const BlockEndRule& end : ends)
@@ -63,9 +66,22 @@ inline std::string DescribeDefinition(const HighlightDefinition& definition) {
                                (end.hasNewState ? " new=[" + end.newState + "]" : "") + '\n';
         }
     }
+    // The first end rule of a state that matches wins, so their order counts: each end is
+    // shown by the place of the start it closes.
+    std::vector<RuleExpression> starts;
+    for (const auto& [state, rules] : definition.BlockStartDef())
+        for (const BlockStartRule& rule : rules) starts.push_back(rule.expression);
+    for (const auto& [state, ends] : definition.BlockEndDef()) {
+        out += "ends [" + state + "]";
+        for (const BlockEndRule& end : ends)
+            out +=
+                ' ' + std::to_string(std::find(starts.begin(), starts.end(), end.startExpression) -
+                                     starts.begin());
+        out += '\n';
+    }
     for (const LineContinuationRule& rule : definition.LineContinuationDef())
         out += "continuation [" + rule.expression->Pattern() +
-               "] indent=" + std::to_string(rule.indent) + '\n';
+               "] indent=" + std::to_string(syntax_xml::IndentToInteger(rule.indent)) + '\n';
     for (const auto& symbol : definition.Symbols())
         out += "symbol [" + symbol->Type() + "] [" + symbol->EntryRegex() + "]\n";
     out += "combined [" + definition.CombinedPattern() + "]\n";

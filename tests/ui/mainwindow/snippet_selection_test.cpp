@@ -74,6 +74,16 @@ TEST_F(SnippetSelection, ALocalRowFillsRecordPanelAndViewerAndStampsItsAccess) {
     EXPECT_FALSE(clipboard.HasText());
 }
 
+TEST_F(SnippetSelection, TheAccessStampIsStoredWhenTheStoreClosesRightAfterTheSelection) {
+    const std::int64_t id = AddSnippet(Row{});
+    winMain* window = OpenListed();
+    Select(window, id);
+    modBazaDeDate::DBClose();
+    OpenDatabase();
+    EXPECT_EQ(StoredText(id, "DateLastAccess").substr(0, 10),
+              QDate::currentDate().toString("yyyy-MM-dd").toStdString());
+}
+
 TEST_F(SnippetSelection, WithoutAttachmentOrShellCommandTheirButtonsHide) {
     Row with;
     with.attachedName = "a.txt";

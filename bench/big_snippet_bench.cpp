@@ -1,8 +1,10 @@
 // A 50 MB snippet (the 100,000-line C corpus sixteen times, 1.6 M lines): saved from the snippet
 // editor, new and edited, beside a bare bound INSERT of the same bytes into the same encrypted
 // database; and selected in the main window's list, beside a bare read of its row plus SetText
-// of the text into the viewer. The selection also reports the resident memory it peaks at over
-// the text's own size, per line, once the text is shown and highlighted.
+// of the text into the viewer, shown until its first screen and until its access stamp, which
+// another connection writes meanwhile, is stored. The selection also reports the resident
+// memory it peaks at over the text's own size, per line, once the text is shown, highlighted
+// and stamped.
 #include <benchmark/benchmark.h>
 
 #define SQLITE_HAS_CODEC 1

@@ -12,6 +12,9 @@
 // rewrites a row's whole record, every overflow page encrypted anew, to change that one date:
 // for a long text that takes seconds the caller does not wait for. Stamps are written in the
 // order asked; a stamp still waiting for its turn takes the time of a later one for its row.
+// The worker is a plain thread, outside the run baton: it shares nothing with program code but
+// the queue under its own lock, and under the baton its seconds in the database would hold
+// every other thread, the window's included.
 class AccessStamps {
 public:
     // The connection opens on the worker, with the key and cache the program's own uses.

@@ -107,6 +107,9 @@ TEST_F(SnippetSelection, AutoClipboardCopiesTheContentWithCrLf) {
     winMain* window = OpenListed();
     Select(window, id);
     EXPECT_EQ(clipboard.Text(), "one\r\ntwo\r\nthree");
+    // The copy leaves no read open that would keep the access stamp from being written.
+    EXPECT_EQ(StoredText(id, "DateLastAccess").substr(0, 10),
+              QDate::currentDate().toString("yyyy-MM-dd").toStdString());
 }
 
 TEST_F(SnippetSelection, ACellWithoutAUsableIdEmptiesViewerAndPanelAndKeepsTheRecord) {

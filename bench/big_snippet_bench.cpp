@@ -1,8 +1,10 @@
 // A 50 MB snippet (the 100,000-line C corpus sixteen times, 1.6 M lines): saved from the snippet
 // editor, new and edited, beside a bare bound INSERT of the same bytes into the same encrypted
 // database; and selected in the main window's list, beside a bare read of its row plus SetText
-// of the text into the viewer. The selection also reports the resident memory it peaks at over
-// the text's own size, per line, once the text is shown and highlighted.
+// of the text into the viewer, shown until its first screen and until its access stamp, which
+// another connection writes meanwhile, is stored. The selection also reports the resident
+// memory it peaks at over the text's own size, per line, once the text is shown, highlighted
+// and stamped.
 #include <benchmark/benchmark.h>
 
 #define SQLITE_HAS_CODEC 1
@@ -19,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "bench_application.h"
 #include "bench_corpus.h"
@@ -26,6 +29,7 @@
 #include "editor/control/code_editor.h"
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/run_baton.h"
 #include "platform/special_folders.h"
 #include "store/m_snippet.h"
 #include "store/mod_baza_de_date.h"
@@ -48,6 +52,19 @@ constexpr const char* kBigTitle = "A very large C file";
 
 void pump() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Pumps events until the viewer's highlighter is done or the deadline passes, giving up the
+// run baton in between as the program's idle loop does; true when it is done.
+bool waitForHighlighter(CodeEditor& viewer, std::chrono::steady_clock::time_point deadline) {
+    while (viewer.HighLighterTaskBusy() && std::chrono::steady_clock::now() < deadline) {
+        {
+            platform::BatonRelease idle;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        pump();
+    }
+    return !viewer.HighLighterTaskBusy();
 }
 
 // A second connection to the library file, with the program's key and cache: the floors use
@@ -207,11 +224,13 @@ void BM_BareBoundInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBoundInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Shows the small snippet, so that the next selection of the big one loads it anew.
+// Shows the small snippet, so that the next selection of the big one loads it anew, and lets
+// every access stamp be written, so that none runs beside the next measurement.
 void selectSmall(Profile& shared) {
     mainwindow::winMain& window = shared.mainWindow();
     window.lstContinutFolder()->SetListIndex(shared.rowOf(shared.smallID));
     pump();
+    modBazaDeDate::FlushAccessStamps();
 }
 
 // Opens the snippet editor, new or on the big snippet, holding the text.
@@ -278,6 +297,7 @@ void BM_BareReadAndSetText(benchmark::State& state) {
     }
     if (viewer.TextLength() != static_cast<std::int64_t>(shared.text.size()))
         state.SkipWithError("the viewer does not hold the text");
+    selectSmall(shared);
 }
 BENCHMARK(BM_BareReadAndSetText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -295,8 +315,28 @@ void BM_SelectBigSnippet(benchmark::State& state) {
     }
     if (window.cZ()->TheEditor().TextLength() != static_cast<std::int64_t>(shared.text.size()))
         state.SkipWithError("the viewer does not hold the text");
+    // The highlighter of the big text would still run when the program ends.
+    selectSmall(shared);
 }
 BENCHMARK(BM_SelectBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The big snippet selected until its access stamp is stored: the rewrite of its whole row,
+// which the selection above leaves to a connection of its own.
+void BM_SelectBigSnippetUntilStamped(benchmark::State& state) {
+    Profile& shared = profile();
+    mainwindow::winMain& window = shared.mainWindow();
+    const int bigRow = shared.rowOf(shared.bigID);
+    for (auto _ : state) {
+        state.PauseTiming();
+        selectSmall(shared);
+        state.ResumeTiming();
+        window.lstContinutFolder()->SetListIndex(bigRow);
+        pump();
+        modBazaDeDate::FlushAccessStamps();
+    }
+    selectSmall(shared);
+}
+BENCHMARK(BM_SelectBigSnippetUntilStamped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Once: the resident memory that selecting the big snippet peaks at while it is shown and
 // highlighted, over what was resident before and the text's own size, per line
@@ -312,15 +352,16 @@ void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         selectSmall(shared);
-        while (viewer.HighLighterTaskBusy()) pump();
+        waitForHighlighter(viewer, std::chrono::steady_clock::time_point::max());
         const std::int64_t before = statusKilobytes("VmRSS");
         resetPeakResident();
         state.ResumeTiming();
         window.lstContinutFolder()->SetListIndex(bigRow);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (viewer.HighLighterTaskBusy() && std::chrono::steady_clock::now() < deadline) pump();
-        highlighted = !viewer.HighLighterTaskBusy();
+        highlighted =
+            waitForHighlighter(viewer, std::chrono::steady_clock::now() + std::chrono::minutes(1));
         pump();
+        // The access stamp's rewrite of the row belongs to the selection too.
+        modBazaDeDate::FlushAccessStamps();
         state.PauseTiming();
         const double over =
             (statusKilobytes("VmHWM") - before) * 1024.0 - static_cast<double>(shared.text.size());
@@ -329,6 +370,7 @@ void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
     }
     state.counters["peak_bytes_per_line"] = perLine;
     state.counters["highlighted"] = highlighted ? 1 : 0;
+    selectSmall(shared);
 }
 BENCHMARK(BM_PeakResidentShowingBigSnippet)
     ->Unit(benchmark::kMillisecond)

@@ -73,6 +73,8 @@ std::string DatabaseErrorReport() {
 
 void DBInit() {
     rs.reset();
+    // The stamps of the file open until now are written before another is opened.
+    accessStamps.reset();
     modSetari::dbFolder = fs::path(modSetari::Setari.LocatieDB);
     ZorvikDB = std::make_unique<SQLiteDatabase>();
     // Searches compare the decoded text, whichever apostrophe form a row was stored with.
@@ -107,7 +109,7 @@ void DBInit() {
     std::string key = VellEasyPrefs::GetPrefString("dbKey", kDefaultDatabaseKey);
     // An empty key would leave the file unencrypted.
     if (key.empty()) key = kDefaultDatabaseKey;
-    ZorvikDB->SetEncryptionKey(std::move(key));
+    ZorvikDB->SetEncryptionKey(key);
     if (!fs::exists(dbFile, error)) {
         if (!ZorvikDB->CreateDatabaseFile()) return;
         CreateDBSchema();
@@ -135,6 +137,7 @@ void DBInit() {
     const std::int64_t version = GetDatabaseVersion();
     platform::DebugOutput("Database pragma version: " + std::to_string(version));
     UpdateDBSchema();
+    accessStamps = std::make_unique<AccessStamps>(dbFile, std::move(key));
 }
 
 void CreateDBSchema() {
@@ -212,9 +215,24 @@ bool Vacuum() {
 }
 
 void DBClose() {
-    if (!ZorvikDB || !ZorvikDB->Connect()) return;
-    rs.reset();
-    ZorvikDB->Close();
+    if (ZorvikDB && ZorvikDB->Connect()) {
+        rs.reset();
+        ZorvikDB->Close();
+    }
+    // Nothing of the program's own holds the file any more.
+    accessStamps.reset();
+}
+
+void StampLastAccess(std::int64_t snipID, const std::string& dateTime) {
+    if (accessStamps) return accessStamps->Stamp(snipID, dateTime);
+    if (!ZorvikDB) return;
+    ZorvikDB->SQLExecute("UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?",
+                         {dateTime, snipID});
+    ZorvikDB->Commit();
+}
+
+void FlushAccessStamps() {
+    if (accessStamps) accessStamps->Flush();
 }
 
 bool DeleteSnippet(std::int64_t snipID) {
@@ -241,7 +259,9 @@ void CopySnippetToClipboard(std::int64_t snipID) {
     sql = "SELECT Content FROM tblSnippets WHERE SnipID = ?";
     rs = ZorvikDB->SQLSelect(sql, {snipID});
     if (!rs || rs->AtEnd()) return;
-    const std::string content = mDeSanitizeSql(rs->Field("Content").StringValue());
+    const std::string content = mDeSanitizeSql(rs->Field("Content").TextView());
+    // A read left open would keep the access stamps' writer from committing.
+    rs->Close();
     platform::clipboard().SetText(modExtra::WithCrLf(content));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "store/access_stamps.h"
 #include "store/sqlite_database.h"
 #include "store/stored_text.h"
 
@@ -20,6 +21,8 @@ inline std::unique_ptr<RecordSet> rs;
 inline std::string sql;
 // The insert record the windows fill and hand to ZorvikDB->InsertRecord.
 inline DatabaseRecord dr;
+// Writes the selections' access stamps beside ZorvikDB; none until DBInit has connected.
+inline std::unique_ptr<AccessStamps> accessStamps;
 
 inline constexpr const char* kDatabaseFileName = "zk2.db";
 // The encryption key used when the preferences hold no "dbKey", or an empty one.
@@ -39,7 +42,13 @@ std::int64_t GetDatabaseVersion();
 void UpdateDBSchema();
 // Compacts the database; true when no error.
 bool Vacuum();
+// Closes ZorvikDB, then writes the access stamps still waiting.
 void DBClose();
+// Sets the row's DateLastAccess to the date and time and commits, without waiting for the
+// write when DBInit has connected.
+void StampLastAccess(std::int64_t snipID, const std::string& dateTime);
+// Returns once every access stamp asked for so far is written.
+void FlushAccessStamps();
 
 // True when ZorvikDB exists and connects.
 bool ConnectDatabase();

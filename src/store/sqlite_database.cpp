@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "store/text_case.h"
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr const char* kNotConnected = "The database is not connected.";
 constexpr const char* kUsualCache = "PRAGMA cache_size = -32768;";
-constexpr const char* kWholeRowCache = "PRAGMA cache_size = -262144;";
 
 // The file holds every snippet under a key the program knows: it is for its owner alone. A
 // file that others could read loses their bits when it is opened; no bit is ever added.
@@ -333,7 +334,10 @@ bool SQLiteDatabase::open(int flags) {
     // Decrypted pages are dear: a larger cache keeps lists sorted through an index from
     // decrypting the same pages again for every row.
     rc = sqlite3_exec(db, kUsualCache, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !cacheSpill_)
+        rc = sqlite3_exec(db, "PRAGMA cache_spill = OFF;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
+    sqlite3_busy_timeout(db, busyTimeout_);
     for (const auto& [name, function] : functions_) {
         rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                         new std::shared_ptr<TextFunction>(function),
@@ -424,12 +428,26 @@ void SQLiteDatabase::execute(std::string_view sql, const ValueRefs& params) {
         values = &none;
         rest = tail;
         if (!statement) continue;
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        }
+        const int rc = runToEnd(statement);
         if (rc != SQLITE_DONE) setErrorFromDatabase(rc);
         sqlite3_finalize(statement);
         if (Error()) return;
+    }
+}
+
+int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
+    // The busy handler is not called where waiting could deadlock: this connection reads and
+    // asks to write while another, holding the write lock, waits for that read to end. The
+    // other gives up first (its time-out is the shorter), so the statement is tried again.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeout_);
+    for (;;) {
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
+        sqlite3_reset(statement);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -480,9 +498,8 @@ void SQLiteDatabase::InsertRecord(std::string_view table, const DatabaseRecord& 
             values);
 }
 
-void SQLiteDatabase::HoldWholeRows(bool hold) {
-    // Lowering the size again frees the pages over it.
-    if (db_) sqlite3_exec(db_, hold ? kWholeRowCache : kUsualCache, nullptr, nullptr, nullptr);
+bool SQLiteDatabase::Locked() const {
+    return errorCode_ == SQLITE_BUSY || errorCode_ == SQLITE_LOCKED;
 }
 
 std::int64_t SQLiteDatabase::Changes() const {

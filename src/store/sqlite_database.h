@@ -110,6 +110,9 @@ private:
 // message anew; values always travel as bound parameters, never inside the SQL text.
 class SQLiteDatabase {
 public:
+    // Long enough for the access stamps' connection to rewrite a long row.
+    static constexpr int kDefaultBusyTimeout = 10000;
+
     SQLiteDatabase();
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
@@ -119,6 +122,12 @@ public:
     void SetDatabaseFile(const std::filesystem::path& file) { file_ = file; }
     // Used for every later create and connect; never reported anywhere.
     void SetEncryptionKey(std::string key) { key_ = std::move(key); }
+    // How long a statement waits for another connection's lock before it fails as locked;
+    // for every later connect.
+    void SetBusyTimeout(int milliseconds) { busyTimeout_ = milliseconds; }
+    // Whether a transaction may write changed pages out before its commit when the cache is
+    // full; for every later connect.
+    void SetCacheSpill(bool spill) { cacheSpill_ = spill; }
 
     // Creates the file when it is missing and connects; true on success.
     bool CreateDatabaseFile();
@@ -133,10 +142,6 @@ public:
     std::unique_ptr<RecordSet> SQLSelect(std::string_view sql,
                                          const std::vector<SqlValue>& params = {});
     void InsertRecord(std::string_view table, const DatabaseRecord& record);
-    // While held, the page cache keeps a long row (up to 256 MiB) decrypted once read, so that
-    // a statement that reads it again, as an UPDATE of one of its columns does, decrypts
-    // nothing anew; released, the cache frees what is over its usual size.
-    void HoldWholeRows(bool hold);
     // Rows the last INSERT, UPDATE or DELETE changed.
     std::int64_t Changes() const;
     // Commit or roll back the open transaction; nothing happens when none is open.
@@ -144,6 +149,8 @@ public:
     void Rollback();
 
     bool Error() const { return errorCode_ != 0; }
+    // The last call failed on another connection's lock.
+    bool Locked() const;
     int ErrorCode() const { return errorCode_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
     // The message and code as the program reports them: message, " (", code, ")".
@@ -168,9 +175,12 @@ private:
     void setErrorFromDatabase(int code);
     void execute(std::string_view sql, const ValueRefs& params);
     sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
+    int runToEnd(sqlite3_stmt* statement);
 
     std::filesystem::path file_;
     std::string key_;
+    int busyTimeout_ = kDefaultBusyTimeout;
+    bool cacheSpill_ = true;
     sqlite3* db_ = nullptr;
     int errorCode_ = 0;
     std::string errorMessage_;

@@ -192,6 +192,7 @@ TEST_F(CrossWindow, PreferencesOkSelectsTheSameSubCategoryAndSnippetAgainQuietly
 
     // What selecting set is put back, so a second stamp or copy would show.
     const std::string old = "2020-02-02 02:02:02";
+    modBazaDeDate::FlushAccessStamps();
     modBazaDeDate::ZorvikDB->SQLExecute(
         "UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?", {old, id});
     clipboard.SetText("kept");

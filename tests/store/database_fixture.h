@@ -67,6 +67,7 @@ protected:
     void TearDown() override {
         modBazaDeDate::rs.reset();
         modBazaDeDate::ZorvikDB.reset();
+        modBazaDeDate::accessStamps.reset();
         platform::setDebugSink({});
     }
 

@@ -154,6 +154,28 @@ void scanLineEnds(const Cell* cells, std::int64_t count, std::int64_t offset, bo
 // CodeEditorGlobals::FromUtf32.
 template <class Cell>
 void encode(const Cell* cells, std::int64_t count, std::string& out) {
+    if constexpr (sizeof(Cell) == 1) {
+        // Cells of one byte: an ASCII text, most of them, is their bytes as they are.
+        std::int64_t high = 0;
+        for (std::int64_t i = 0; i < count; ++i) high += cells[i] >> 7;
+        const std::size_t used = out.size();
+        out.resize(used + static_cast<std::size_t>(count + high));
+        char* p = out.data() + used;
+        if (high == 0) {
+            std::memcpy(p, cells, static_cast<std::size_t>(count));
+            return;
+        }
+        for (std::int64_t i = 0; i < count; ++i) {
+            const unsigned char c = cells[i];
+            if (c < 0x80) {
+                *p++ = static_cast<char>(c);
+            } else {
+                *p++ = static_cast<char>(0xC0 | (c >> 6));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return;
+    }
     constexpr std::size_t MostBytes = sizeof(Cell) == 1 ? 2 : sizeof(Cell) == 2 ? 3 : 4;
     const std::size_t used = out.size();
     out.resize(used + static_cast<std::size_t>(count) * MostBytes);

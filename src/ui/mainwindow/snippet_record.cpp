@@ -80,23 +80,13 @@ SnippetLoad LoadSnippetRecord(std::int64_t id) {
 }
 
 void StampLastAccess(std::int64_t id) {
-    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-    db.SQLExecute("UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?", {nowText(), id});
-    db.Commit();
+    modBazaDeDate::StampLastAccess(id, nowText());
     if (modBazaDeDate::rs) modBazaDeDate::rs->Close();
 }
 
-}  // namespace mainwindow
-
-namespace mainwindow {
-
 SnippetLoad LoadAndStampSnippetRecord(std::int64_t id) {
-    if (!modBazaDeDate::ConnectDatabase()) return SnippetLoad::NoConnection;
-    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
-    db.HoldWholeRows(true);
     const SnippetLoad loaded = LoadSnippetRecord(id);
     if (loaded == SnippetLoad::Loaded) StampLastAccess(id);
-    db.HoldWholeRows(false);
     return loaded;
 }
 

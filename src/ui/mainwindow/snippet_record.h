@@ -16,10 +16,10 @@ std::string SqlDateOf(const std::string& stored);
 // decoded, whole). Any other outcome leaves both as they were; the database's error is then
 // in ZorvikDB's error fields.
 SnippetLoad LoadSnippetRecord(std::int64_t id);
-// Sets the row's DateLastAccess to the current local date and time and commits.
+// Sets the row's DateLastAccess to the current local date and time and commits, on the
+// access stamps' own connection: the caller does not wait for a long row to be rewritten.
 void StampLastAccess(std::int64_t id);
-// LoadSnippetRecord, then StampLastAccess once loaded: the update reads the whole row again,
-// which a long one then finds still decrypted from the read.
+// LoadSnippetRecord, then StampLastAccess once loaded.
 SnippetLoad LoadAndStampSnippetRecord(std::int64_t id);
 
 }  // namespace mainwindow

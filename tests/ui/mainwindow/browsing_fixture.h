@@ -73,7 +73,9 @@ protected:
         return db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
     }
 
+    // After the access stamps asked for so far are written.
     std::string StoredText(std::int64_t id, const std::string& column) {
+        modBazaDeDate::FlushAccessStamps();
         auto rows = modBazaDeDate::ZorvikDB->SQLSelect(
             "SELECT " + column + " FROM tblSnippets WHERE SnipID = ?", {id});
         return rows && !rows->AtEnd() ? rows->IdxField(1).StringValue() : "<none>";

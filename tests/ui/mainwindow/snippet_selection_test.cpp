@@ -74,6 +74,16 @@ TEST_F(SnippetSelection, ALocalRowFillsRecordPanelAndViewerAndStampsItsAccess) {
     EXPECT_FALSE(clipboard.HasText());
 }
 
+TEST_F(SnippetSelection, TheAccessStampIsStoredWhenTheStoreClosesRightAfterTheSelection) {
+    const std::int64_t id = AddSnippet(Row{});
+    winMain* window = OpenListed();
+    Select(window, id);
+    modBazaDeDate::DBClose();
+    OpenDatabase();
+    EXPECT_EQ(StoredText(id, "DateLastAccess").substr(0, 10),
+              QDate::currentDate().toString("yyyy-MM-dd").toStdString());
+}
+
 TEST_F(SnippetSelection, WithoutAttachmentOrShellCommandTheirButtonsHide) {
     Row with;
     with.attachedName = "a.txt";
@@ -97,6 +107,9 @@ TEST_F(SnippetSelection, AutoClipboardCopiesTheContentWithCrLf) {
     winMain* window = OpenListed();
     Select(window, id);
     EXPECT_EQ(clipboard.Text(), "one\r\ntwo\r\nthree");
+    // The copy leaves no read open that would keep the access stamp from being written.
+    EXPECT_EQ(StoredText(id, "DateLastAccess").substr(0, 10),
+              QDate::currentDate().toString("yyyy-MM-dd").toStdString());
 }
 
 TEST_F(SnippetSelection, ACellWithoutAUsableIdEmptiesViewerAndPanelAndKeepsTheRecord) {

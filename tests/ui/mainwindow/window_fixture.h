@@ -59,6 +59,7 @@ protected:
         mainwindow::winWelcome::chooseFolder = nullptr;
         modBazaDeDate::rs.reset();
         modBazaDeDate::ZorvikDB.reset();
+        modBazaDeDate::accessStamps.reset();
         modExtra::pWinNewEditVisible = false;
         platform::setDebugSink({});
     }

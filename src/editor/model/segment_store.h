@@ -232,8 +232,8 @@ public:
     // The usual case (a narrow line with room and no widths) is inline: the syntax engine
     // appends every segment of every line through it.
     void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
-        if (!mWidths && joinLastRun(offset, length, type, style)) return;
-        if (mForm != 0 || mWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
+        if (!mHasWidths && joinLastRun(offset, length, type, style)) return;
+        if (mForm != 0 || mHasWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
             static_cast<std::uint64_t>(offset) > 0xFFFF ||
             static_cast<std::uint64_t>(length) > 0xFFFF)
             return appendSlow(offset, length, type, style);
@@ -252,11 +252,11 @@ public:
 
     // The measured pixel width of a segment; negative means not measured.
     float Width(std::size_t index) const {
-        return mWidths && index < widthCapacity() ? mWidths[index + 1] : -1.0F;
+        return mHasWidths && index < widthCapacity() ? widths()[index + 1] : -1.0F;
     }
     void SetWidth(std::size_t index, float width);
     // Every segment is to be measured again.
-    void ForgetWidths() { mWidths.reset(); }
+    void ForgetWidths();
     // Takes the other store's segments (not their widths) into room of their exact size, from
     // the arena when one is given; the other's buffer stays with it for reuse.
     void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
@@ -268,11 +268,24 @@ public:
     const unsigned char* data() const { return mRoom; }
 
 private:
-    // The room starts with its capacity in entries, then the entries.
-    static constexpr std::size_t HeaderBytes = 4;
+    // The room starts with its capacity in entries, then the entries. Room of its own also
+    // holds the address of the widths, after 4 unused bytes: only a painted line has widths,
+    // so a loaded line's room from the arena and the store itself carry no room for them.
+    static constexpr std::size_t BorrowedHeaderBytes = 4;
+    static constexpr std::size_t OwnedHeaderBytes = 8 + sizeof(float*);
+    static constexpr std::size_t WidthsAt = 8;
     static constexpr std::uint32_t MaxRepeat = 255;
     static constexpr std::uint32_t MaxCompactRepeat = 31;
-    static constexpr std::uint32_t MaxEntries = (1U << 29) - 1;
+    static constexpr std::uint32_t MaxEntries = (1U << 28) - 1;
+
+    std::size_t headerBytes() const { return mBorrowed ? BorrowedHeaderBytes : OwnedHeaderBytes; }
+    // Slot 0 holds the count of the slots after it, one per segment; nullptr while no segment
+    // was measured.
+    float* widths() const {
+        float* measured = nullptr;
+        if (mHasWidths) std::memcpy(&measured, mRoom + WidthsAt, sizeof measured);
+        return measured;
+    }
 
     SegmentForm form() const { return static_cast<SegmentForm>(mForm); }
     // The form entries take once the line changes: compact ones widen to narrow.
@@ -309,7 +322,7 @@ private:
         return true;
     }
     unsigned char* entryAt(std::size_t entry) const {
-        return mRoom + HeaderBytes + entry * stride();
+        return mRoom + headerBytes() + entry * stride();
     }
     // The entry's first segment, with `reserved` holding its repeat count.
     PackedSegment entry(std::size_t index) const;
@@ -322,15 +335,15 @@ private:
     void grow(std::size_t capacity, SegmentForm form);
     void releaseRoom();
     std::size_t widthCapacity() const;
-    // Slots for `count` widths, all unmeasured, the first `kept` of them taken from mWidths.
+    // Slots for `count` widths, all unmeasured, the first `kept` of them taken from the
+    // present ones; room from the arena is first copied into room of its own.
     void makeWidths(std::size_t count, std::size_t kept);
 
     unsigned char* mRoom = nullptr;
-    // Slot 0 holds the count of the slots after it, one per segment; none while no segment
-    // was measured.
-    std::unique_ptr<float[]> mWidths;
     std::uint32_t mSize = 0;
-    std::uint32_t mEntries : 29 = 0;
+    std::uint32_t mEntries : 28 = 0;
+    // The owned room holds the address of the widths.
+    std::uint32_t mHasWidths : 1 = 0;
     // A SegmentForm.
     std::uint32_t mForm : 2 = 0;
     // The room comes from an arena, which frees it.

@@ -66,7 +66,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndPattern.clear();
         mEndRegex.reset();
         mEndRegexCaseSensitive.reset();
-        refreshPlainWhitespace();
+        refreshSearchForm();
         return;
     }
     mEndPattern = pattern;
@@ -76,7 +76,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
     mEndRegex = std::make_unique<RegularExpression>(compiled, false, true);
     mEndRegexCaseSensitive = std::make_unique<RegularExpression>(compiled, true, true);
-    refreshPlainWhitespace();
+    refreshSearchForm();
 }
 
 void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {
@@ -116,7 +116,7 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mLaterGroupShift =
         mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
     mLaterScanner.SetPattern(mLaterUsable ? MatchAlternation(subContexts, 1) : std::string());
-    refreshPlainWhitespace();
+    refreshSearchForm();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
@@ -260,10 +260,6 @@ void HighlightContext::ListKeywords(std::vector<std::string>& list) const {
     for (const HighlightContextPtr& sub : subContexts) sub->ListKeywords(list);
 }
 
-bool HighlightContext::hasEndSearch() const {
-    return mEndRegex && !trimmed(mStartRegex).empty();
-}
-
 const RegularExpression& HighlightContext::endExpression(bool caseSensitive) const {
     return caseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
 }
@@ -319,7 +315,9 @@ void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& mat
     placeholders.push_back(placeholder);
 }
 
-void HighlightContext::refreshPlainWhitespace() {
+void HighlightContext::refreshSearchForm() {
+    mHasEndSearch = mEndRegex && !trimmed(mStartRegex).empty();
+    mColouredWhole = !mHasEndSearch && mSearchPattern.empty();
     mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
                        mSearchPattern.empty() && _name == WhitespaceName;
 }
@@ -374,6 +372,13 @@ bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  bool callerCaseSensitive, SegmentList& segments,
                                  PlaceholderList& placeholders, std::size_t& resume,
                                  HighlightContextPtr* openInner) const {
+    if (mColouredWhole && !mCarriedOuter) {
+        // Keywords and the like, most occurrences of a line: no span to search.
+        if (openInner) openInner->reset();
+        resume = entryStart + entryLength;
+        appendSegment(segments, base + entryStart, searched.substr(entryStart, entryLength));
+        return false;
+    }
     if (mCarriedOuter)
         return mCarriedOuter->highlightSpan(searched, base, entryStart, entryLength,
                                             callerCaseSensitive, segments, placeholders, resume,

@@ -62,17 +62,17 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) {
         _name = std::move(name);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     const std::string& StartRegEx() const { return mStartRegex; }
     void SetStartRegEx(std::string pattern) {
         mStartRegex = std::move(pattern);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     const std::string& EntryRegEx() const { return mEntryRegex; }
     void SetEntryRegEx(std::string pattern) {
         mEntryRegex = std::move(pattern);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     // Empty when the context has no end expression.
     std::string EndRegEx() const;
@@ -197,14 +197,14 @@ private:
                         RegexMatch& match, std::size_t& start, std::size_t& length, int& index,
                         LaterOccurrence& later) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
-    // Remembers whether the context is the plain whitespace one; every change to what that
-    // depends on calls it.
-    void refreshPlainWhitespace();
+    // Remembers what the patterns make of the context (the plain whitespace one, one with an
+    // end search, one that colours its occurrence whole); every change to them calls it.
+    void refreshSearchForm();
     // Colours a span whose only sub-context is the plain whitespace one as its search would:
     // each blank and line end a segment of its own, the text between in this context's look.
     void appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
                               std::u32string_view span) const;
-    bool hasEndSearch() const;
+    bool hasEndSearch() const { return mHasEndSearch; }
     void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
     // The table index of this context's look, with its styles or without (blanks and line
     // ends); remembered while the look stays the same.
@@ -273,6 +273,9 @@ private:
     MatchForm mMatchForm;
     bool mMatchFormKnown = false;
     bool mPlainWhitespace = false;
+    bool mHasEndSearch = false;
+    // Neither an end search nor sub-contexts: an occurrence is its match, coloured whole.
+    bool mColouredWhole = false;
     mutable CachedStyle mPlainStyle;
     mutable CachedStyle mStyledStyle;
 };

@@ -227,6 +227,13 @@ public:
     // By index: a search over the entries; walks take a Cursor.
     TextSegment Segment(std::size_t index) const;
     PackedSegment Packed(std::size_t index) const;
+    // The last segment, without a search; the store holds one at least.
+    PackedSegment Last() const {
+        PackedSegment last = DecodeSegmentEntry(entryAt(mEntries - 1), form());
+        last.offset += last.reserved * last.length;
+        last.reserved = 0;
+        return last;
+    }
 
     // Adds a segment; a single blank that continues a run of its kind and look joins it.
     // The usual case (a narrow line with room and no widths) is inline: the syntax engine
@@ -243,6 +250,25 @@ public:
         std::memcpy(entryAt(mEntries), &added, sizeof added);
         ++mEntries;
         ++mSize;
+    }
+    // `count` single blanks of one kind and look from `offset`, as that many Appends: a run
+    // joins its entry's repeat count in one step.
+    void AppendBlanks(std::int64_t offset, std::int64_t count, std::int64_t type,
+                      std::uint16_t style) {
+        while (count > 0) {
+            Append(offset++, 1, type, style);
+            if (--count == 0 || mHasWidths || form() == SegmentForm::Compact) continue;
+            unsigned char* at = entryAt(mEntries - 1);
+            const PackedSegment last = DecodeSegmentEntry(at, form());
+            if (last.type != type || last.style != style || last.length != 1 ||
+                std::int64_t{last.offset} + last.reserved + 1 != offset)
+                continue;
+            const auto joined = std::min<std::int64_t>(count, MaxRepeat - last.reserved);
+            at[stride() - 1] = static_cast<unsigned char>(last.reserved + joined);
+            mSize += static_cast<std::uint32_t>(joined);
+            offset += joined;
+            count -= joined;
+        }
     }
     // Stores a whole segment: its range, kind, look and width.
     void push_back(const TextSegment& segment);

@@ -272,33 +272,6 @@ void HighlightContext::Validate(bool callerCaseSensitive) const {
         if (!sub->isPlaceholder) sub->Validate(mScanner.CaseSensitive());
 }
 
-std::uint16_t HighlightContext::styleIndex(bool withStyles) const {
-    SegmentStyle style;
-    style.textColor = mForeColor;
-    style.backgroundColor = mBackgroundcolor;
-    if (!withStyles) return mPlainStyle.IndexOf(style);
-    style.bold = mBold;
-    style.italic = mItalic;
-    style.underline = mUnderline;
-    return mStyledStyle.IndexOf(style);
-}
-
-void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
-                                     std::u32string_view text) const {
-    const auto at = static_cast<std::int64_t>(offset);
-    const auto length = static_cast<std::int64_t>(text.size());
-    const char32_t first = text.empty() ? U'\0' : text.front();
-    if (length == 1 && first == U' ') {
-        segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
-    } else if (length == 1 && first == U'\t') {
-        segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
-    } else if ((length == 1 && (first == U'\n' || first == U'\r')) || text == U"\r\n") {
-        segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
-    } else if (!text.empty()) {
-        segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
-    }
-}
-
 void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& match,
                                          std::size_t start, std::size_t length,
                                          SegmentList& segments,
@@ -355,8 +328,13 @@ void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::
     if (IsPlainWhitespace()) {
         // What a match of each blank would give, without going through one.
         while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
-            appendSegment(segments, base + next, searched.substr(next, 1));
-            ++next;
+            const char32_t blank = searched[next];
+            std::size_t end = next + 1;
+            while (end < searched.size() && searched[end] == blank) ++end;
+            segments.AppendBlanks(
+                static_cast<std::int64_t>(base + next), static_cast<std::int64_t>(end - next),
+                blank == U' ' ? TextSegment::TypeSpace : TextSegment::TypeTab, styleIndex(false));
+            next = end;
         }
         return;
     }

@@ -205,10 +205,35 @@ private:
     void appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
                               std::u32string_view span) const;
     bool hasEndSearch() const { return mHasEndSearch; }
-    void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
+    // Inline, as the look below: every segment of a line goes through them.
+    void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const {
+        const auto at = static_cast<std::int64_t>(offset);
+        const auto length = static_cast<std::int64_t>(text.size());
+        if (length == 0) return;
+        const char32_t first = text.front();
+        if (length == 1 && first == U' ') {
+            segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
+        } else if (length == 1 && first == U'\t') {
+            segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
+        } else if ((length == 1 && (first == U'\n' || first == U'\r')) ||
+                   (length == 2 && first == U'\r' && text[1] == U'\n')) {
+            segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
+        } else {
+            segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
+        }
+    }
     // The table index of this context's look, with its styles or without (blanks and line
     // ends); remembered while the look stays the same.
-    std::uint16_t styleIndex(bool withStyles) const;
+    std::uint16_t styleIndex(bool withStyles) const {
+        SegmentStyle style;
+        style.textColor = mForeColor;
+        style.backgroundColor = mBackgroundcolor;
+        if (!withStyles) return mPlainStyle.IndexOf(style);
+        style.bold = mBold;
+        style.italic = mItalic;
+        style.underline = mUnderline;
+        return mStyledStyle.IndexOf(style);
+    }
     std::string subContextPattern();
 
     std::vector<std::string> keywords;

@@ -236,7 +236,7 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
     // The caller drops the last segment as the added carriage return's: when that character
     // ended up inside a longer run, it gets a segment of its own so no text is dropped with it.
     if (!text.empty() && text.back() == U'\r' && segments.size() > firstSegment) {
-        PackedSegment last = segments.Packed(segments.size() - 1);
+        PackedSegment last = segments.Last();
         const auto end = static_cast<std::int64_t>(text.size());
         if (last.type != TextSegment::TypePlaceholder && last.offset + last.length == end &&
             last.length > 1) {

@@ -238,7 +238,8 @@ public:
     // Adds a segment; a single blank that continues a run of its kind and look joins it.
     // The usual case (a narrow line with room and no widths) is inline: the syntax engine
     // appends every segment of every line through it.
-    void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
+    [[gnu::always_inline]] void Append(std::int64_t offset, std::int64_t length, std::int64_t type,
+                                       std::uint16_t style) {
         if (!mHasWidths && joinLastRun(offset, length, type, style)) return;
         if (mForm != 0 || mHasWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
             static_cast<std::uint64_t>(offset) > 0xFFFF ||
@@ -333,8 +334,8 @@ private:
     // A single blank directly after a blank (or a run of them) of its kind and look joins that
     // entry; the repeat count is the last byte of a narrow or a wide entry. Compact entries
     // are widened by the caller first.
-    bool joinLastRun(std::int64_t offset, std::int64_t length, std::int64_t type,
-                     std::uint16_t style) {
+    [[gnu::always_inline]] bool joinLastRun(std::int64_t offset, std::int64_t length,
+                                            std::int64_t type, std::uint16_t style) {
         if (mEntries == 0 || length != 1 || form() == SegmentForm::Compact ||
             (type != TextSegment::TypeSpace && type != TextSegment::TypeTab))
             return false;

@@ -321,30 +321,6 @@ void HighlightContext::appendSpanWithBlanks(SegmentList& segments, std::size_t s
     }
 }
 
-void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
-                                             std::size_t& next, bool callerCaseSensitive,
-                                             SegmentList& segments,
-                                             PlaceholderList& placeholders) const {
-    if (IsPlainWhitespace()) {
-        // What a match of each blank would give, without going through one.
-        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
-            const char32_t blank = searched[next];
-            std::size_t end = next + 1;
-            while (end < searched.size() && searched[end] == blank) ++end;
-            segments.AppendBlanks(
-                static_cast<std::int64_t>(base + next), static_cast<std::int64_t>(end - next),
-                blank == U' ' ? TextSegment::TypeSpace : TextSegment::TypeTab, styleIndex(false));
-            next = end;
-        }
-        return;
-    }
-    while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
-        std::size_t resume = next + 1;
-        Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);
-        next = resume;
-    }
-}
-
 bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  std::size_t entryStart, std::size_t entryLength,
                                  bool callerCaseSensitive, SegmentList& segments,
@@ -451,6 +427,8 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         stillOpen.reset();
         if (sub.isPlaceholder) {
             sub.AppendPlaceholder(spanBase, match, start, length, segments, placeholders);
+        } else if (index == 0 && sub.IsPlainWhitespace()) {
+            sub.AppendWhitespace(span, spanBase, start, length, segments, next);
         } else {
             // A nested occurrence still open at the span's end goes on in the next line only
             // when this occurrence does too; otherwise it simply ends with this span.
@@ -458,9 +436,6 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
             if (sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
                               placeholders, next, &deeper))
                 stillOpen = deeper ? WithOpenInner(subPointer, deeper) : subPointer;
-            if (index == 0 && length == 1 && sub.IsPlainWhitespace())
-                sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
-                                          placeholders);
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.

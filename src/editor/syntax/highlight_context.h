@@ -165,12 +165,24 @@ public:
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
     // search per blank.
     bool IsPlainWhitespace() const { return mPlainWhitespace; }
-    // After a match of the whitespace context at `next - 1`: appends the segments of the
-    // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
-    // them.
-    void AppendFollowingBlanks(std::u32string_view searched, std::size_t base, std::size_t& next,
-                               bool callerCaseSensitive, SegmentList& segments,
-                               PlaceholderList& placeholders) const;
+    // A match of the plain whitespace context at `at`, `length` characters: appends its
+    // segment, then, after a single character, the blanks (spaces and tabs) that follow as
+    // their own matches would give them, and moves `next` past all of them.
+    void AppendWhitespace(std::u32string_view searched, std::size_t base, std::size_t at,
+                          std::size_t length, SegmentList& segments, std::size_t& next) const {
+        appendSegment(segments, base + at, searched.substr(at, length));
+        next = at + length;
+        if (length != 1) return;
+        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+            const char32_t blank = searched[next];
+            std::size_t end = next + 1;
+            while (end < searched.size() && searched[end] == blank) ++end;
+            segments.AppendBlanks(
+                static_cast<std::int64_t>(base + next), static_cast<std::int64_t>(end - next),
+                blank == U' ' ? TextSegment::TypeSpace : TextSegment::TypeTab, styleIndex(false));
+            next = end;
+        }
+    }
 
     // Compiles every expression of the subtree for the searches it will do; throws RegexError.
     void Validate(bool callerCaseSensitive) const;

@@ -206,15 +206,13 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             HighlightContextPtr inner;
             if (current.isPlaceholder) {
                 current.AppendPlaceholder(0, match, start, length, segments, placeholders);
+            } else if (context == &enabledContexts.front() && current.IsPlainWhitespace()) {
+                current.AppendWhitespace(text, 0, start, length, segments, next);
             } else if (current.Highlight(text, 0, start, length, _caseSensitive, segments,
                                          placeholders, next, &inner)) {
                 // A nested occurrence open with it goes on in the next line as well.
                 result = inner ? HighlightContext::WithOpenInner(*context, inner)
                                : HighlightContext::Plain(*context);
-            } else if (length == 1 && context == &enabledContexts.front() &&
-                       current.IsPlainWhitespace()) {
-                current.AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
-                                              placeholders);
             }
             covered = next;
             segmentMark = segments.size();

@@ -86,7 +86,7 @@ std::vector<LineShape> shapes(Editor& editor) {
     const auto lines = editor.private_lines();
     for (Int i = 0; i < lines->Count(); ++i) {
         const auto line = lines->getLine(i);
-        result.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+        result.emplace_back(line->Offset(), line->Length(), Int{line->delimiterLength});
     }
     return result;
 }

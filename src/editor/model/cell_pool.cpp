@@ -1,15 +1,19 @@
 #include "editor/model/cell_pool.h"
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "editor/model/large_block.h"
 
 namespace {
 
-// The first block serves a short text without large pages; the later ones are large enough
-// for the system to back them with large pages.
-constexpr std::size_t FirstBlockBytes = std::size_t{64} << 10;
-constexpr std::size_t LaterBlockBytes = std::size_t{4} << 20;
+// The first block serves a short text; the blocks after it grow step by step up to the size that
+// the system backs with large pages. A text's worth of cells rarely fills many large pages, and
+// the last one would be resident whole however few cells it holds.
+constexpr std::size_t BlockBytes[] = {std::size_t{64} << 10, std::size_t{256} << 10,
+                                      std::size_t{1} << 20, std::size_t{2} << 20,
+                                      std::size_t{4} << 20};
 
 std::size_t roundedCell(std::size_t bytes) {
     constexpr std::size_t Align = alignof(std::max_align_t);
@@ -39,7 +43,7 @@ CellPool::~CellPool() {
 }
 
 void CellPool::addBlock() {
-    const std::size_t bytes = mBlocks.empty() ? FirstBlockBytes : LaterBlockBytes;
+    const std::size_t bytes = BlockBytes[std::min(mBlocks.size(), std::size(BlockBytes) - 1)];
     mBlocks.reserve(mBlocks.size() + 1);
     void* memory = AllocateLargeBlock(bytes);
     mBlocks.push_back({memory, bytes});

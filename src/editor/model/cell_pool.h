@@ -7,9 +7,9 @@
 #include <vector>
 
 // Cells of one size, for small objects that highlighting makes by the ten thousand and that live
-// as long as their lines do (a line's symbols). Cells are cut from large blocks, which the
-// system backs with large pages, so a whole text's worth costs a few page faults where the
-// general allocator takes one per 4 KiB; a freed cell is handed out again first. Every block but
+// as long as their lines do (a line's symbols). Cells are cut from a few growing blocks, the
+// largest backed by large pages, so a whole text's worth costs a few allocations and few page
+// faults; a freed cell is handed out again first. Every block but
 // the first goes back to the system as soon as no cell is in use. Any thread may use a pool; a
 // short spin lock guards it, since the cooperative threads seldom meet in it.
 class CellPool {

@@ -16,7 +16,8 @@
 class LineBlock {
 public:
     explicit LineBlock(std::size_t capacity)
-        : mLines(static_cast<TextLine*>(AllocateLargeBlock(capacity * sizeof(TextLine)))),
+        : segments(capacity),
+          mLines(static_cast<TextLine*>(AllocateLargeBlock(capacity * sizeof(TextLine)))),
           mCapacity(capacity) {}
     ~LineBlock() {
         for (std::size_t i = mCount; i > 0; --i) mLines[i - 1].~TextLine();

@@ -204,11 +204,11 @@ void SegmentStore::appendSlow(std::int64_t offset, std::int64_t length, std::int
     packed.type = static_cast<std::uint8_t>(type);
     packed.style = style;
     if (mSize == 0xFFFFFFFFU || mEntries == MaxEntries) return;  // no line comes near
-    if (mWidths) {
+    if (mHasWidths) {
         if (mSize >= widthCapacity())
             makeWidths(std::max<std::size_t>(8, std::size_t{mSize} * 2), mSize);
         // The slot may still hold the width of a segment cut off before.
-        mWidths[std::size_t{mSize} + 1] = -1.0F;
+        widths()[std::size_t{mSize} + 1] = -1.0F;
     }
     if (form() == SegmentForm::Compact)
         grow(std::max<std::size_t>(mEntries + 1, 8), SegmentForm::Narrow);
@@ -232,7 +232,7 @@ void SegmentStore::SetBack(const PackedSegment& segment) {
 void SegmentStore::clear() {
     mSize = 0;
     mEntries = 0;
-    mWidths.reset();
+    ForgetWidths();
     // Room of a wide or compact line serves narrow entries as well.
     if (form() != SegmentForm::Narrow) {
         const std::size_t bytes = capacity() * stride();
@@ -269,7 +269,14 @@ void SegmentStore::pop_back() {
     --mSize;
 }
 
+void SegmentStore::ForgetWidths() {
+    if (!mHasWidths) return;
+    delete[] widths();
+    mHasWidths = 0;
+}
+
 void SegmentStore::releaseRoom() {
+    ForgetWidths();
     if (!mBorrowed) delete[] mRoom;
     mRoom = nullptr;
     mBorrowed = 0;
@@ -279,16 +286,20 @@ void SegmentStore::grow(std::size_t capacity, SegmentForm form) {
     const SegmentForm was = this->form();
     unsigned char* old = mRoom;
     const bool oldBorrowed = mBorrowed != 0;
+    const std::size_t oldHeader = headerBytes();
+    float* const measured = widths();
     const std::size_t entryBytes = SegmentEntryBytes(form);
-    auto* room = new unsigned char[HeaderBytes + capacity * entryBytes];
+    auto* room = new unsigned char[OwnedHeaderBytes + capacity * entryBytes];
     mRoom = room;
     mBorrowed = 0;
     setCapacity(capacity);
+    // The widths, if any, move along with the header.
+    std::memcpy(room + WidthsAt, &measured, sizeof measured);
     if (old) {
         if (form == was)
-            std::memcpy(room + HeaderBytes, old + HeaderBytes, mEntries * entryBytes);
+            std::memcpy(room + OwnedHeaderBytes, old + oldHeader, mEntries * entryBytes);
         else
-            convertEntries(old + HeaderBytes, was, room + HeaderBytes, form, mEntries);
+            convertEntries(old + oldHeader, was, room + OwnedHeaderBytes, form, mEntries);
     }
     mForm = static_cast<std::uint32_t>(form);
     if (!oldBorrowed) delete[] old;
@@ -296,30 +307,34 @@ void SegmentStore::grow(std::size_t capacity, SegmentForm form) {
 
 std::size_t SegmentStore::widthCapacity() const {
     std::uint32_t count = 0;
-    std::memcpy(&count, mWidths.get(), sizeof count);
+    std::memcpy(&count, widths(), sizeof count);
     return count;
 }
 
 void SegmentStore::makeWidths(std::size_t count, std::size_t kept) {
-    auto widths = std::make_unique_for_overwrite<float[]>(count + 1);
-    if (kept > 0) std::copy_n(mWidths.get() + 1, kept, widths.get() + 1);
-    std::fill_n(widths.get() + 1 + kept, count - kept, -1.0F);
+    if (!mRoom || mBorrowed) grow(capacity(), form());
+    float* const old = widths();
+    auto* measured = new float[count + 1];
+    if (kept > 0) std::copy_n(old + 1, kept, measured + 1);
+    std::fill_n(measured + 1 + kept, count - kept, -1.0F);
     const auto bits = static_cast<std::uint32_t>(count);
-    std::memcpy(widths.get(), &bits, sizeof bits);
-    mWidths = std::move(widths);
+    std::memcpy(measured, &bits, sizeof bits);
+    delete[] old;
+    std::memcpy(mRoom + WidthsAt, &measured, sizeof measured);
+    mHasWidths = 1;
 }
 
 void SegmentStore::SetWidth(std::size_t index, float width) {
-    if (!mWidths) {
+    if (!mHasWidths) {
         if (width < 0) return;
         makeWidths(std::max<std::size_t>(mSize, index + 1), 0);
     }
-    if (index < widthCapacity()) mWidths[index + 1] = width;
+    if (index < widthCapacity()) widths()[index + 1] = width;
 }
 
 void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
     if (this == &other) return;
-    mWidths.reset();
+    ForgetWidths();
     // Kept lines take the compact form where they fit: most lines are short and use few looks.
     const SegmentForm kept = other.fitsCompact() ? SegmentForm::Compact : other.form();
     const std::size_t entryBytes = SegmentEntryBytes(kept);
@@ -328,10 +343,10 @@ void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
     if (bytes > capacity() * stride()) {
         releaseRoom();
         if (arena) {
-            mRoom = static_cast<unsigned char*>(arena->Allocate(HeaderBytes + bytes));
+            mRoom = static_cast<unsigned char*>(arena->Allocate(BorrowedHeaderBytes + bytes));
             mBorrowed = 1;
         } else {
-            mRoom = new unsigned char[HeaderBytes + bytes];
+            mRoom = new unsigned char[OwnedHeaderBytes + bytes];
         }
         setCapacity(0);
     }
@@ -340,10 +355,11 @@ void SegmentStore::AssignFrom(const SegmentStore& other, SegmentArena* arena) {
         mForm = static_cast<std::uint32_t>(kept);
         setCapacity(std::max(roomBytes, bytes) / entryBytes);
         if (kept == other.form()) {
-            if (bytes > 0) std::memcpy(mRoom + HeaderBytes, other.mRoom + HeaderBytes, bytes);
+            if (bytes > 0)
+                std::memcpy(mRoom + headerBytes(), other.mRoom + other.headerBytes(), bytes);
         } else {
-            convertEntries(other.mRoom + HeaderBytes, other.form(), mRoom + HeaderBytes, kept,
-                           other.mEntries);
+            convertEntries(other.mRoom + other.headerBytes(), other.form(), mRoom + headerBytes(),
+                           kept, other.mEntries);
         }
     }
     mEntries = other.mEntries;
@@ -354,12 +370,13 @@ SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
     if (this == &other) return *this;
     releaseRoom();
     mRoom = std::exchange(other.mRoom, nullptr);
-    mWidths = std::move(other.mWidths);
     mSize = std::exchange(other.mSize, 0);
     mEntries = other.mEntries;
     mForm = other.mForm;
     mBorrowed = other.mBorrowed;
+    mHasWidths = other.mHasWidths;
     other.mEntries = 0;
+    other.mHasWidths = 0;
     other.mForm = 0;
     other.mBorrowed = 0;
     return *this;
@@ -368,7 +385,7 @@ SegmentStore& SegmentStore::operator=(SegmentStore&& other) noexcept {
 SegmentStore& SegmentStore::operator=(const SegmentStore& other) {
     if (this == &other) return *this;
     AssignFrom(other);
-    if (other.mWidths) {
+    if (other.mHasWidths) {
         for (std::size_t i = 0; i < mSize; ++i) SetWidth(i, other.Width(i));
     }
     return *this;

@@ -227,13 +227,21 @@ public:
     // By index: a search over the entries; walks take a Cursor.
     TextSegment Segment(std::size_t index) const;
     PackedSegment Packed(std::size_t index) const;
+    // The last segment, without a search; the store holds one at least.
+    PackedSegment Last() const {
+        PackedSegment last = DecodeSegmentEntry(entryAt(mEntries - 1), form());
+        last.offset += last.reserved * last.length;
+        last.reserved = 0;
+        return last;
+    }
 
     // Adds a segment; a single blank that continues a run of its kind and look joins it.
     // The usual case (a narrow line with room and no widths) is inline: the syntax engine
     // appends every segment of every line through it.
-    void Append(std::int64_t offset, std::int64_t length, std::int64_t type, std::uint16_t style) {
-        if (!mWidths && joinLastRun(offset, length, type, style)) return;
-        if (mForm != 0 || mWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
+    [[gnu::always_inline]] void Append(std::int64_t offset, std::int64_t length, std::int64_t type,
+                                       std::uint16_t style) {
+        if (!mHasWidths && joinLastRun(offset, length, type, style)) return;
+        if (mForm != 0 || mHasWidths || mEntries >= capacity() || mSize == 0xFFFFFFFFU ||
             static_cast<std::uint64_t>(offset) > 0xFFFF ||
             static_cast<std::uint64_t>(length) > 0xFFFF)
             return appendSlow(offset, length, type, style);
@@ -244,6 +252,25 @@ public:
         ++mEntries;
         ++mSize;
     }
+    // `count` single blanks of one kind and look from `offset`, as that many Appends: a run
+    // joins its entry's repeat count in one step.
+    void AppendBlanks(std::int64_t offset, std::int64_t count, std::int64_t type,
+                      std::uint16_t style) {
+        while (count > 0) {
+            Append(offset++, 1, type, style);
+            if (--count == 0 || mHasWidths || form() == SegmentForm::Compact) continue;
+            unsigned char* at = entryAt(mEntries - 1);
+            const PackedSegment last = DecodeSegmentEntry(at, form());
+            if (last.type != type || last.style != style || last.length != 1 ||
+                std::int64_t{last.offset} + last.reserved + 1 != offset)
+                continue;
+            const auto joined = std::min<std::int64_t>(count, MaxRepeat - last.reserved);
+            at[stride() - 1] = static_cast<unsigned char>(last.reserved + joined);
+            mSize += static_cast<std::uint32_t>(joined);
+            offset += joined;
+            count -= joined;
+        }
+    }
     // Stores a whole segment: its range, kind, look and width.
     void push_back(const TextSegment& segment);
     void push_back(const std::shared_ptr<TextSegment>& segment) { push_back(*segment); }
@@ -252,11 +279,11 @@ public:
 
     // The measured pixel width of a segment; negative means not measured.
     float Width(std::size_t index) const {
-        return mWidths && index < widthCapacity() ? mWidths[index + 1] : -1.0F;
+        return mHasWidths && index < widthCapacity() ? widths()[index + 1] : -1.0F;
     }
     void SetWidth(std::size_t index, float width);
     // Every segment is to be measured again.
-    void ForgetWidths() { mWidths.reset(); }
+    void ForgetWidths();
     // Takes the other store's segments (not their widths) into room of their exact size, from
     // the arena when one is given; the other's buffer stays with it for reuse.
     void AssignFrom(const SegmentStore& other, SegmentArena* arena = nullptr);
@@ -268,11 +295,24 @@ public:
     const unsigned char* data() const { return mRoom; }
 
 private:
-    // The room starts with its capacity in entries, then the entries.
-    static constexpr std::size_t HeaderBytes = 4;
+    // The room starts with its capacity in entries, then the entries. Room of its own also
+    // holds the address of the widths, after 4 unused bytes: only a painted line has widths,
+    // so a loaded line's room from the arena and the store itself carry no room for them.
+    static constexpr std::size_t BorrowedHeaderBytes = 4;
+    static constexpr std::size_t OwnedHeaderBytes = 8 + sizeof(float*);
+    static constexpr std::size_t WidthsAt = 8;
     static constexpr std::uint32_t MaxRepeat = 255;
     static constexpr std::uint32_t MaxCompactRepeat = 31;
-    static constexpr std::uint32_t MaxEntries = (1U << 29) - 1;
+    static constexpr std::uint32_t MaxEntries = (1U << 28) - 1;
+
+    std::size_t headerBytes() const { return mBorrowed ? BorrowedHeaderBytes : OwnedHeaderBytes; }
+    // Slot 0 holds the count of the slots after it, one per segment; nullptr while no segment
+    // was measured.
+    float* widths() const {
+        float* measured = nullptr;
+        if (mHasWidths) std::memcpy(&measured, mRoom + WidthsAt, sizeof measured);
+        return measured;
+    }
 
     SegmentForm form() const { return static_cast<SegmentForm>(mForm); }
     // The form entries take once the line changes: compact ones widen to narrow.
@@ -294,8 +334,8 @@ private:
     // A single blank directly after a blank (or a run of them) of its kind and look joins that
     // entry; the repeat count is the last byte of a narrow or a wide entry. Compact entries
     // are widened by the caller first.
-    bool joinLastRun(std::int64_t offset, std::int64_t length, std::int64_t type,
-                     std::uint16_t style) {
+    [[gnu::always_inline]] bool joinLastRun(std::int64_t offset, std::int64_t length,
+                                            std::int64_t type, std::uint16_t style) {
         if (mEntries == 0 || length != 1 || form() == SegmentForm::Compact ||
             (type != TextSegment::TypeSpace && type != TextSegment::TypeTab))
             return false;
@@ -309,7 +349,7 @@ private:
         return true;
     }
     unsigned char* entryAt(std::size_t entry) const {
-        return mRoom + HeaderBytes + entry * stride();
+        return mRoom + headerBytes() + entry * stride();
     }
     // The entry's first segment, with `reserved` holding its repeat count.
     PackedSegment entry(std::size_t index) const;
@@ -322,15 +362,15 @@ private:
     void grow(std::size_t capacity, SegmentForm form);
     void releaseRoom();
     std::size_t widthCapacity() const;
-    // Slots for `count` widths, all unmeasured, the first `kept` of them taken from mWidths.
+    // Slots for `count` widths, all unmeasured, the first `kept` of them taken from the
+    // present ones; room from the arena is first copied into room of its own.
     void makeWidths(std::size_t count, std::size_t kept);
 
     unsigned char* mRoom = nullptr;
-    // Slot 0 holds the count of the slots after it, one per segment; none while no segment
-    // was measured.
-    std::unique_ptr<float[]> mWidths;
     std::uint32_t mSize = 0;
-    std::uint32_t mEntries : 29 = 0;
+    std::uint32_t mEntries : 28 = 0;
+    // The owned room holds the address of the widths.
+    std::uint32_t mHasWidths : 1 = 0;
     // A SegmentForm.
     std::uint32_t mForm : 2 = 0;
     // The room comes from an arena, which frees it.

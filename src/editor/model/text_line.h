@@ -8,6 +8,7 @@
 #include "editor/model/i_syntax_definition.h"
 #include "editor/model/line_placeholders.h"
 #include "editor/model/segment_store.h"
+#include "editor/model/shared_handle.h"
 #include "editor/model/text_line_attributes.h"
 #include "editor/model/text_placeholder.h"
 #include "editor/model/text_segment.h"
@@ -130,10 +131,11 @@ public:
                               bool wrap, bool indentVisually);
 
     // The context still open at the line's end after the last highlighting with a definition.
-    std::shared_ptr<HighlightContext> Context;
+    // A text's lines share a few contexts, so each holds a handle of a pointer's size.
+    SharedHandle<HighlightContext> Context;
     // The context the line was last highlighted from, valid while StartStamp equals the stamp
     // of the highlighter run state that wrote it (0: never highlighted since it was made).
-    std::shared_ptr<HighlightContext> StartContext;
+    SharedHandle<HighlightContext> StartContext;
     // Symbols found on the line, or nullptr when it has none.
     std::shared_ptr<SymbolDictionary> LineSymbols;
     // In text order; placeholders are among the words too.
@@ -153,25 +155,25 @@ public:
     std::int32_t isContinuedFromLine = -1;
     // The font (a key of FontKeys) Width was measured with; 0 for none.
     std::uint32_t lastFontKey = 0;
+    // The flags are bits: only the thread that holds the lines writes them.
     // 0 (last line), 1 (CR or LF) or 2 (CR LF).
-    std::uint8_t delimiterLength = 0;
+    std::uint8_t delimiterLength : 2 = 0;
     // The block starting here is folded.
-    bool folded = false;
+    bool folded : 1 = false;
     // The segments come from a syntax definition; until then all text paints in the default
     // colour.
-    bool highlighted = false;
+    bool highlighted : 1 = false;
     // The length changed since the mark was last cleared.
-    bool isDirty = false;
-    bool NeedsIndentation = false;
+    bool isDirty : 1 = false;
+    bool NeedsIndentation : 1 = false;
     // The show-invisible setting of the last paint or print: part of the width cache's key.
-    bool showInvisible = false;
+    bool showInvisible : 1 = false;
     // False while the line is hidden inside a folded block.
-    bool visible = true;
+    bool visible : 1 = true;
     // Held in its editor's set of lines that carry document symbols; the editor keeps their
     // number. A mark on the line costs no memory, where a set would grow with every such line.
-    bool inSymbolLines = false;
-    // Added to every segment the line paints. Bits of one byte, as is the line's own state
-    // below: only the painting and editing thread writes them.
+    bool inSymbolLines : 1 = false;
+    // Added to every segment the line paints.
     bool Bold : 1 = false;
     bool Italic : 1 = false;
     bool Underline : 1 = false;

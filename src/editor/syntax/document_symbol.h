@@ -9,18 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "editor/model/text_segment.h"
+
 class CellPool;
 
 // A named thing of the document (a function, a class) found by a symbol rule.
 class DocumentSymbol {
 public:
-    DocumentSymbol(std::string name, std::int64_t offset, std::string type)
-        : Name(std::move(name)), Offset(offset), Type(std::move(type)) {}
+    DocumentSymbol(std::string name, std::int64_t offset, SegmentId type)
+        : Name(std::move(name)), Offset(offset), Type(type) {}
 
     std::string Name;
     // Characters from the start of the line, or of the document where the editor hands it out.
     std::int64_t Offset;
-    std::string Type;
+    // One of the few kinds a definition names, as a small key: a text has many symbols.
+    SegmentId Type;
 };
 
 // Symbols by name (the symbol's own Name), in the order first found; names compare regardless

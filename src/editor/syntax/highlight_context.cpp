@@ -65,7 +65,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndPattern.clear();
         mEndRegex.reset();
         mEndRegexCaseSensitive.reset();
-        refreshPlainWhitespace();
+        refreshSearchForm();
         return;
     }
     mEndPattern = pattern;
@@ -75,7 +75,7 @@ void HighlightContext::SetEndRegEx(const std::string& pattern) {
         mEndRefersToStart ? ReplaceStartWordToken(pattern, "(?!)") : pattern;
     mEndRegex = std::make_unique<RegularExpression>(compiled, false, true);
     mEndRegexCaseSensitive = std::make_unique<RegularExpression>(compiled, true, true);
-    refreshPlainWhitespace();
+    refreshSearchForm();
 }
 
 void HighlightContext::SetPlaceholderContextDef(const HighlightContextPtr& placeholders) {
@@ -115,7 +115,7 @@ void HighlightContext::addSubContext(const HighlightContextPtr& context) {
     mLaterGroupShift =
         mLaterUsable ? static_cast<int>(subExpressionIndex[1] - subExpressionIndex[0]) : 0;
     mLaterScanner.SetPattern(mLaterUsable ? MatchAlternation(subContexts, 1) : std::string());
-    refreshPlainWhitespace();
+    refreshSearchForm();
 
     groupToSubContext.assign(static_cast<std::size_t>(subExpressionCount) + 1, -1);
     for (std::size_t i = 0; i < subExpressionIndex.size(); ++i)
@@ -259,10 +259,6 @@ void HighlightContext::ListKeywords(std::vector<std::string>& list) const {
     for (const HighlightContextPtr& sub : subContexts) sub->ListKeywords(list);
 }
 
-bool HighlightContext::hasEndSearch() const {
-    return mEndRegex && !trimmed(mStartRegex).empty();
-}
-
 const RegularExpression& HighlightContext::endExpression(bool caseSensitive) const {
     return caseSensitive ? *mEndRegexCaseSensitive : *mEndRegex;
 }
@@ -273,33 +269,6 @@ void HighlightContext::Validate(bool callerCaseSensitive) const {
     mScanner.Validate32();
     for (const HighlightContextPtr& sub : subContexts)
         if (!sub->isPlaceholder) sub->Validate(mScanner.CaseSensitive());
-}
-
-std::uint16_t HighlightContext::styleIndex(bool withStyles) const {
-    SegmentStyle style;
-    style.textColor = mForeColor;
-    style.backgroundColor = mBackgroundcolor;
-    if (!withStyles) return mPlainStyle.IndexOf(style);
-    style.bold = mBold;
-    style.italic = mItalic;
-    style.underline = mUnderline;
-    return mStyledStyle.IndexOf(style);
-}
-
-void HighlightContext::appendSegment(SegmentList& segments, std::size_t offset,
-                                     std::u32string_view text) const {
-    const auto at = static_cast<std::int64_t>(offset);
-    const auto length = static_cast<std::int64_t>(text.size());
-    const char32_t first = text.empty() ? U'\0' : text.front();
-    if (length == 1 && first == U' ') {
-        segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
-    } else if (length == 1 && first == U'\t') {
-        segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
-    } else if ((length == 1 && (first == U'\n' || first == U'\r')) || text == U"\r\n") {
-        segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
-    } else if (!text.empty()) {
-        segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
-    }
 }
 
 void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& match,
@@ -318,7 +287,9 @@ void HighlightContext::AppendPlaceholder(std::size_t base, const RegexMatch& mat
     placeholders.push_back(placeholder);
 }
 
-void HighlightContext::refreshPlainWhitespace() {
+void HighlightContext::refreshSearchForm() {
+    mHasEndSearch = mEndRegex && !trimmed(mStartRegex).empty();
+    mColouredWhole = !mHasEndSearch && mSearchPattern.empty();
     mPlainWhitespace = mEntryRegex == WhitespacePattern && mStartRegex.empty() && !mEndRegex &&
                        mSearchPattern.empty() && _name == WhitespaceName;
 }
@@ -349,30 +320,18 @@ void HighlightContext::appendSpanWithBlanks(SegmentList& segments, std::size_t s
     }
 }
 
-void HighlightContext::AppendFollowingBlanks(std::u32string_view searched, std::size_t base,
-                                             std::size_t& next, bool callerCaseSensitive,
-                                             SegmentList& segments,
-                                             PlaceholderList& placeholders) const {
-    if (IsPlainWhitespace()) {
-        // What a match of each blank would give, without going through one.
-        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
-            appendSegment(segments, base + next, searched.substr(next, 1));
-            ++next;
-        }
-        return;
-    }
-    while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
-        std::size_t resume = next + 1;
-        Highlight(searched, base, next, 1, callerCaseSensitive, segments, placeholders, resume);
-        next = resume;
-    }
-}
-
 bool HighlightContext::Highlight(std::u32string_view searched, std::size_t base,
                                  std::size_t entryStart, std::size_t entryLength,
                                  bool callerCaseSensitive, SegmentList& segments,
                                  PlaceholderList& placeholders, std::size_t& resume,
                                  HighlightContextPtr* openInner) const {
+    if (mColouredWhole && !mCarriedOuter) {
+        // Keywords and the like, most occurrences of a line: no span to search.
+        if (openInner) openInner->reset();
+        resume = entryStart + entryLength;
+        appendSegment(segments, base + entryStart, searched.substr(entryStart, entryLength));
+        return false;
+    }
     if (mCarriedOuter)
         return mCarriedOuter->highlightSpan(searched, base, entryStart, entryLength,
                                             callerCaseSensitive, segments, placeholders, resume,
@@ -467,6 +426,8 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
         stillOpen.reset();
         if (sub.isPlaceholder) {
             sub.AppendPlaceholder(spanBase, match, start, length, segments, placeholders);
+        } else if (index == 0 && sub.IsPlainWhitespace()) {
+            sub.AppendWhitespace(span, spanBase, start, length, segments, next);
         } else {
             // A nested occurrence still open at the span's end goes on in the next line only
             // when this occurrence does too; otherwise it simply ends with this span.
@@ -474,9 +435,6 @@ bool HighlightContext::highlightSpan(std::u32string_view searched, std::size_t b
             if (sub.Highlight(span, spanBase, start, length, mScanner.CaseSensitive(), segments,
                               placeholders, next, &deeper))
                 stillOpen = deeper ? WithOpenInner(subPointer, deeper) : subPointer;
-            if (index == 0 && length == 1 && sub.IsPlainWhitespace())
-                sub.AppendFollowingBlanks(span, spanBase, next, mScanner.CaseSensitive(), segments,
-                                          placeholders);
         }
         covered = next;
         // An occurrence that took no characters must not be found again at the same place.

@@ -65,17 +65,17 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) {
         _name = std::move(name);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     const std::string& StartRegEx() const { return mStartRegex; }
     void SetStartRegEx(std::string pattern) {
         mStartRegex = std::move(pattern);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     const std::string& EntryRegEx() const { return mEntryRegex; }
     void SetEntryRegEx(std::string pattern) {
         mEntryRegex = std::move(pattern);
-        refreshPlainWhitespace();
+        refreshSearchForm();
     }
     // Empty when the context has no end expression.
     std::string EndRegEx() const;
@@ -168,12 +168,24 @@ public:
     // scanner lists it first, so a blank is always its match and a run of blanks needs no
     // search per blank.
     bool IsPlainWhitespace() const { return mPlainWhitespace; }
-    // After a match of the whitespace context at `next - 1`: appends the segments of the
-    // blanks (spaces and tabs) that follow, as their own matches would, and moves `next` past
-    // them.
-    void AppendFollowingBlanks(std::u32string_view searched, std::size_t base, std::size_t& next,
-                               bool callerCaseSensitive, SegmentList& segments,
-                               PlaceholderList& placeholders) const;
+    // A match of the plain whitespace context at `at`, `length` characters: appends its
+    // segment, then, after a single character, the blanks (spaces and tabs) that follow as
+    // their own matches would give them, and moves `next` past all of them.
+    void AppendWhitespace(std::u32string_view searched, std::size_t base, std::size_t at,
+                          std::size_t length, SegmentList& segments, std::size_t& next) const {
+        appendSegment(segments, base + at, searched.substr(at, length));
+        next = at + length;
+        if (length != 1) return;
+        while (next < searched.size() && (searched[next] == U' ' || searched[next] == U'\t')) {
+            const char32_t blank = searched[next];
+            std::size_t end = next + 1;
+            while (end < searched.size() && searched[end] == blank) ++end;
+            segments.AppendBlanks(
+                static_cast<std::int64_t>(base + next), static_cast<std::int64_t>(end - next),
+                blank == U' ' ? TextSegment::TypeSpace : TextSegment::TypeTab, styleIndex(false));
+            next = end;
+        }
+    }
 
     // Compiles every expression of the subtree for the searches it will do; throws RegexError.
     void Validate(bool callerCaseSensitive) const;
@@ -200,18 +212,43 @@ private:
                         RegexMatch& match, std::size_t& start, std::size_t& length, int& index,
                         LaterOccurrence& later) const;
     const RegularExpression& endExpression(bool caseSensitive) const;
-    // Remembers whether the context is the plain whitespace one; every change to what that
-    // depends on calls it.
-    void refreshPlainWhitespace();
+    // Remembers what the patterns make of the context (the plain whitespace one, one with an
+    // end search, one that colours its occurrence whole); every change to them calls it.
+    void refreshSearchForm();
     // Colours a span whose only sub-context is the plain whitespace one as its search would:
     // each blank and line end a segment of its own, the text between in this context's look.
     void appendSpanWithBlanks(SegmentList& segments, std::size_t spanBase,
                               std::u32string_view span) const;
-    bool hasEndSearch() const;
-    void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const;
+    bool hasEndSearch() const { return mHasEndSearch; }
+    // Inline, as the look below: every segment of a line goes through them.
+    void appendSegment(SegmentList& segments, std::size_t offset, std::u32string_view text) const {
+        const auto at = static_cast<std::int64_t>(offset);
+        const auto length = static_cast<std::int64_t>(text.size());
+        if (length == 0) return;
+        const char32_t first = text.front();
+        if (length == 1 && first == U' ') {
+            segments.Append(at, 1, TextSegment::TypeSpace, styleIndex(false));
+        } else if (length == 1 && first == U'\t') {
+            segments.Append(at, 1, TextSegment::TypeTab, styleIndex(false));
+        } else if ((length == 1 && (first == U'\n' || first == U'\r')) ||
+                   (length == 2 && first == U'\r' && text[1] == U'\n')) {
+            segments.Append(at, length, TextSegment::TypeLineEnd, styleIndex(false));
+        } else {
+            segments.Append(at, length, TextSegment::TypeText, styleIndex(true));
+        }
+    }
     // The table index of this context's look, with its styles or without (blanks and line
     // ends); remembered while the look stays the same.
-    std::uint16_t styleIndex(bool withStyles) const;
+    std::uint16_t styleIndex(bool withStyles) const {
+        SegmentStyle style;
+        style.textColor = mForeColor;
+        style.backgroundColor = mBackgroundcolor;
+        if (!withStyles) return mPlainStyle.IndexOf(style);
+        style.bold = mBold;
+        style.italic = mItalic;
+        style.underline = mUnderline;
+        return mStyledStyle.IndexOf(style);
+    }
     std::string subContextPattern();
 
     std::vector<std::string> keywords;
@@ -276,6 +313,9 @@ private:
     MatchForm mMatchForm;
     bool mMatchFormKnown = false;
     bool mPlainWhitespace = false;
+    bool mHasEndSearch = false;
+    // Neither an end search nor sub-contexts: an occurrence is its match, coloured whole.
+    bool mColouredWhole = false;
     mutable CachedStyle mPlainStyle;
     mutable CachedStyle mStyledStyle;
 };

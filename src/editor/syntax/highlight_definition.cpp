@@ -206,15 +206,13 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
             HighlightContextPtr inner;
             if (current.isPlaceholder) {
                 current.AppendPlaceholder(0, match, start, length, segments, placeholders);
+            } else if (context == &enabledContexts.front() && current.IsPlainWhitespace()) {
+                current.AppendWhitespace(text, 0, start, length, segments, next);
             } else if (current.Highlight(text, 0, start, length, _caseSensitive, segments,
                                          placeholders, next, &inner)) {
                 // A nested occurrence open with it goes on in the next line as well.
                 result = inner ? HighlightContext::WithOpenInner(*context, inner)
                                : HighlightContext::Plain(*context);
-            } else if (length == 1 && context == &enabledContexts.front() &&
-                       current.IsPlainWhitespace()) {
-                current.AppendFollowingBlanks(text, 0, next, _caseSensitive, segments,
-                                              placeholders);
             }
             covered = next;
             segmentMark = segments.size();
@@ -236,7 +234,7 @@ HighlightContextPtr HighlightDefinition::Highlight(std::u32string_view text, Seg
     // The caller drops the last segment as the added carriage return's: when that character
     // ended up inside a longer run, it gets a segment of its own so no text is dropped with it.
     if (!text.empty() && text.back() == U'\r' && segments.size() > firstSegment) {
-        PackedSegment last = segments.Packed(segments.size() - 1);
+        PackedSegment last = segments.Last();
         const auto end = static_cast<std::int64_t>(text.size());
         if (last.type != TextSegment::TypePlaceholder && last.offset + last.length == end &&
             last.length > 1) {

@@ -6,6 +6,7 @@
 // one place stays the answer for later searches up to it. The caller makes sure the other
 // alternatives search alike from any place (SearchesAlike).
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,6 @@ bool NextOccurrencePastBlanks(const RegularExpression& later, int groupShift,
         return true;
     };
     if (from < text.size() && HighlightContext::IsBlank(text[from])) return whitespaceAt(from);
-    std::size_t blank = from;
-    while (blank < text.size() && !HighlightContext::IsBlank(text[blank])) ++blank;
 
     // What was found from an earlier place holds from here unless it lies behind, or it was
     // an empty match (which the empty-match rule may treat differently at the start).
@@ -82,7 +81,12 @@ bool NextOccurrencePastBlanks(const RegularExpression& later, int groupShift,
         }
         fresh = true;
     }
-    if (state.found && (state.start < blank || blank == text.size())) {
+    // The first blank from here, looked for only as far as the match: the match stands unless
+    // a blank comes first (or where it starts).
+    const std::size_t last = state.found ? std::min(state.start + 1, text.size()) : text.size();
+    std::size_t blank = from;
+    while (blank < last && !HighlightContext::IsBlank(text[blank])) ++blank;
+    if (state.found && (blank == last && (blank > state.start || blank == text.size()))) {
         if (state.index < 0) return false;
         // A search at the match itself finds it again, with its groups.
         if (!fresh && readsGroups(state.index)) later.Search(text, state.start, match, false);

@@ -30,7 +30,7 @@ protected:
 
     static std::string Describe(const std::shared_ptr<DocumentSymbol>& symbol) {
         if (!symbol) return "none";
-        return symbol->Name + "@" + std::to_string(symbol->Offset) + ":" + symbol->Type;
+        return symbol->Name + "@" + std::to_string(symbol->Offset) + ":" + symbol->Type.str();
     }
 };
 

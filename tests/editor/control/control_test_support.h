@@ -234,7 +234,7 @@ inline std::vector<testing_support::LineShape> LineShapes(CodeEditor& editor) {
     const auto lines = editor.private_lines();
     for (std::int64_t i = 0; i < lines->Count(); ++i) {
         const auto line = lines->getLine(i);
-        result.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+        result.emplace_back(line->Offset(), line->Length(), std::int64_t{line->delimiterLength});
     }
     return result;
 }

@@ -95,7 +95,8 @@ TEST_F(LineManagerTest, EditsLeaveTheLinesAsLoadingTheNewTextWould) {
         std::vector<LineShape> expected;
         for (std::int64_t i = 0; i < fresh.Count(); ++i) {
             const auto line = fresh.getLine(i);
-            expected.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+            expected.emplace_back(line->Offset(), line->Length(),
+                                  std::int64_t{line->delimiterLength});
         }
         ASSERT_EQ(shapes(), expected) << "after replacing at " << edit.offset;
         EXPECT_EQ(lines->getLongestLine()->Length(), fresh.getLongestLine()->Length());

@@ -160,7 +160,7 @@ std::vector<LineShape> LineManagerFixture::shapes() const {
     std::vector<LineShape> result;
     for (std::int64_t i = 0; i < lines->Count(); ++i) {
         const auto line = lines->getLine(i);
-        result.emplace_back(line->Offset(), line->Length(), line->delimiterLength);
+        result.emplace_back(line->Offset(), line->Length(), std::int64_t{line->delimiterLength});
     }
     return result;
 }

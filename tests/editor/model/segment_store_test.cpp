@@ -167,6 +167,84 @@ TEST(SegmentStoreRuns, WidthsFollowRunMembers) {
     EXPECT_EQ(store.Width(3), -1.0F) << "an appended segment is unmeasured";
 }
 
+// A run of blanks appended at once reads back as the blanks appended one by one: joined to a
+// run before it of its kind and look, past the largest repeat count, and after a kept line.
+TEST(SegmentStoreRuns, BlanksAppendedAtOnceReadAsAppendedOneByOne) {
+    const struct {
+        const char* name;
+        Segs before;
+        std::int64_t count;
+        std::int64_t type;
+        std::uint16_t style;
+    } cases[] = {
+        {"after text", {{0, 2, Text, 1}}, 4, Space, 0},
+        {"joining a run of its kind", blanks(0, 3, Tab), 5, Tab, 0},
+        {"after a run of another look", blanks(0, 3, Space, 2), 2, Space, 0},
+        {"after a run of another kind", blanks(0, 3, Tab), 2, Space, 0},
+        {"past the largest repeat count", blanks(0, 200, Space), 400, Space, 0},
+        {"into an empty line", {}, 300, Tab, 4},
+    };
+    SegmentArena arena;
+    for (const auto& c : cases) {
+        const std::int64_t from =
+            c.before.empty() ? 0 : std::get<0>(c.before.back()) + std::get<1>(c.before.back());
+        SegmentStore oneByOne = storeWith(c.before);
+        for (std::int64_t i = 0; i < c.count; ++i) oneByOne.Append(from + i, 1, c.type, c.style);
+        SegmentStore atOnce = storeWith(c.before);
+        atOnce.AppendBlanks(from, c.count, c.type, c.style);
+        EXPECT_EQ(readBack(atOnce), readBack(oneByOne)) << c.name;
+        EXPECT_EQ(atOnce.EntryCount(), oneByOne.EntryCount()) << c.name;
+        SegmentStore kept;
+        kept.AssignFrom(storeWith(c.before), &arena);
+        kept.AppendBlanks(from, c.count, c.type, c.style);
+        EXPECT_EQ(readBack(kept), readBack(oneByOne)) << c.name;
+    }
+}
+
+// A kept line that is painted gets widths whatever its room: from the arena in either form, or
+// its own. Its segments stay, later appends widen it and keep the widths, and a new
+// assignment forgets them.
+TEST(SegmentStoreRuns, AKeptLineTakesWidthsWhereverItsRoomCameFrom) {
+    const Segs compact = joined({{{0, 3, Text, 1}}, blanks(3, 4, Space), {{7, 2, Text, 2}}});
+    const Segs narrow = {{0, 300, Text, 1}, {300, 1, Space, 0}, {301, 5, Text, 2}};
+    const struct {
+        const char* name;
+        Segs segments;
+        bool fromArena;
+    } cases[] = {
+        {"compact, from the arena", compact, true},
+        {"narrow, from the arena", narrow, true},
+        {"compact, its own room", compact, false},
+    };
+    SegmentArena arena;
+    for (const auto& c : cases) {
+        SegmentStore kept;
+        kept.AssignFrom(storeWith(c.segments), c.fromArena ? &arena : nullptr);
+        const std::size_t last = c.segments.size() - 1;
+        kept.SetWidth(1, 7.5F);
+        kept.SetWidth(last, 3.0F);
+        EXPECT_EQ(readBack(kept), c.segments) << c.name;
+        EXPECT_EQ(kept.Width(0), -1.0F) << c.name;
+        EXPECT_EQ(kept.Width(1), 7.5F) << c.name;
+        EXPECT_EQ(kept.Width(last), 3.0F) << c.name;
+        const std::int64_t end = std::get<0>(c.segments.back()) + std::get<1>(c.segments.back());
+        kept.Append(end, 1, Space, 0);
+        kept.Append(end + 1, 4, Text, 5);
+        Segs appended = c.segments;
+        appended.emplace_back(end, 1, Space, 0);
+        appended.emplace_back(end + 1, 4, Text, 5);
+        EXPECT_EQ(readBack(kept), appended) << c.name;
+        EXPECT_EQ(kept.Width(1), 7.5F) << c.name;
+        EXPECT_EQ(kept.Width(last), 3.0F) << c.name;
+        EXPECT_EQ(kept.Width(last + 2), -1.0F) << c.name;
+        SegmentStore moved = std::move(kept);
+        EXPECT_EQ(moved.Width(1), 7.5F) << c.name;
+        moved.AssignFrom(storeWith(c.segments), c.fromArena ? &arena : nullptr);
+        EXPECT_EQ(moved.Width(1), -1.0F) << c.name;
+        EXPECT_EQ(readBack(moved), c.segments) << c.name;
+    }
+}
+
 // Copies into room of exact size, from an arena or not, read back the same; room that is
 // large enough is reused for a later, shorter assignment.
 TEST(SegmentStoreRuns, AssignFromKeepsTheSegments) {

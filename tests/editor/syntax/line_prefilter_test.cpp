@@ -41,7 +41,7 @@ std::string describe(const std::shared_ptr<SymbolDictionary>& symbols) {
     std::string text;
     for (const DocumentSymbol& symbol : *symbols) {
         if (!text.empty()) text += ' ';
-        text += symbol.Name + '@' + std::to_string(symbol.Offset) + ':' + symbol.Type;
+        text += symbol.Name + '@' + std::to_string(symbol.Offset) + ':' + symbol.Type.str();
     }
     return text;
 }

@@ -13,12 +13,20 @@
 
 namespace bench {
 
+// The checkout: ZORVIK_SOURCE_DIR from the environment, else the one the program was built from.
+// (Not __FILE__: a compiler cache may make it relative to the build folder.)
+inline std::filesystem::path SourceRoot() {
+    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
+    return source && *source ? std::filesystem::path(source)
+                             : std::filesystem::path(ZORVIK_SOURCE_DIR);
+}
+
 // The unpacked file ("c100k.c", "py100k.py"), or "" when the corpus cannot be found.
 inline const std::string& CorpusText(const std::string& name) {
     static std::map<std::string, std::string> cache;
     if (const auto found = cache.find(name); found != cache.end()) return found->second;
     namespace fs = std::filesystem;
-    const fs::path checkout = fs::path(__FILE__).parent_path().parent_path();
+    const fs::path checkout = SourceRoot();
     std::vector<fs::path> folders;
     if (const char* configured = std::getenv("ZORVIK_BENCH_CORPUS"); configured && *configured)
         folders.emplace_back(configured);
@@ -36,6 +44,11 @@ inline const std::string& CorpusText(const std::string& name) {
         }
         break;
     }
+    // A figure measured on the generated stand-in is not one on the real file: say so.
+    if (text.empty())
+        std::fprintf(stderr,
+                     "The benchmark corpus file %s was not found; set ZORVIK_BENCH_CORPUS.\n",
+                     name.c_str());
     return cache.emplace(name, std::move(text)).first->second;
 }
 

@@ -158,6 +158,10 @@ public:
         text.reserve(corpus.size() * kRepeats);
         for (int i = 0; i < kRepeats; ++i) text += corpus;
         lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+        // The editors count characters: every byte that does not continue a UTF-8 sequence.
+        characters = std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
         db.SQLExecute(
             "INSERT INTO tblSnippets (CatID, Name, Content, Syntax, DateCreated, DateLastAccess) "
             "VALUES (1, 'A small one', 'int x;', 'C', '2021-05-13 10:00:00', "
@@ -192,6 +196,7 @@ public:
     platform_qt::QtEventLoop eventLoop_;
     std::string text;
     std::int64_t lines = 0;
+    std::int64_t characters = 0;
     std::int64_t smallID = 0;
     std::int64_t bigID = 0;
     std::unique_ptr<RawConnection> raw;
@@ -256,7 +261,7 @@ void saveBigSnippet(benchmark::State& state, bool editMode) {
     for (auto _ : state) {
         state.PauseTiming();
         QPointer<snippeteditor::winNewEditSnippet> window = openEditor(shared, editMode);
-        if (window->cZ()->TheEditor().TextLength() != static_cast<std::int64_t>(shared.text.size()))
+        if (window->cZ()->TheEditor().TextLength() != shared.characters)
             state.SkipWithError("the editor does not hold the text");
         state.ResumeTiming();
         window->findChild<QPushButton*>("btnSave")->click();
@@ -295,7 +300,7 @@ void BM_BareReadAndSetText(benchmark::State& state) {
         viewer.SetText(shared.raw->content(shared.bigID));
         pump();
     }
-    if (viewer.TextLength() != static_cast<std::int64_t>(shared.text.size()))
+    if (viewer.TextLength() != shared.characters)
         state.SkipWithError("the viewer does not hold the text");
     selectSmall(shared);
 }
@@ -313,7 +318,7 @@ void BM_SelectBigSnippet(benchmark::State& state) {
         window.lstContinutFolder()->SetListIndex(bigRow);
         pump();
     }
-    if (window.cZ()->TheEditor().TextLength() != static_cast<std::int64_t>(shared.text.size()))
+    if (window.cZ()->TheEditor().TextLength() != shared.characters)
         state.SkipWithError("the viewer does not hold the text");
     // The highlighter of the big text would still run when the program ends.
     selectSmall(shared);

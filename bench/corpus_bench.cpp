@@ -45,8 +45,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 fs::path sourceRoot() {
-    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-    return source && *source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
+    return bench::SourceRoot();
 }
 
 const std::string& corpusText(const std::string& name) {

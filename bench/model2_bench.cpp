@@ -202,9 +202,7 @@ const HighlightedCorpus& highlightedCorpus(int which) {
     made[which] = true;
     const std::string& text = corpus(which);
     if (text.empty()) return highlighted;
-    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-    const std::filesystem::path root = source && *source ? std::filesystem::path(source)
-                                                         : std::filesystem::path(ZORVIK_SOURCE_DIR);
+    const std::filesystem::path root = bench::SourceRoot();
     HighlightDefinition definition;
     if (!definition.LoadFromXml(root / "resources" / "syntaxes" /
                                 (which == 0 ? "c.lst" : "python.lst")))

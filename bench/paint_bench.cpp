@@ -55,8 +55,7 @@ std::string cText(int lines) {
 }
 
 std::shared_ptr<HighlightDefinition> cDefinition() {
-    const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources" /
-                      "syntaxes" / "c.lst";
+    const auto file = bench::SourceRoot() / "resources" / "syntaxes" / "c.lst";
     auto definition = std::make_shared<HighlightDefinition>();
     if (!definition->LoadFromXml(file)) return nullptr;
     return definition;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "editor/syntax/highlight_definition.h"
 #include "editor/syntax/line_driver.h"
 
@@ -16,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path syntaxFolder() {
-    const char* source = std::getenv("ZORVIK_SOURCE_DIR");
-    const fs::path root =
-        source && *source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
-    return root / "resources" / "syntaxes";
+    return bench::SourceRoot() / "resources" / "syntaxes";
 }
 
 std::string repeat(const char* chunk, int chunkLines, int lines) {

@@ -18,7 +18,8 @@ inline QApplication& OffscreenApplication(const char* name) {
     static int argc = 1;
     static char* argv[] = {stored.data(), nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static platform_qt::ZorvikApplication app(argc, argv);
+    // Never destroyed: torn down among the exit handlers, after Qt's thread storage, it crashed.
+    static auto& app = *new platform_qt::ZorvikApplication(argc, argv);
     static platform_qt::QtGraphicsSystem graphics;
     platform::setGraphicsSystem(&graphics);
     platform::setDebugSink([](const std::string&) {});

@@ -36,6 +36,7 @@
 #include "store/mod_extra.h"
 #include "store/mod_setari.h"
 #include "store/snippet_storing.h"
+#include "store/stored_text.h"
 #include "store/vell_easy_prefs.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_dialogs.h"
@@ -168,7 +169,9 @@ public:
             "'2021-05-13 10:00:00')");
         smallID = db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
         raw = std::make_unique<RawConnection>();
-        bigID = raw->insert(text);
+        // The row holds the text as the program stores it: apostrophes doubled.
+        stored = modBazaDeDate::mSanitizeSql(text);
+        bigID = raw->insert(stored);
     }
 
     mainwindow::winMain& mainWindow() {
@@ -197,6 +200,7 @@ public:
     std::string text;
     std::int64_t lines = 0;
     std::int64_t characters = 0;
+    std::string stored;
     std::int64_t smallID = 0;
     std::int64_t bigID = 0;
     std::unique_ptr<RawConnection> raw;
@@ -220,7 +224,7 @@ void deleteRowsOtherThan(const Profile& shared) {
 void BM_BareBoundInsert(benchmark::State& state) {
     Profile& shared = profile();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(shared.raw->insert(shared.text));
+        benchmark::DoNotOptimize(shared.raw->insert(shared.stored));
         state.PauseTiming();
         deleteRowsOtherThan(shared);
         state.ResumeTiming();
@@ -261,8 +265,11 @@ void saveBigSnippet(benchmark::State& state, bool editMode) {
     for (auto _ : state) {
         state.PauseTiming();
         QPointer<snippeteditor::winNewEditSnippet> window = openEditor(shared, editMode);
-        if (window->cZ()->TheEditor().TextLength() != shared.characters)
+        if (window->cZ()->TheEditor().TextLength() != shared.characters) {
             state.SkipWithError("the editor does not hold the text");
+            delete window;
+            break;
+        }
         state.ResumeTiming();
         window->findChild<QPushButton*>("btnSave")->click();
         pump();
@@ -271,6 +278,7 @@ void saveBigSnippet(benchmark::State& state, bool editMode) {
         if (window) {
             state.SkipWithError("the snippet was not saved");
             delete window;
+            break;
         }
         modExtra::pWinNewEditVisible = false;
         deleteRowsOtherThan(shared);
@@ -300,7 +308,8 @@ void BM_BareReadAndSetText(benchmark::State& state) {
         viewer.SetText(shared.raw->content(shared.bigID));
         pump();
     }
-    if (viewer.TextLength() != shared.characters)
+    if (viewer.TextLength() !=
+        shared.characters + static_cast<std::int64_t>(shared.stored.size() - shared.text.size()))
         state.SkipWithError("the viewer does not hold the text");
     selectSmall(shared);
 }

@@ -30,8 +30,11 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     auto find = [&](std::size_t start) { return text.find(from, start); };
     std::size_t found = find(0);
     if (found == std::string_view::npos) return std::string(text);
+    // Sized once: growing a long text's copy step by step would copy it again each time.
+    std::size_t count = 0;
+    for (std::size_t at = found; at != std::string_view::npos; at = find(at + from.size())) ++count;
     std::string result;
-    result.reserve(text.size());
+    result.reserve(text.size() - count * from.size() + count * to.size());
     std::size_t start = 0;
     while (found != std::string_view::npos) {
         result.append(text.substr(start, found - start));

@@ -176,9 +176,16 @@ void encode(const Cell* cells, std::int64_t count, std::string& out) {
         }
         return;
     }
-    constexpr std::size_t MostBytes = sizeof(Cell) == 1 ? 2 : sizeof(Cell) == 2 ? 3 : 4;
+    // Sized exactly first: a string of the longest form would be zeroed and faulted in whole,
+    // three or four times the text, only to be cut down again.
+    std::size_t bytes = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const char32_t c = cells[i];
+        const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : (c < 0x10000 || !scalar) ? 3 : 4;
+    }
     const std::size_t used = out.size();
-    out.resize(used + static_cast<std::size_t>(count) * MostBytes);
+    out.resize(used + bytes);
     char* p = out.data() + used;
     for (std::int64_t i = 0; i < count; ++i) {
         const char32_t c = cells[i];
@@ -189,7 +196,6 @@ void encode(const Cell* cells, std::int64_t count, std::string& out) {
         const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         p = utf8::unchecked::append(scalar ? c : char32_t{0xFFFD}, p);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace

@@ -315,8 +315,10 @@ void BM_BareReadAndSetText(benchmark::State& state) {
 }
 BENCHMARK(BM_BareReadAndSetText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The big snippet selected in the list until its first screen is shown.
-void BM_SelectBigSnippet(benchmark::State& state) {
+// The big snippet selected in the list until its first screen is shown, and, when asked, until
+// its access stamp is stored: the rewrite of its whole row, which the selection leaves to a
+// connection of its own.
+void selectBigSnippet(benchmark::State& state, bool untilStamped) {
     Profile& shared = profile();
     mainwindow::winMain& window = shared.mainWindow();
     const int bigRow = shared.rowOf(shared.bigID);
@@ -326,29 +328,21 @@ void BM_SelectBigSnippet(benchmark::State& state) {
         state.ResumeTiming();
         window.lstContinutFolder()->SetListIndex(bigRow);
         pump();
+        if (untilStamped) modBazaDeDate::FlushAccessStamps();
     }
     if (window.cZ()->TheEditor().TextLength() != shared.characters)
         state.SkipWithError("the viewer does not hold the text");
     // The highlighter of the big text would still run when the program ends.
     selectSmall(shared);
 }
+
+void BM_SelectBigSnippet(benchmark::State& state) {
+    selectBigSnippet(state, false);
+}
 BENCHMARK(BM_SelectBigSnippet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The big snippet selected until its access stamp is stored: the rewrite of its whole row,
-// which the selection above leaves to a connection of its own.
 void BM_SelectBigSnippetUntilStamped(benchmark::State& state) {
-    Profile& shared = profile();
-    mainwindow::winMain& window = shared.mainWindow();
-    const int bigRow = shared.rowOf(shared.bigID);
-    for (auto _ : state) {
-        state.PauseTiming();
-        selectSmall(shared);
-        state.ResumeTiming();
-        window.lstContinutFolder()->SetListIndex(bigRow);
-        pump();
-        modBazaDeDate::FlushAccessStamps();
-    }
-    selectSmall(shared);
+    selectBigSnippet(state, true);
 }
 BENCHMARK(BM_SelectBigSnippetUntilStamped)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -44,14 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path sourceRoot() {
-    return bench::SourceRoot();
-}
-
-const std::string& corpusText(const std::string& name) {
-    return bench::CorpusText(name);
-}
-
 struct Language {
     const char* file;
     const char* stem;
@@ -74,7 +66,7 @@ const Language languages[] = {
 
 std::shared_ptr<HighlightDefinition> loadDefinition(const char* stem) {
     auto definition = std::make_shared<HighlightDefinition>();
-    if (!definition->LoadFromXml(sourceRoot() / "resources" / "syntaxes" /
+    if (!definition->LoadFromXml(bench::SourceRoot() / "resources" / "syntaxes" /
                                  (std::string(stem) + ".lst")))
         return nullptr;
     return definition;
@@ -174,7 +166,7 @@ std::size_t unfilteredSymbolScan(const HighlightDefinition& definition,
 // lines in the same iteration.
 void BM_EngineAgainstFloor(benchmark::State& state) {
     const Language& language = languages[state.range(0)];
-    const std::string& text = corpusText(language.file);
+    const std::string& text = bench::CorpusText(language.file);
     if (text.empty()) return state.SkipWithError("corpus not found");
     const auto definition = loadDefinition(language.stem);
     FloorScan floor(language.floorPattern);
@@ -359,7 +351,7 @@ double engineLoop(HighlightDefinition& definition, const std::vector<std::u32str
 // work, and the engine alone), and the resident growth per line at both points.
 void BM_LoadUntilHighlighted(benchmark::State& state) {
     const Language& language = languages[state.range(0)];
-    const std::string& text = corpusText(language.file);
+    const std::string& text = bench::CorpusText(language.file);
     if (text.empty()) return state.SkipWithError("corpus not found");
     const auto definition = loadDefinition(language.stem);
     if (!definition) return state.SkipWithError("the definition does not load");
@@ -435,7 +427,7 @@ BENCHMARK(BM_LoadUntilHighlighted)
 // complete.
 void BM_KeystrokeMidFileUntilComplete(benchmark::State& state) {
     const Language& language = languages[state.range(0)];
-    const std::string& text = corpusText(language.file);
+    const std::string& text = bench::CorpusText(language.file);
     if (text.empty()) return state.SkipWithError("corpus not found");
     MainThread main;
     auto editor = main.makeEditor(loadDefinition(language.stem));
@@ -465,7 +457,7 @@ BENCHMARK(BM_KeystrokeMidFileUntilComplete)
 // '"""' typed at the start of line 10 of the Python file: a string opened there carries over
 // the lines below until the next triple quote; then taken back.
 void BM_TripleQuoteAtLine10UntilComplete(benchmark::State& state) {
-    const std::string& text = corpusText("py100k.py");
+    const std::string& text = bench::CorpusText("py100k.py");
     if (text.empty()) return state.SkipWithError("corpus not found");
     MainThread main;
     auto editor = main.makeEditor(loadDefinition("python"));

@@ -32,6 +32,14 @@ struct EncodingCase {
     std::string token;    // metSaveSAFESQL
 };
 
+// Both encoders write the expected forms, and the decoder reads each back to the text.
+void expectEncodesAndDecodes(const EncodingCase& c) {
+    EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
+    EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
+    EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
+    EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+}
+
 TEST(StoredText, BothEncodersDecodeBackToTheText) {
     const EncodingCase cases[] = {
         {"it's", "it''s", "itsafe-single_quotess"},
@@ -44,10 +52,7 @@ TEST(StoredText, BothEncodersDecodeBackToTheText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
-        EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
-        EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
-        EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+        expectEncodesAndDecodes(c);
         EXPECT_EQ(metLoadSAFESQL(c.token), c.text);
     }
 }
@@ -173,10 +178,7 @@ TEST(StoredText, AWordKeptAsTextIsStoredWithALoneApostropheAfterItsFirstLetter) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(mSanitizeSql(c.text), c.doubled);
-        EXPECT_EQ(metSaveSAFESQL(c.text), c.token);
-        EXPECT_EQ(mDeSanitizeSql(c.doubled), c.text);
-        EXPECT_EQ(mDeSanitizeSql(c.token), c.text);
+        expectEncodesAndDecodes(c);
     }
 }
 

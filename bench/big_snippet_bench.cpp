@@ -3,8 +3,8 @@
 // database; and selected in the main window's list, beside a bare read of its row plus SetText
 // of the text into the viewer, shown until its first screen and until its access stamp, which
 // another connection writes meanwhile, is stored. The selection also reports the resident
-// memory it peaks at over the text's own size, per line, once the text is shown, highlighted
-// and stamped.
+// memory it peaks at over the text's own size, per line: while the text is shown and
+// highlighted, and while its access stamp is written.
 #include <benchmark/benchmark.h>
 
 #define SQLITE_HAS_CODEC 1
@@ -346,37 +346,53 @@ void BM_SelectBigSnippetUntilStamped(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectBigSnippetUntilStamped)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Once: the resident memory that selecting the big snippet peaks at while it is shown and
-// highlighted, over what was resident before and the text's own size, per line
-// (peak_bytes_per_line). The highlighter is given at most a minute; highlighted says whether it
-// finished in that time.
+// Once: the resident memory that selecting the big snippet peaks at, over what was resident
+// before and the text's own size, per line. While the viewer shows and highlights it, another
+// connection holds the write lock, so that the access stamp waits its turn
+// (shown_highlighted_bytes_per_line); then the stamp's rewrite of the row runs beside the shown
+// text (with_stamp_bytes_per_line). resident_after_bytes_per_line is what stays resident once
+// the stamp is stored. The highlighter is given at most a minute; highlighted says whether it
+// finished. Measured in a fresh process: a heap that earlier runs left large hides the peak.
 void BM_PeakResidentShowingBigSnippet(benchmark::State& state) {
     Profile& shared = profile();
     mainwindow::winMain& window = shared.mainWindow();
     CodeEditor& viewer = window.cZ()->TheEditor();
     const int bigRow = shared.rowOf(shared.bigID);
-    double perLine = 0;
+    std::int64_t before = 0;
+    const auto perLine = [&](const char* field) {
+        return ((statusKilobytes(field) - before) * 1024.0 -
+                static_cast<double>(shared.text.size())) /
+               static_cast<double>(shared.lines);
+    };
+    double shown = 0;
+    double withStamp = 0;
+    double after = 0;
     bool highlighted = false;
     for (auto _ : state) {
         state.PauseTiming();
         selectSmall(shared);
         waitForHighlighter(viewer, std::chrono::steady_clock::time_point::max());
-        const std::int64_t before = statusKilobytes("VmRSS");
+        before = statusKilobytes("VmRSS");
         resetPeakResident();
+        shared.raw->exec("BEGIN IMMEDIATE");
         state.ResumeTiming();
         window.lstContinutFolder()->SetListIndex(bigRow);
         highlighted =
             waitForHighlighter(viewer, std::chrono::steady_clock::now() + std::chrono::minutes(1));
         pump();
-        // The access stamp's rewrite of the row belongs to the selection too.
+        state.PauseTiming();
+        shown = perLine("VmHWM");
+        shared.raw->exec("COMMIT");
+        state.ResumeTiming();
         modBazaDeDate::FlushAccessStamps();
         state.PauseTiming();
-        const double over =
-            (statusKilobytes("VmHWM") - before) * 1024.0 - static_cast<double>(shared.text.size());
-        perLine = over / static_cast<double>(shared.lines);
+        withStamp = perLine("VmHWM");
+        after = perLine("VmRSS");
         state.ResumeTiming();
     }
-    state.counters["peak_bytes_per_line"] = perLine;
+    state.counters["shown_highlighted_bytes_per_line"] = shown;
+    state.counters["with_stamp_bytes_per_line"] = withStamp;
+    state.counters["resident_after_bytes_per_line"] = after;
     state.counters["highlighted"] = highlighted ? 1 : 0;
     selectSmall(shared);
 }

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <sqlite3.h>
+
 #include "store/sqlite_database.h"
 
 namespace {
@@ -14,6 +19,18 @@ constexpr const char* kStampStatement =
 constexpr auto kGiveUpAfter = std::chrono::seconds(30);
 constexpr auto kFirstPause = std::chrono::milliseconds(20);
 constexpr auto kLongestPause = std::chrono::milliseconds(500);
+// Rewriting a long row takes some four times its size for moments: the column read, the new
+// record and its pages. A stamp that took this much more than was in use before gives its
+// connection's cached pages and the freed memory back: the program runs for weeks, and the
+// pieces lie in this thread's own heap, which nothing else reuses.
+constexpr sqlite3_int64 kGiveBackAfterBytes = 4 << 20;
+
+void giveBackFreedMemory(SQLiteDatabase& db) {
+    db.SQLExecute("PRAGMA shrink_memory");
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -69,6 +86,8 @@ void AccessStamps::serve() {
         lock.unlock();
         const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
         auto pause = kFirstPause;
+        const sqlite3_int64 inUseBefore = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
         for (;;) {
             if (db.Connect()) {
                 db.SQLExecute(kStampStatement, SqlValues(request.dateTime, request.snipID));
@@ -81,6 +100,8 @@ void AccessStamps::serve() {
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, kLongestPause);
         }
+        if (sqlite3_memory_highwater(1) - inUseBefore >= kGiveBackAfterBytes)
+            giveBackFreedMemory(db);
         lock.lock();
         ++done_;
         changed_.notify_all();

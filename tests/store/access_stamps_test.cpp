@@ -74,6 +74,18 @@ TEST_F(AccessStampsTest, AStampIsStoredOnceFlushedAndWhenTheStoreClosesRightAway
     EXPECT_EQ(LastAccess(second), "2024-03-02 12:00:00");
 }
 
+TEST_F(AccessStampsTest, AStampOfALongRowKeepsNoneOfItsPagesOnceStored) {
+    const std::int64_t id = AddLongSnippet();
+    // The writer's connection is open and has read the schema.
+    modBazaDeDate::StampLastAccess(AddSnippet({category, "short"}), "2024-02-02 12:00:00");
+    modBazaDeDate::FlushAccessStamps();
+    const sqlite3_int64 before = sqlite3_memory_used();
+    modBazaDeDate::StampLastAccess(id, "2024-02-03 12:00:00");
+    modBazaDeDate::FlushAccessStamps();
+    EXPECT_EQ(LastAccess(id), "2024-02-03 12:00:00");
+    EXPECT_LT(sqlite3_memory_used() - before, 512 * 1024);
+}
+
 TEST_F(AccessStampsTest, ASaveWhileALongRowIsStampedWaitsAndBothAreStored) {
     const std::int64_t id = AddLongSnippet();
     const std::string content = snippetStoring::ReadSnippet(id)->content;

@@ -14,10 +14,18 @@ namespace {
 
 constexpr std::uint64_t EveryByte = 0x0101010101010101;
 
-// Whether any byte of word equals value.
-bool hasByte(std::uint64_t word, unsigned char value) {
-    const std::uint64_t x = word ^ (EveryByte * value);
-    return ((x - EveryByte) & ~x & (EveryByte << 7)) != 0;
+// Whether any cell of the word, Cell wide, holds a CR or an LF.
+template <class Cell>
+bool hasLineBreak(std::uint64_t word) {
+    constexpr std::uint64_t ones = sizeof(Cell) == 1   ? EveryByte
+                                   : sizeof(Cell) == 2 ? 0x0001000100010001
+                                                       : 0x0000000100000001;
+    constexpr std::uint64_t highs = ones << (8 * sizeof(Cell) - 1);
+    const auto has = [&](std::uint64_t value) {
+        const std::uint64_t x = word ^ (ones * value);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    return has('\n') || has('\r');
 }
 
 bool isAscii(std::uint64_t word) {
@@ -35,7 +43,7 @@ void decodeLines(const char* p, const char* const end, Cell* const cells,
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            if (isAscii(word) && !hasByte(word, '\n') && !hasByte(word, '\r')) {
+            if (isAscii(word) && !hasLineBreak<char>(word)) {
                 for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(p[i]);
                 out += 8;
                 p += 8;
@@ -124,16 +132,15 @@ void scanLineEnds(const Cell* cells, std::int64_t count, std::int64_t offset, bo
         }
     }
     for (; i < count; ++i) {
-        if constexpr (sizeof(Cell) == 1) {
-            // Whole words without a CR or an LF, most of a text, are passed over at once.
-            while (count - i >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, cells + i, sizeof word);
-                if (hasByte(word, '\n') || hasByte(word, '\r')) break;
-                i += 8;
-            }
-            if (i >= count) break;
+        // Whole words without a CR or an LF, most of a text, are passed over at once.
+        constexpr std::int64_t perWord = 8 / sizeof(Cell);
+        while (count - i >= perWord) {
+            std::uint64_t word;
+            std::memcpy(&word, cells + i, sizeof word);
+            if (hasLineBreak<Cell>(word)) break;
+            i += perWord;
         }
+        if (i >= count) break;
         const char32_t c = cells[i];
         if (c == U'\n') {
             lineEnds.push_back({offset + i + 1, 1});

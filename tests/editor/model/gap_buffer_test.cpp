@@ -267,7 +267,9 @@ TEST(GapBufferTest, WideCharactersTypedIntoANarrowTextKeepEveryOffset) {
 
 // Loading copies runs of eight ASCII bytes whole: line ends and wider characters at every
 // place within such a run.
-TEST(GapBufferTest, LoadedLineEndsAtEveryPlaceOfAnAsciiRun) {
+// Runs are passed over in whole words, whatever the width of the cells: a line end is found
+// at every place of a word, when loading and when a changed text is searched across its gap.
+TEST(GapBufferTest, LineEndsAtEveryPlaceOfARunInEveryCellWidth) {
     auto reference = [](std::u32string_view text) {
         std::vector<std::pair<std::int64_t, std::int64_t>> ends;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -278,19 +280,31 @@ TEST(GapBufferTest, LoadedLineEndsAtEveryPlaceOfAnAsciiRun) {
         }
         return ends;
     };
-    for (const std::string ending : {"\n", "\r", "\r\n", "\xC3\xA9", "\xE2\x82\xAC"}) {
-        for (std::size_t shift = 0; shift < 10; ++shift) {
-            const std::string text = std::string(shift, 'a') + ending + "0123456789abcdef" +
-                                     ending + ending + "xyz" + ending;
-            SCOPED_TRACE(text);
-            GapBuffer buffer;
-            buffer.setText(text);
-            ASSERT_EQ(buffer.getText(0, buffer.Length()), text);
-            ASSERT_NE(buffer.LoadedLineEnds(), nullptr);
-            std::vector<std::pair<std::int64_t, std::int64_t>> found;
-            for (const auto& end : *buffer.LoadedLineEnds())
-                found.emplace_back(end.next, end.length);
-            EXPECT_EQ(found, reference(CodeEditorGlobals::ToUtf32(text)));
+    auto pairs = [](const std::vector<GapBuffer::LineEnd>& ends) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> found;
+        for (const auto& end : ends) found.emplace_back(end.next, end.length);
+        return found;
+    };
+    // Nothing, U+0100 and U+1F600 make cells of one, two and four bytes.
+    for (const std::string widener : {"", "\xC4\x80", "\xF0\x9F\x98\x80"}) {
+        for (const std::string ending : {"\n", "\r", "\r\n", "\xC3\xA9", "\xE2\x82\xAC"}) {
+            for (std::size_t shift = 0; shift < 10; ++shift) {
+                const std::string text = widener + std::string(shift, 'a') + ending +
+                                         "0123456789abcdef" + ending + ending + "xyz" + ending;
+                SCOPED_TRACE(text);
+                const auto expected = reference(CodeEditorGlobals::ToUtf32(text));
+                GapBuffer buffer;
+                buffer.setText(text);
+                ASSERT_EQ(buffer.getText(0, buffer.Length()), text);
+                ASSERT_NE(buffer.LoadedLineEnds(), nullptr);
+                EXPECT_EQ(pairs(*buffer.LoadedLineEnds()), expected);
+                for (std::int64_t gap : {std::int64_t{0}, buffer.Length() / 2, buffer.Length()}) {
+                    buffer.replace(gap, 0, "");
+                    std::vector<GapBuffer::LineEnd> found;
+                    buffer.FindLineEnds(0, buffer.Length(), found);
+                    EXPECT_EQ(pairs(found), expected) << "gap at " << gap;
+                }
+            }
         }
     }
 }

@@ -163,7 +163,8 @@ std::size_t unfilteredSymbolScan(const HighlightDefinition& definition,
 }
 
 // The engine alone, line by line as the editor calls it, against the floor scan of the same
-// lines in the same iteration.
+// lines in the same iteration. Each figure is the best of ten: on a shared machine one of
+// them is the quiet one.
 void BM_EngineAgainstFloor(benchmark::State& state) {
     const Language& language = languages[state.range(0)];
     const std::string& text = bench::CorpusText(language.file);
@@ -212,7 +213,7 @@ BENCHMARK(BM_EngineAgainstFloor)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 
 long residentBytes() {
     long pages = 0;

@@ -33,7 +33,7 @@ public:
 
 private:
     TextLine& mLine;
-    double mWidth;
+    float mWidth;
     bool mItalic;
 };
 

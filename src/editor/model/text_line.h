@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/model/boxed_shared.h"
 #include "editor/model/i_syntax_definition.h"
 #include "editor/model/line_placeholders.h"
 #include "editor/model/segment_store.h"
@@ -137,7 +138,7 @@ public:
     // of the highlighter run state that wrote it (0: never highlighted since it was made).
     SharedHandle<HighlightContext> StartContext;
     // Symbols found on the line, or nullptr when it has none.
-    std::shared_ptr<SymbolDictionary> LineSymbols;
+    BoxedShared<SymbolDictionary> LineSymbols;
     // In text order; placeholders are among the words too.
     LinePlaceholders placeholders;
     // The segments in text order, offsets relative to the line, held inline as packed values.
@@ -148,7 +149,7 @@ public:
     // The small fields sit together: a text has a line object per line.
 
     // Pixel width of the last paint.
-    double Width = 0;
+    float Width = 0;
     // See StartContext.
     std::uint32_t StartStamp = 0;
     // First line of the statement this line continues, -1 for none.

@@ -26,7 +26,7 @@ constexpr auto kLongestPause = std::chrono::milliseconds(500);
 constexpr sqlite3_int64 kGiveBackAfterBytes = 4 << 20;
 
 void giveBackFreedMemory(SQLiteDatabase& db) {
-    db.SQLExecute("PRAGMA shrink_memory");
+    db.ReleaseCachedPages();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

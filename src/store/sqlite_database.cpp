@@ -365,6 +365,10 @@ bool SQLiteDatabase::CreateDatabaseFile() {
     return false;
 }
 
+void SQLiteDatabase::ReleaseCachedPages() {
+    if (db_) sqlite3_db_release_memory(db_);
+}
+
 bool SQLiteDatabase::Connect() {
     return open(SQLITE_OPEN_READWRITE);
 }

@@ -144,6 +144,9 @@ public:
     void InsertRecord(std::string_view table, const DatabaseRecord& record);
     // Rows the last INSERT, UPDATE or DELETE changed.
     std::int64_t Changes() const;
+    // Lets go of the cached pages no statement holds: after a long row they would take as much
+    // room as the cache allows for as long as the connection stays open.
+    void ReleaseCachedPages();
     // Commit or roll back the open transaction; nothing happens when none is open.
     void Commit();
     void Rollback();

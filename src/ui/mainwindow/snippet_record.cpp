@@ -13,6 +13,10 @@ namespace mainwindow {
 
 namespace {
 
+// A row this long fills the connection's cache with pages that the record and the viewer
+// copy make useless.
+constexpr std::size_t kLongText = 1 << 20;
+
 std::string nowText() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -74,6 +78,7 @@ SnippetLoad LoadSnippetRecord(std::int64_t id) {
     std::string attachedContent = attachment.IsNull() ? std::string() : attachment.BlobValue();
     // The row's own copy of the text goes before the viewer makes its own.
     rs->Close();
+    if (snippet.Content.size() + attachedContent.size() >= kLongText) db.ReleaseCachedPages();
     mSnippet::Snippet = std::move(snippet);
     mSnippet::AttachedFileContent = std::move(attachedContent);
     return SnippetLoad::Loaded;

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDate>
 
 #include "browsing_fixture.h"
@@ -206,6 +208,23 @@ TEST_F(SnippetSelection, ContentIsShownWhole) {
     Select(window, id);
     EXPECT_EQ(mSnippet::Snippet.Content.size(), 1000003u);
     EXPECT_EQ(Viewer(window).Text().size(), 1000003u);
+}
+
+// The pages of a long row do not stay in the connection's cache beside the viewer's own copy
+// of its text, for as long as the program runs.
+TEST_F(SnippetSelection, ALongRowLeavesNoneOfItsPagesCachedOnceShown) {
+    Row row;
+    for (int i = 0; i < 200000; ++i) row.content += "int value = " + std::to_string(i) + ";\n";
+    const std::int64_t id = AddSnippet(row);
+    winMain* window = OpenListed();
+    modBazaDeDate::FlushAccessStamps();
+    // Storing the row cached its pages already.
+    modBazaDeDate::ZorvikDB->SQLExecute("PRAGMA shrink_memory");
+    const sqlite3_int64 before = sqlite3_memory_used();
+    Select(window, id);
+    modBazaDeDate::FlushAccessStamps();
+    EXPECT_EQ(Viewer(window).Text(), row.content);
+    EXPECT_LT(sqlite3_memory_used() - before, 512 * 1024);
 }
 
 }  // namespace

@@ -247,7 +247,10 @@ void CodeEditor::changeText(Int offset, Int length, std::string text, bool markF
         const Int editedLine = lineManager->getLineNumberForOffset(offset, 0);
         // The buffer refuses an offset outside the text; recorded only once it took the change,
         // so a refused change leaves no step to undo.
+        const Int lengthBefore = storage->Length();
         storage->replace(offset, removed, converted);
+        // What the buffer grew by tells the inserted characters without counting them again.
+        const Int insertedLength = storage->Length() - lengthBefore + removed;
         // A replacement that changes nothing is no step to undo.
         if (!oldText.empty() || !converted.empty()) {
             record = std::make_shared<UndoableReplace>(
@@ -258,7 +261,6 @@ void CodeEditor::changeText(Int offset, Int length, std::string text, bool markF
         }
         updateLines(offset, removed, *inserted, markForIndentation, editedLine);
 
-        const Int insertedLength = CodeEditorGlobals::CharacterCount(*inserted);
         if (!keepSelection) {
             changeSelection(offset + insertedLength, 0, false);
         } else {

@@ -19,11 +19,20 @@ namespace {
 
 // Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter. A text that
 // already ends its lines so comes back as it is, without a copy.
+// The first CR, LF or ETX from `from`, or npos. A plain loop: a pasted text can be 50 MB, and
+// find_first_of looks each byte up in the set of three by a call of its own.
+std::size_t findBreak(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\r' || c == '\n' || c == '\x03') return at;
+    }
+    return std::string::npos;
+}
+
 std::string withDelimiter(std::string text, const std::string& delimiter) {
-    constexpr std::string_view Breaks = "\r\n\x03";
     const auto foreignAt = [&](std::size_t from) {
-        for (std::size_t at = text.find_first_of(Breaks, from); at != std::string::npos;
-             at = text.find_first_of(Breaks, at + 1)) {
+        for (std::size_t at = findBreak(text, from); at != std::string::npos;
+             at = findBreak(text, at + 1)) {
             if (text.compare(at, delimiter.size(), delimiter) != 0) return at;
             // A lone CR or LF delimiter that is half of a CR LF is foreign too.
             if (delimiter == "\r" && at + 1 < text.size() && text[at + 1] == '\n') return at;
@@ -54,7 +63,7 @@ std::string withDelimiter(std::string text, const std::string& delimiter) {
     std::string result;
     result.reserve(text.size() + text.size() / 16);
     std::size_t from = 0;
-    for (std::size_t at = foreign; at != std::string::npos; at = text.find_first_of(Breaks, from)) {
+    for (std::size_t at = foreign; at != std::string::npos; at = findBreak(text, from)) {
         result.append(text, from, at - from);
         result += delimiter;
         from = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);

@@ -58,14 +58,16 @@ std::string utf8Of(const QString& text) {
         i += run;
         if (i == size) break;
         const char16_t c = in[i++];
-        if (c < 0x800)
+        if (c < 0x800) {
             bytes += 2;
-        else if (isHighSurrogate(c) && i < size && isLowSurrogate(in[i]))
-            bytes += 4, ++i;
-        else if (isHighSurrogate(c) || isLowSurrogate(c))
+        } else if (isHighSurrogate(c) && i < size && isLowSurrogate(in[i])) {
+            bytes += 4;
+            ++i;
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
             bytes += 1;
-        else
+        } else {
             bytes += 3;
+        }
     }
     std::string out(bytes, '\0');
     char* o = out.data();

@@ -145,7 +145,7 @@ public:
     Profile() {
         bench::OffscreenApplication("big_snippet_bench");
         platform::setEventLoop(&eventLoop_);
-        const fs::path source = ZORVIK_SOURCE_DIR;
+        const fs::path source = bench::SourceRoot();
         fs::create_directories(folders.documents() / "Zorvik");
         fs::copy(source / "resources" / "syntaxes", folders.documents() / "Zorvik" / "syntaxes",
                  fs::copy_options::recursive);

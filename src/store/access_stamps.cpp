@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kStampStatement =
-    "UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?";
 // Another connection's lock is let go of within moments; a stamp that still finds the file
 // locked after this long, from a program that holds it for good, is given up.
 constexpr auto kGiveUpAfter = std::chrono::seconds(30);
@@ -90,7 +88,7 @@ void AccessStamps::serve() {
         sqlite3_memory_highwater(1);
         for (;;) {
             if (db.Connect()) {
-                db.SQLExecute(kStampStatement, SqlValues(request.dateTime, request.snipID));
+                db.SQLExecute(kStatement, SqlValues(request.dateTime, request.snipID));
                 if (!db.Error() || !db.Locked()) break;
             } else if (!db.Locked()) {
                 break;

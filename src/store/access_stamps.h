@@ -29,6 +29,9 @@ public:
     // than another connection's lock.
     void Flush();
 
+    // The statement a stamp runs: the date and time, then the row's SnipID.
+    static constexpr const char* kStatement =
+        "UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?";
     // How long the worker waits for another connection's lock before it lets go of its own and
     // tries again: the main connection, which may need that lock to finish a read, never waits
     // longer than this for the worker.

@@ -226,8 +226,7 @@ void DBClose() {
 void StampLastAccess(std::int64_t snipID, const std::string& dateTime) {
     if (accessStamps) return accessStamps->Stamp(snipID, dateTime);
     if (!ZorvikDB) return;
-    ZorvikDB->SQLExecute("UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?",
-                         {dateTime, snipID});
+    ZorvikDB->SQLExecute(AccessStamps::kStatement, {dateTime, snipID});
     ZorvikDB->Commit();
 }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter. A text that
-// already ends its lines so comes back as it is, without a copy.
 // The first CR, LF or ETX from `from`, or npos. A plain loop: a pasted text can be 50 MB, and
 // find_first_of looks each byte up in the set of three by a call of its own.
 std::size_t findBreak(std::string_view text, std::size_t from) {
@@ -29,6 +27,8 @@ std::size_t findBreak(std::string_view text, std::size_t from) {
     return std::string::npos;
 }
 
+// Every line end (CR LF, CR or LF) and every Chr(3) of the text as the delimiter. A text that
+// already ends its lines so comes back as it is, without a copy.
 std::string withDelimiter(std::string text, const std::string& delimiter) {
     const auto foreignAt = [&](std::size_t from) {
         for (std::size_t at = findBreak(text, from); at != std::string::npos;

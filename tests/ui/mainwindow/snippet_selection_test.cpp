@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QTest>
 
 #include "browsing_fixture.h"
 #include "ui/mainwindow/snippet_record.h"
@@ -221,8 +222,14 @@ TEST_F(SnippetSelection, ALongRowLeavesNoneOfItsPagesCachedOnceShown) {
     // Storing the row cached its pages already.
     modBazaDeDate::ZorvikDB->SQLExecute("PRAGMA shrink_memory");
     const sqlite3_int64 before = sqlite3_memory_used();
-    Select(window, id);
+    // Chosen as the user does: a click on its row.
+    controls::ZListbox& list = *window->lstContinutFolder();
+    const int listed = RowOf(window, id);
+    ASSERT_GE(listed, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.topLevelItem(listed)).center());
     modBazaDeDate::FlushAccessStamps();
+    ASSERT_EQ(mSnippet::Snippet.SnipID, id);
     EXPECT_EQ(Viewer(window).Text(), row.content);
     EXPECT_LT(sqlite3_memory_used() - before, 512 * 1024);
 }

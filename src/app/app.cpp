@@ -82,6 +82,9 @@ int App::Run() {
     } catch (...) {
         UnhandledException(std::current_exception());
     }
+    // What a quit writes is written: a desktop's second signal during the teardown that
+    // follows ends the process as this quit would, never as killed.
+    termination.EndProcessFromNowOn(status);
     return status;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/held_files.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -18,7 +20,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     if (fd < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+        CloseDescriptor(fd);
         return std::nullopt;
     }
     std::string data;
@@ -30,12 +32,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             // A read that fails part-way is a failure, not a shorter file.
-            ::close(fd);
+            CloseDescriptor(fd);
             return std::nullopt;
         }
         data.append(chunk, static_cast<size_t>(n));
     }
-    ::close(fd);
+    CloseDescriptor(fd);
     return data;
 }
 

@@ -1,6 +1,5 @@
 #include "store/mod_baza_de_date.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,24 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Read-only for everyone, not writable by us, or locked by another open of the file (another
-// process, or another connection of ours).
+// Read-only for everyone, not writable by us, or locked for writing by another connection
+// (another process, or another connection of ours).
 bool isLocked(const fs::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode)) return false;
     if ((info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0) return true;
-    // Followed like the database itself follows it: a linked file is not a locked one.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 0;  // the whole file, and the lock bytes past its end
-    const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return locked;
+    return SQLiteDatabase::WriteLockHeld(file);
 }
 
 enum class SchemaState { Ours, Empty, Foreign };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/held_files.h"
 #include "platform/thread.h"
 #include "store/mod_baza_de_date.h"
 #include "store/msg_box_extra.h"
@@ -206,7 +207,7 @@ FileRead ReadFileBytes(const std::filesystem::path& file) {
     }
     if (::fstat(fd, &info) != 0 || notRegular(info)) {
         if (result.reason.empty()) result.reason = std::strerror(errno);
-        ::close(fd);
+        platform::CloseDescriptor(fd);
         return result;
     }
     std::string bytes;
@@ -218,12 +219,12 @@ FileRead ReadFileBytes(const std::filesystem::path& file) {
         if (count < 0) {
             if (errno == EINTR) continue;
             result.reason = std::strerror(errno);
-            ::close(fd);
+            platform::CloseDescriptor(fd);
             return result;
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fd);
+    platform::CloseDescriptor(fd);
     result.bytes = std::move(bytes);
     return result;
 }

@@ -18,14 +18,13 @@ constexpr const char* kNotConnected = "The database is not connected.";
 constexpr const char* kUsualCache = "PRAGMA cache_size = -32768;";
 
 // The file holds every snippet under a key the program knows: it is for its owner alone. A
-// file that others could read loses their bits when it is opened; no bit is ever added.
+// file that others could read loses their bits before it is opened; no bit is ever added. By
+// its path: a descriptor of ours, once closed, would drop the locks of the process's other
+// connections to it.
 void narrowToOwner(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
-        ::fchmod(fd, info.st_mode & 07700);
-    ::close(fd);
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::chmod(file.c_str(), info.st_mode & 07700);
 }
 
 // Made before the database engine opens it, so that it never exists with wider rights and the
@@ -317,16 +316,18 @@ bool SQLiteDatabase::open(int flags) {
         setError(SQLITE_MISUSE, "No database file is set.");
         return false;
     }
+    narrowToOwner(file_);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, flags, nullptr);
     auto fail = [&](int code) {
         const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         setError(code, message ? message : sqlite3_errstr(code));
         sqlite3_close_v2(db);
+        hold_.reset();
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    narrowToOwner(file_);
+    hold_ = std::make_unique<platform::FileHold>(file_);
     if (!key_.empty()) {
         rc = sqlite3_key_v2(db, "main", key_.data(), static_cast<int>(key_.size()));
         if (rc != SQLITE_OK) return fail(rc);
@@ -365,6 +366,22 @@ bool SQLiteDatabase::CreateDatabaseFile() {
     return false;
 }
 
+bool SQLiteDatabase::WriteLockHeld(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    bool held = true;
+    // The engine opens the file at once, and defers closing it while the process locks it.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file* handle = nullptr;
+        int reserved = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK &&
+            handle && handle->pMethods &&
+            handle->pMethods->xCheckReservedLock(handle, &reserved) == SQLITE_OK)
+            held = reserved != 0;
+    }
+    sqlite3_close_v2(db);
+    return held;
+}
+
 void SQLiteDatabase::ReleaseCachedPages() {
     if (db_) sqlite3_db_release_memory(db_);
 }
@@ -378,6 +395,7 @@ void SQLiteDatabase::Close() {
     // Record sets still open keep the connection alive until they go.
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    hold_.reset();
 }
 
 void SQLiteDatabase::AddTextFunction(const std::string& name, TextFunction function) {

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/held_files.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -136,6 +138,10 @@ public:
     bool Connect();
     bool IsConnected() const { return db_ != nullptr; }
     void Close();
+    // Whether a connection, of this process or another, holds the file's write lock now. Asked
+    // through the database engine, whose descriptors keep the locks this process holds; true
+    // when the file cannot be opened to ask.
+    static bool WriteLockHeld(const std::filesystem::path& file);
 
     void SQLExecute(std::string_view sql, const std::vector<SqlValue>& params = {});
     // nullptr when the statement fails.
@@ -185,6 +191,8 @@ private:
     int busyTimeout_ = kDefaultBusyTimeout;
     bool cacheSpill_ = true;
     sqlite3* db_ = nullptr;
+    // Our own reads of the file keep their descriptors while the connection may lock it.
+    std::unique_ptr<platform::FileHold> hold_;
     int errorCode_ = 0;
     std::string errorMessage_;
     std::int64_t statementsPrepared_ = 0;

@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file of this run could not be read: writing the entries of memory would replace what it
+// holds with defaults.
+bool fileUnread = false;
+
 // The file holds the user's API key: no access for group or others.
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 constexpr fs::perms kGroupAndOthers = fs::perms::group_all | fs::perms::others_all;
@@ -103,6 +107,13 @@ void reportFileError(const char* doing, const std::string& reason) {
     modExtra::MsgBoxExtra(
         std::string("The preferences file could not be ") + doing + ": " + prefFile.string(),
         reason, 0, modExtra::kProblemTitle);
+}
+
+void reportUnreadFile() {
+    fileUnread = true;
+    reportFileError("read", unreadableReason(prefFile) + std::string(platform::EndOfLine) +
+                                "The settings of this session are kept in memory only: the "
+                                "file is left as it is.");
 }
 
 void writeFile(const std::string& text) {
@@ -199,6 +210,7 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
     }
 
     prefFile = folder / (fileName + ".ini");
+    fileUnread = false;
     // A link that leads nowhere counts as no file: creating it says why it cannot be.
     if (fs::exists(prefFile, error)) {
         narrowToOwner(prefFile);
@@ -206,7 +218,7 @@ void InitPrefFolderFileWinLinux(std::string fileName, std::string folderName) {
         if (text)
             readEntries(*text);
         else
-            reportFileError("read", unreadableReason(prefFile));
+            reportUnreadFile();
     } else {
         writeFile("");
     }
@@ -293,8 +305,9 @@ void SetPrefWindow(const std::string& key, const PrefWindow* window) {
 }
 
 void WritePrefFile() {
-    // A quit before the file was opened: what is in memory was never read from it.
-    if (prefFile.empty()) return;
+    // A quit before the file was opened, or after it could not be read: what is in memory was
+    // never read from it.
+    if (prefFile.empty() || fileUnread) return;
     std::string text;
     for (std::size_t i = 0; i < prefNames.size(); ++i) {
         appendWithoutLineEnds(text, prefNames[i]);

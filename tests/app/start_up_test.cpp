@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "net/app_analytics.h"
 #include "platform/debug_output.h"
+#include "platform/files.h"
 #include "store/mod_baza_de_date.h"
 #include "store/mod_setari.h"
 #include "store/vell_easy_prefs.h"
@@ -310,7 +311,13 @@ TEST_F(StartUp, APreferencesFileThatCannotBeWrittenIsReportedAtStartAndQuit) {
                 EXPECT_EQ(dialogs.shown[0].message,
                           std::string("The preferences file could not be ") + c.atStart + ": " +
                               prefsFile().string());
-                EXPECT_EQ(dialogs.shown[0].explanation, reason(c.startReason));
+                const bool unread = std::string(c.atStart) == "read";
+                EXPECT_EQ(dialogs.shown[0].explanation,
+                          reason(c.startReason) +
+                              (unread ? std::string(platform::EndOfLine) +
+                                            "The settings of this session are kept in memory "
+                                            "only: the file is left as it is."
+                                      : ""));
             }
             // The settings in memory serve this run.
             EXPECT_EQ(modSetari::Setari.editorFontSize, 12);
@@ -322,10 +329,17 @@ TEST_F(StartUp, APreferencesFileThatCannotBeWrittenIsReportedAtStartAndQuit) {
         const int status = app().Run();
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(welcomed);
-        ASSERT_EQ(dialogs.shown.size(), 2u);
-        EXPECT_EQ(dialogs.shown[1].message,
-                  "The preferences file could not be written: " + prefsFile().string());
-        EXPECT_EQ(dialogs.shown[1].explanation, reason(c.quitReason));
+        // A file that could not be read is left as it was: nothing is written over it.
+        if (std::string(c.atStart) == "read") {
+            EXPECT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_TRUE(fs::is_directory(prefsFile()));
+        } else if (dialogs.shown.size() == 2u) {
+            EXPECT_EQ(dialogs.shown[1].message,
+                      "The preferences file could not be written: " + prefsFile().string());
+            EXPECT_EQ(dialogs.shown[1].explanation, reason(c.quitReason));
+        } else {
+            ADD_FAILURE() << dialogs.shown.size() << " boxes, not 2";
+        }
         for (const std::string& line : debug)
             EXPECT_EQ(line.find("nhandled"), std::string::npos) << line;
 

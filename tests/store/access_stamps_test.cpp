@@ -1,10 +1,15 @@
 #define SQLITE_HAS_CODEC 1
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "database_fixture.h"
+#include "platform/files.h"
 #include "store/snippet_storing.h"
 
 namespace {
@@ -110,6 +115,96 @@ TEST_F(AccessStampsTest, ASaveWhileALongRowIsStampedWaitsAndBothAreStored) {
         EXPECT_EQ(snippetStoring::ReadSnippet(saved)->content, "int saved;");
         EXPECT_EQ(snippetStoring::ReadSnippet(id)->content, content);
     }
+}
+
+// Whether another process is refused the library's write lock at this moment.
+bool AnotherProcessIsRefusedTheWriteLock(const std::filesystem::path& file) {
+    std::string path = file.string();
+    char* argv[] = {const_cast<char*>(WRITE_LOCK_PROBE), path.data(), nullptr};
+    std::string key = std::string("ZORVIK_PROBE_KEY=") + modBazaDeDate::kDefaultDatabaseKey;
+    char* env[] = {key.data(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, WRITE_LOCK_PROBE, nullptr, nullptr, argv, env), 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the probe failed";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// Descriptors of this process open on the file.
+int OpenDescriptors(const std::filesystem::path& file) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code readError;
+        if (std::filesystem::read_symlink(entry.path(), readError) == file) ++count;
+    }
+    return count;
+}
+
+// A connection that opens while another holds the write lock must not undo that lock: on
+// POSIX, closing any descriptor of the file drops every lock the process holds on it.
+TEST_F(AccessStampsTest, ConnectionsOpenedDuringAWriteKeepItLockedAgainstOtherProcesses) {
+    const std::int64_t id = AddSnippet({category, "one"});
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    // Opened wider than its owner, as an older copy left it: the opens narrow it.
+    std::filesystem::permissions(dbPath(), std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    OpenDatabase();
+    db().SQLExecute("BEGIN IMMEDIATE");
+    db().SQLExecute("UPDATE tblSnippets SET Name = 'two' WHERE SnipID = ?", {id});
+    ASSERT_FALSE(db().Error()) << db().ErrorReport();
+    ASSERT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath()));
+
+    // The stamps' connection opens on its worker, which then waits for the lock.
+    const int before = OpenDescriptors(dbPath());
+    modBazaDeDate::StampLastAccess(id, "2024-05-01 12:00:00");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (OpenDescriptors(dbPath()) <= before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(OpenDescriptors(dbPath()), before) << "the stamps' connection never opened";
+    EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath())) << "after the stamps' open";
+
+    SQLiteDatabase other;
+    other.SetDatabaseFile(dbPath());
+    other.SetEncryptionKey(modBazaDeDate::kDefaultDatabaseKey);
+    ASSERT_TRUE(other.Connect()) << other.ErrorReport();
+    EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath())) << "after a second open";
+    other.Close();
+    EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath())) << "after its close";
+
+    db().SQLExecute("COMMIT");
+    ASSERT_FALSE(db().Error()) << db().ErrorReport();
+    modBazaDeDate::FlushAccessStamps();
+    EXPECT_EQ(LastAccess(id), "2024-05-01 12:00:00");
+    EXPECT_EQ((std::filesystem::status(dbPath()).permissions() & std::filesystem::perms::mask),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The library itself may be chosen as an attachment or dropped on the window: reading it must
+// not undo the lock a connection holds on it.
+TEST_F(AccessStampsTest, ReadingTheLibraryAsAFileKeepsItLockedAgainstOtherProcesses) {
+    const std::int64_t id = AddSnippet({category, "one"});
+    const std::pair<const char*, std::function<bool(const std::filesystem::path&)>> readers[] = {
+        {"as an attachment",
+         [](const auto& file) { return snippetStoring::ReadFileBytes(file).bytes.has_value(); }},
+        {"as a dropped file",
+         [](const auto& file) { return platform::ReadWholeFile(file).has_value(); }},
+    };
+    for (const auto& [what, read] : readers) {
+        SCOPED_TRACE(what);
+        db().SQLExecute("BEGIN IMMEDIATE");
+        db().SQLExecute("UPDATE tblSnippets SET Name = 'two' WHERE SnipID = ?", {id});
+        ASSERT_FALSE(db().Error()) << db().ErrorReport();
+        EXPECT_TRUE(read(dbPath()));
+        EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath()));
+        db().SQLExecute("ROLLBACK");
+    }
+    // Once the library is closed, nothing of ours keeps it open.
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    EXPECT_EQ(OpenDescriptors(dbPath()), 0);
 }
 
 }  // namespace

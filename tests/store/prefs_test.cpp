@@ -296,14 +296,22 @@ TEST_F(PrefsTest, ASpecialFileInPlaceOfTheFileIsReportedNotAHang) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message,
               "The preferences file could not be read: " + ini().string());
-    EXPECT_EQ(dialogs.shown[0].explanation, "It is not a regular file.");
+    EXPECT_EQ(dialogs.shown[0].explanation,
+              "It is not a regular file." + std::string(platform::EndOfLine) +
+                  "The settings of this session are kept in memory only: the file is left as "
+                  "it is.");
+    // What this run sets is not written over it.
+    SetPrefString("k", "v");
+    WritePrefFile();
+    EXPECT_TRUE(fs::is_fifo(ini()));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 
-    // Nor is a link to a device written over.
+    // Nor is a link to a device that took the place of a file read well.
+    fs::remove(ini());
+    writeIni("k=v\n");
+    InitPrefFile();
     fs::remove(ini());
     fs::create_symlink("/dev/null", ini());
-    prefFile = ini();
-    prefNames = {"k"};
-    prefItems = {"v"};
     EXPECT_NO_THROW(WritePrefFile());
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].message,

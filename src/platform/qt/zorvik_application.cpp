@@ -38,6 +38,12 @@ void drainSignalPipe() {
     }
 }
 
+volatile sig_atomic_t lateExitStatus = 0;
+
+extern "C" void onLateTerminationSignal(int) {
+    ::_exit(lateExitStatus);
+}
+
 extern "C" void onTerminationSignal(int) {
     // Only async-signal-safe calls here.
     const int saved = errno;
@@ -124,7 +130,17 @@ TerminationSignals::TerminationSignals(std::function<void()> quit) : quit_(std::
         ::sigaction(kTerminationSignals[i], &action, &formerActions[i]);
 }
 
+void TerminationSignals::EndProcessFromNowOn(int status) {
+    lateExitStatus = status;
+    struct sigaction action {};
+    action.sa_handler = onLateTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kTerminationSignals) ::sigaction(signal, &action, nullptr);
+    restore_ = false;
+}
+
 TerminationSignals::~TerminationSignals() {
+    if (!restore_) return;
     for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
         ::sigaction(kTerminationSignals[i], &formerActions[i], nullptr);
 }

@@ -44,8 +44,13 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+    // Once the quit has done its work: from now until the process exits, a signal ends it at
+    // once with this status instead of killing it, this object gone or not.
+    void EndProcessFromNowOn(int status);
+
 private:
     std::function<void()> quit_;
+    bool restore_ = true;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -21,6 +21,16 @@ bool validHost(const std::string& host) {
     return true;
 }
 
+// True when the text starts with a scheme and ":" (RFC 3986), as every absolute address does.
+bool startsWithScheme(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (unsigned char c : text) {
+        if (c == ':') return true;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<HttpUrl> HttpUrl::Parse(const std::string& address) {
@@ -76,7 +86,7 @@ std::string HttpUrl::ToString() const {
 }
 
 std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {
-    if (location.find("://") != std::string::npos) return Parse(location);
+    if (startsWithScheme(location)) return Parse(location);
     if (location.rfind("//", 0) == 0) return Parse(scheme + ":" + location);
     HttpUrl resolved = *this;
     if (location.empty()) return resolved;

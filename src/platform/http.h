@@ -27,6 +27,8 @@ inline constexpr int kCertificateRejected = 121;  // TLS handshake or certificat
 inline constexpr int kBodyTooLarge = 122;         // the answer passed the request's size cap
 inline constexpr int kBadAddress = 123;           // not an http or https address
 inline constexpr int kBadAnswer = 124;            // an answer that breaks HTTP or its encoding
+inline constexpr int kBadRequest = 125;           // CR, LF or NUL in a header: nothing is sent
+inline constexpr int kProxyRefused = 126;         // the proxy refused the tunnel or wants a login
 }  // namespace socket_error
 
 // The parts of an http or https address.

@@ -1,16 +1,26 @@
 #include "platform/http.h"
 
 #include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "net/cls_auto_update.h"
 #include "net/m_snipplr.h"
 #include "net/service_addresses.h"
 #include "net_fixture.h"
+#include "store/debug_tools.h"
 #include "store/mod_setari.h"
 #include "support/temp_folders.h"
 
 using platform::HttpUrl;
+namespace se = platform::socket_error;
 
 TEST(HttpUrl, ParsesAndRefuses) {
     auto url = HttpUrl::Parse("HTTPS://Example.COM:8443/a/b?c=1");
@@ -39,6 +49,15 @@ TEST(HttpUrl, ParsesAndRefuses) {
     EXPECT_EQ(base->Resolve("d")->ToString(), "http://127.0.0.1:81/a/d");
     EXPECT_FALSE(base->Resolve("http://127.0.0.1:82/c")->SameOrigin(*base));
     EXPECT_FALSE(base->Resolve("https://127.0.0.1:81/c")->SameOrigin(*base));
+    // Only a scheme and ":" at the start make a Location absolute.
+    const auto resolved = [&](const std::string& location) {
+        const auto url = base->Resolve(location);
+        return url ? url->ToString() : "refused";
+    };
+    EXPECT_EQ(resolved("/c?from=https://x.test/"), "http://127.0.0.1:81/c?from=https://x.test/");
+    EXPECT_EQ(resolved("d?next=http://x.test"), "http://127.0.0.1:81/a/d?next=http://x.test");
+    EXPECT_EQ(resolved("HTTP://127.0.0.1:81/e"), "http://127.0.0.1:81/e");
+    EXPECT_EQ(resolved("mailto:someone@x.test"), "refused");
 }
 
 namespace {
@@ -48,22 +67,26 @@ struct Outcome {
     int status = 0;
     int error = 0;
     std::string body;
+    std::string message;
 };
 
-Outcome get(const std::string& url, int timeoutMs = 30000) {
+Outcome get(const std::string& url, int timeoutMs = 30000,
+            std::vector<std::pair<std::string, std::string>> headers = {}) {
     Outcome outcome;
     platform::HttpRequest request;
     request.url = url;
     request.timeoutMs = timeoutMs;
+    request.headers = std::move(headers);
     platform::HttpEvents events;
     events.pageReceived = [&](const platform::HttpResponse& page) {
         outcome.ended = true;
         outcome.status = page.status;
         outcome.body = page.body;
     };
-    events.error = [&](int code, const std::string&) {
+    events.error = [&](int code, const std::string& message) {
         outcome.ended = true;
         outcome.error = code;
+        outcome.message = message;
     };
     auto call = platform::http().Start(request, std::move(events));
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.ended; }, 15000));
@@ -91,7 +114,6 @@ TEST_F(HttpTimeoutTest, DataRestartsTheTimeOutAndSilenceEndsIt) {
 }
 
 TEST_F(HttpTimeoutTest, AnswersAreFramedAsHttpSaysOrRefused) {
-    namespace se = platform::socket_error;
     struct Case {
         const char* answer;
         int status;
@@ -204,6 +226,240 @@ TEST_F(HttpTlsTest, AnAnswerOfManyReadBuffersArrivesWhole) {
     client.SendMessage(message);
     ASSERT_TRUE(waitFor([&] { return ended; }, 20000));
     EXPECT_EQ(favourites, 8000u);
+}
+
+TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
+    struct Case {
+        const char* name;
+        bool tls;
+        const char* path;
+        std::pair<std::string, std::string> header;  // sent beside the others when named
+        int status;
+        const char* body;
+        int error;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        // Anyone on the path can cut an answer whose end is only the connection's.
+        {"https answer cut by a bare close", true, "/raw/cut-version", {}, 0, "", se::kBadAnswer},
+        {"two different lengths", false, "/raw/two-lengths", {}, 0, "", se::kBadAnswer},
+        {"one length stated three times", false, "/raw/same-lengths", {}, 200, "hello", 0},
+        {"chunked coding in HTTP/1.0", false, "/raw/chunked-1.0", {}, 0, "", se::kBadAnswer},
+        {"four-digit status", false, "/raw/status-2001", {}, 0, "", se::kBadAnswer},
+        {"version without digits", false, "/raw/version-xy", {}, 0, "", se::kBadAnswer},
+        {"interim answers without end", false, "/endless-continue", {}, 0, "", se::kBadAnswer},
+        {"LF field lines and a CR LF blank line", false, "/raw/mixed-ends", {}, 200, "hello", 0},
+        {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
+        {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
+        {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},
+    };
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer plain;
+    LocalServer secure({"--tls", certificate.certificate.string(), certificate.key.string()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocalServer& server = c.tls ? secure : plain;
+        const std::size_t requestsBefore = server.Requests().size();
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (!c.header.first.empty()) headers.push_back(c.header);
+        const Outcome outcome = get(server.base() + c.path, 5000, headers);
+        EXPECT_EQ(outcome.error, c.error) << outcome.message;
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.body, c.body);
+        if (c.error == se::kBadRequest) {
+            EXPECT_EQ(server.Requests().size(), requestsBefore);
+        }
+    }
+}
+
+TEST_F(HttpTlsTest, AddedAuthoritiesLeaveTheSystemsInPlace) {
+    // A certificate that names a system authority as its issuer, signed with another key, is
+    // refused for its signature only when that authority was consulted; with the test's
+    // authority alone it would be refused as from an unknown issuer.
+    std::optional<QSslCertificate> authority;
+    for (const QSslCertificate& candidate : QSslConfiguration::systemCaCertificates())
+        if (candidate.publicKey().algorithm() == QSsl::Rsa && candidate.isSelfSigned()) {
+            authority = candidate;
+            break;
+        }
+    if (!authority) GTEST_SKIP() << "no system authority with an RSA key";
+    const auto folder = folders.root();
+    std::ofstream(folder / "authority.pem") << authority->toPem().toStdString();
+    std::ofstream(folder / "leaf.ext") << "subjectAltName=IP:127.0.0.1\n"
+                                          "authorityKeyIdentifier=none\n"
+                                          "subjectKeyIdentifier=none\n";
+    const std::string in = "cd '" + folder.string() + "' && ";
+    const std::string quiet = " >/dev/null 2>&1";
+    for (const std::string command :
+         {"openssl genrsa -out impostor.key 2048",
+          "openssl x509 -x509toreq -in authority.pem -signkey impostor.key -out impostor.csr",
+          "openssl x509 -req -in impostor.csr -signkey impostor.key -days 1 -out impostor.pem",
+          "openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout leaf.key "
+          "-out leaf.csr",
+          "openssl x509 -req -in leaf.csr -CA impostor.pem -CAkey impostor.key -CAcreateserial "
+          "-days 1 -extfile leaf.ext -out leaf.pem"})
+        ASSERT_EQ(std::system((in + command + quiet).c_str()), 0) << command;
+
+    http.AddTrustedCertificates(certificate.pem);
+    LocalServer server({"--tls", (folder / "leaf.pem").string(), (folder / "leaf.key").string()});
+    const Outcome outcome = get(server.base() + "/collect");
+    EXPECT_EQ(outcome.error, se::kCertificateRejected);
+    EXPECT_EQ(outcome.message, "The signature of the certificate is invalid");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+namespace {
+
+// A TLS server known by names that no name server answers, with its certificate trusted.
+class HttpNamedPeerTest : public NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        modSetari::Setari = {};
+        DebugTools::SetCurrentAppVersion(DebugTools::BuildVersion());
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        if (!MakeTestCertificate(folders.root(), certificate,
+                                 "DNS:site.zorvik.test,DNS:service.zorvik.test,DNS:localhost"))
+            GTEST_SKIP() << "the openssl command is missing";
+        http.AddTrustedCertificates(certificate.pem);
+        server = std::make_unique<LocalServer>(std::vector<std::string>{
+            "--tls", certificate.certificate.string(), certificate.key.string(), "--version-file",
+            "<version>2999.1.1</version>"});
+    }
+    void TearDown() override {
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        modSetari::Setari = {};
+        NetFixture::TearDown();
+    }
+
+    std::string address(const std::string& host, const std::string& path) const {
+        return "https://" + host + ":" + std::to_string(server->port()) + path;
+    }
+
+    // Lists the snippet service's favourites; the number of them, or the client's error code
+    // negated.
+    int favourites(const std::string& host) {
+        XMLRPC::Client client;
+        client.RPCServer = address(host, "/xml-rpc.php");
+        std::optional<int> result;
+        client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant& value) {
+            result = value.Is<std::shared_ptr<XMLRPC::Array>>()
+                         ? static_cast<int>(value.Get<std::shared_ptr<XMLRPC::Array>>()->size())
+                         : 0;
+        };
+        client.events.Error = [&](std::int64_t code, const std::string&) {
+            result = -static_cast<int>(code);
+            return false;
+        };
+        auto message = std::make_shared<XMLRPC::Message>();
+        message->MethodName = "snippet.list";
+        message->AddParam_String("good");
+        client.SendMessage(message);
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 40000));
+        return result.value_or(0);
+    }
+
+    static constexpr const char* kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",
+                                                      "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
+                                                      "no_proxy",    "NO_PROXY"};
+    testing_support::TempFolders folders;
+    TestCertificate certificate;
+    std::unique_ptr<LocalServer> server;
+};
+
+}  // namespace
+
+TEST_F(HttpNamedPeerTest, UpdateCheckAndSnippetCallGoThroughTheSystemProxy) {
+    LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+
+    setenv("ZORVIK_SITE_URL", address("site.zorvik.test", "").c_str(), 1);
+    dialogs.ScriptAnswer("Cancel");
+    bool checked = false;
+    ASSERT_TRUE(net::StartUpdateCheck(true, [&] { checked = true; }));
+    ASSERT_TRUE(waitFor([&] { return checked; }, 15000));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Update Available");
+
+    EXPECT_EQ(favourites("service.zorvik.test"), 3);
+    // Loopback is always reached directly.
+    const Outcome local = get(address("localhost", "/collect"));
+    EXPECT_EQ(local.body, "GIF89a") << local.message;
+
+    const auto tunnels = proxy.Requests();
+    ASSERT_EQ(tunnels.size(), 2u);
+    const std::string port = ":" + std::to_string(server->port());
+    EXPECT_EQ(tunnels[0].method, "CONNECT");
+    EXPECT_EQ(tunnels[0].path, "site.zorvik.test" + port);
+    EXPECT_EQ(tunnels[1].path, "service.zorvik.test" + port);
+    EXPECT_EQ(server->Requests().size(), 3u);
+}
+
+TEST_F(HttpNamedPeerTest, AProxyAskingForAPasswordEndsTheCallAsSuch) {
+    LocalServer proxy({"--ask-password"}, ZORVIK_CONNECT_PROXY);
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    const Outcome outcome = get(address("site.zorvik.test", "/updates/updwin.txt"));
+    EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+    EXPECT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {
+    SilentListener silent(server->port());
+    ASSERT_TRUE(silent.ready());
+    http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+    http.SetHostAddresses("service.zorvik.test", {"127.0.0.2", "127.0.0.1"});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(favourites("site.zorvik.test"), 3);
+    const qint64 alone = clock.restart();
+    // The certificate names the service, not the address that answers.
+    EXPECT_EQ(favourites("service.zorvik.test"), 3);
+    EXPECT_LT(clock.elapsed(), alone + 2000);
+}
+
+TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {
+    LocalServer server;
+    std::shared_ptr<platform::HttpCall> call;
+    int events = 0;
+    platform::HttpEvents handlers;
+    handlers.receiveProgress = [&](std::int64_t, std::int64_t) {
+        ++events;
+        call->Abort();
+        call.reset();
+    };
+    handlers.pageReceived = [&](const platform::HttpResponse&) { ++events; };
+    handlers.error = [&](int, const std::string&) { ++events; };
+    platform::HttpRequest request;
+    request.url = server.base() + "/trickle";
+    call = platform::http().Start(request, std::move(handlers));
+    ASSERT_TRUE(waitFor([&] { return call == nullptr; }));
+    // A later call's end shows that every event of the first has been handled.
+    EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(HttpTimeoutTest, ASameServerRedirectWithAnAddressInItsQueryIsFollowed) {
+    LocalServer server;
+    XMLRPC::Client client;
+    client.RPCServer = server.base() + "/redirect?to=/chain/1?from=https://x.test/";
+    std::optional<std::int64_t> error;
+    bool answered = false;
+    client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant&) {
+        answered = true;
+    };
+    client.events.Error = [&](std::int64_t code, const std::string&) {
+        error = code;
+        return false;
+    };
+    auto message = std::make_shared<XMLRPC::Message>();
+    message->MethodName = "user.checkkey";
+    message->AddParam_String("good");
+    client.SendMessage(message);
+    ASSERT_TRUE(waitFor([&] { return answered || error; }));
+    EXPECT_TRUE(answered) << *error;
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests().back().path, "/xml-rpc.php");
 }
 
 TEST(ServiceAddresses, SecureByDefaultAndOverriddenByTheEnvironment) {

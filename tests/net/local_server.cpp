@@ -45,10 +45,10 @@ std::string LocalServer::Request::Header(const std::string& name) const {
     return {};
 }
 
-LocalServer::LocalServer(const std::vector<std::string>& arguments) {
+LocalServer::LocalServer(const std::vector<std::string>& arguments, const std::string& script) {
     folder_ = freshFolder();
     log_ = folder_ / "requests.log";
-    std::vector<std::string> argv = {ZORVIK_PYTHON3, ZORVIK_TEST_SERVER, "--log", log_.string()};
+    std::vector<std::string> argv = {ZORVIK_PYTHON3, script, "--log", log_.string()};
     for (const auto& argument : arguments) {
         if (argument == "--tls") tls_ = true;
         argv.push_back(argument);
@@ -121,13 +121,35 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-bool MakeTestCertificate(const std::filesystem::path& folder, TestCertificate& out) {
+SilentListener::SilentListener(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 0) != 0)
+        return;
+    // The first connection fills the queue of a backlog of 0; it is never accepted, so later
+    // ones go unanswered. The connect returns once the first is queued.
+    filler_ = socket(AF_INET, SOCK_STREAM, 0);
+    ready_ = connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+SilentListener::~SilentListener() {
+    if (filler_ >= 0) close(filler_);
+    if (listener_ >= 0) close(listener_);
+}
+
+bool MakeTestCertificate(const std::filesystem::path& folder, TestCertificate& out,
+                         const std::string& names) {
     out.certificate = folder / "cert.pem";
     out.key = folder / "key.pem";
     const std::string command =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        out.key.string() + "' -out '" + out.certificate.string() + "' >/dev/null 2>&1";
+        "-subj /CN=zorvik-test -addext subjectAltName=" +
+        names + " -keyout '" + out.key.string() + "' -out '" + out.certificate.string() +
+        "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return false;
     std::ifstream in(out.certificate);
     std::stringstream text;

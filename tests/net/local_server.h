@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// A test server on 127.0.0.1 (tests/net/servers/test_server.py) on a port of its own
-// choosing; stopped when the object goes.
+// A test server on 127.0.0.1 (tests/net/servers/test_server.py, or another script that prints
+// its port and logs as that one does) on a port of its own choosing; stopped when the object
+// goes.
 class LocalServer {
 public:
     struct Request {
@@ -19,7 +20,8 @@ public:
         std::string Header(const std::string& name) const;
     };
 
-    explicit LocalServer(const std::vector<std::string>& arguments = {});
+    explicit LocalServer(const std::vector<std::string>& arguments = {},
+                         const std::string& script = ZORVIK_TEST_SERVER);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -40,10 +42,29 @@ private:
 // A port on 127.0.0.1 that nothing listens on.
 int ClosedPort();
 
-// A self-signed certificate for 127.0.0.1, made by the openssl command in the folder.
+// A listener on 127.0.0.2 at the port given whose queue of connections is full: a connection
+// asked of it is neither accepted nor refused, as with an address that drops what it is sent.
+class SilentListener {
+public:
+    explicit SilentListener(int port);
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    bool ready_ = false;
+};
+
+// A self-signed certificate made by the openssl command in the folder, for the names given as
+// subjectAltName entries.
 struct TestCertificate {
     std::filesystem::path certificate;
     std::filesystem::path key;
     std::string pem;
 };
-bool MakeTestCertificate(const std::filesystem::path& folder, TestCertificate& out);
+bool MakeTestCertificate(const std::filesystem::path& folder, TestCertificate& out,
+                         const std::string& names = "IP:127.0.0.1");

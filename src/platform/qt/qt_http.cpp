@@ -1,11 +1,15 @@
 #include "platform/qt/qt_http.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -13,6 +17,9 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform_qt {
 
@@ -20,7 +27,8 @@ namespace se = platform::socket_error;
 
 namespace {
 
-// A status line and headers longer than this are no answer of a web server.
+// Status lines and headers of one answer, its interim answers included, longer than this are
+// no answer of a web server.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // A chunk-size line with its extensions.
 constexpr std::size_t kMaxChunkLineBytes = 1024;
@@ -47,6 +55,51 @@ std::optional<std::int64_t> parseNumber(const std::string& text, int base) {
     return value;
 }
 
+// CR, LF or NUL would end a request header early and start another.
+bool breaksLine(const std::string& text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+// A socket error as the error event reports it.
+std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
+                                           const QString& text) {
+    switch (error) {
+        case QAbstractSocket::HostNotFoundError:
+            return {se::kHostNotFound, "Host not found"};
+        case QAbstractSocket::SslHandshakeFailedError:
+        case QAbstractSocket::SslInternalError:
+        case QAbstractSocket::SslInvalidUserDataError:
+            return {se::kCertificateRejected, text.toStdString()};
+        case QAbstractSocket::ProxyAuthenticationRequiredError:
+            return {se::kProxyRefused, "The proxy asks for a user name and password"};
+        case QAbstractSocket::ProxyConnectionRefusedError:
+        case QAbstractSocket::ProxyConnectionClosedError:
+        case QAbstractSocket::ProxyConnectionTimeoutError:
+        case QAbstractSocket::ProxyNotFoundError:
+        case QAbstractSocket::ProxyProtocolError:
+            return {se::kProxyRefused, text.toStdString()};
+        default:
+            return {se::kConnectionLost, text.toStdString()};
+    }
+}
+
+// The proxy the system names for an https address (environment or desktop settings); nullopt
+// to connect directly. Plain http only ever goes to this computer.
+std::optional<QNetworkProxy> systemProxyFor(const platform::HttpUrl& url) {
+    // A proxy elsewhere could not reach this computer's own addresses.
+    if (url.scheme != "https" || platform::IsLoopbackHost(url.host) ||
+        QHostAddress(QString::fromStdString(url.host)).isLoopback())
+        return std::nullopt;
+    const QNetworkProxyQuery query(QUrl(QString::fromStdString(url.ToString())));
+    for (const QNetworkProxy& proxy : QNetworkProxyFactory::systemProxyForQuery(query)) {
+        if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
+        // Both tunnel: the origin's certificate is still checked end to end.
+        if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy)
+            return proxy;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 class QtHttp::Call : public platform::HttpCall, public std::enable_shared_from_this<Call> {
@@ -54,7 +107,7 @@ public:
     Call(QtHttp& owner, const platform::HttpRequest& request, platform::HttpEvents events)
         : owner_(owner), request_(request), events_(std::move(events)) {}
 
-    ~Call() override { closeSocket(); }
+    ~Call() override { closeSockets(); }
 
     void Start();
     void Abort() override {
@@ -73,12 +126,23 @@ private:
     enum class Chunk { Size, Data, DataEnd, Trailer };
 
     void fail(int code, const std::string& message);
-    void connectSocket(const platform::HttpUrl& url, const QUrl& address);
-    void sendRequest(const platform::HttpUrl& url, const QUrl& address);
+    void fail(const std::pair<int, std::string>& error) { fail(error.first, error.second); }
+    // Connecting: one socket through the proxy, or one per address of the name.
+    void lookUp();
+    void tryNextAddress();
+    QSslSocket* newAttempt();
+    void attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error);
+    void connected(QSslSocket* socket);
+    void sendRequest();
+    // Reading.
     void onReadyRead();
     void onClosed();
-    // Takes the bytes after the head; false once the call has ended.
-    bool readHead(const char*& data, std::size_t& size);
+    void readHeads();
+    // The end of the head that starts there (just past its blank line), or npos for now.
+    std::size_t headEnd(std::size_t start);
+    // False once the call has ended.
+    bool readHead(std::string_view head);
+    bool readStatusLine(std::string_view line);
     bool startBody();
     void readBody(const char* data, std::size_t size);
     void readChunked(const char* data, std::size_t size);
@@ -87,7 +151,8 @@ private:
     void restartTimer() {
         if (request_.timeoutMs > 0) idle_.start(request_.timeoutMs);
     }
-    void closeSocket();
+    void closeSockets();
+    void dispose(QSslSocket* socket);
     // Stops the transfer and lets the owner drop this call.
     void release();
     // Delivers the final event from the event loop, never from inside Qt's socket code.
@@ -96,15 +161,26 @@ private:
     QtHttp& owner_;
     platform::HttpRequest request_;
     platform::HttpEvents events_;
+    platform::HttpUrl url_;
+    QUrl address_;
     QObject context_;
     QTimer idle_;
     QTimer deadline_;
+    QTimer nextAddress_;
+    int lookupId_ = -1;
+    QList<QHostAddress> addresses_;
+    qsizetype tried_ = 0;
+    std::vector<QPointer<QSslSocket>> attempts_;
     QPointer<QSslSocket> socket_;
     std::int64_t bytesSent_ = 0;
     std::int64_t requestHeadBytes_ = 0;
 
     bool headDone_ = false;
-    std::string head_;
+    // Bytes of heads not yet read, and where the search for the end of the first resumes.
+    std::string held_;
+    std::size_t scanned_ = 0;
+    std::size_t headBytes_ = 0;
+    bool http10_ = false;
     platform::HttpResponse page_;
     Body body_ = Body::None;
     std::int64_t contentLength_ = -1;
@@ -119,18 +195,27 @@ private:
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
-void QtHttp::Call::closeSocket() {
-    if (!socket_) return;
-    socket_->disconnect(&context_);
-    socket_->abort();
-    socket_->deleteLater();
+void QtHttp::Call::dispose(QSslSocket* socket) {
+    socket->disconnect(&context_);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void QtHttp::Call::closeSockets() {
+    if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
+    lookupId_ = -1;
+    nextAddress_.stop();
+    for (const auto& attempt : attempts_)
+        if (attempt) dispose(attempt);
+    attempts_.clear();
+    if (socket_) dispose(socket_);
     socket_ = nullptr;
 }
 
 void QtHttp::Call::release() {
     idle_.stop();
     deadline_.stop();
-    closeSocket();
+    closeSockets();
     auto self = shared_from_this();
     owner_.active_.erase(self);
 }
@@ -164,42 +249,142 @@ void QtHttp::Call::Start() {
                            : "The address is not a valid http or https address");
         return;
     }
-    const auto parsed = platform::HttpUrl::Parse(request_.url);
+    url_ = *platform::HttpUrl::Parse(request_.url);
+    for (const auto& [name, value] : request_.headers)
+        if (breaksLine(name) || breaksLine(value)) {
+            fail(se::kBadRequest, "A request header holds a line break or NUL: " + name);
+            return;
+        }
+    if (breaksLine(request_.contentType)) {
+        fail(se::kBadRequest, "The content type holds a line break or NUL");
+        return;
+    }
     // Names reserved as never existing are answered here, without asking any name server.
-    if (parsed->host == "invalid" ||
-        (parsed->host.size() > 8 && parsed->host.ends_with(".invalid"))) {
+    if (url_.host == "invalid" || (url_.host.size() > 8 && url_.host.ends_with(".invalid"))) {
         fail(se::kHostNotFound, "Host not found");
         return;
     }
-    const QUrl address(QString::fromStdString(request_.url), QUrl::StrictMode);
-    if (!address.isValid()) {
+    address_ = QUrl(QString::fromStdString(request_.url), QUrl::StrictMode);
+    if (!address_.isValid()) {
         fail(se::kBadAddress, "The address is not a valid http or https address");
         return;
     }
-    idle_.setSingleShot(true);
-    deadline_.setSingleShot(true);
-    // A coarse timer may fire up to 5% early; the time-outs are promises to the caller.
-    idle_.setTimerType(Qt::PreciseTimer);
-    deadline_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&idle_, &QTimer::timeout, &context_,
-                     [this] { fail(se::kConnectionLost, "The server did not answer in time"); });
+    for (QTimer* timer : {&idle_, &deadline_, &nextAddress_}) {
+        timer->setSingleShot(true);
+        // A coarse timer may fire up to 5% early; the time-outs are promises to the caller.
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    QObject::connect(&idle_, &QTimer::timeout, &context_, [this] {
+        auto self = shared_from_this();
+        fail(se::kConnectionLost, "The server did not answer in time");
+    });
     QObject::connect(&deadline_, &QTimer::timeout, &context_, [this] {
+        auto self = shared_from_this();
         fail(se::kConnectionLost, "The server did not finish its answer in time");
     });
-    connectSocket(*parsed, address);
+    QObject::connect(&nextAddress_, &QTimer::timeout, &context_, [this] { tryNextAddress(); });
     restartTimer();
     if (request_.deadlineMs > 0) deadline_.start(request_.deadlineMs);
+    if (const auto proxy = systemProxyFor(url_)) {
+        QSslSocket* socket = newAttempt();
+        socket->setProxy(*proxy);
+        socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
+        return;
+    }
+    lookUp();
 }
 
-void QtHttp::Call::connectSocket(const platform::HttpUrl& url, const QUrl& address) {
-    auto* socket = new QSslSocket;
-    socket_ = socket;
+void QtHttp::Call::lookUp() {
+    if (const auto listed = owner_.hostAddresses_.find(url_.host);
+        listed != owner_.hostAddresses_.end()) {
+        for (const auto& address : listed->second)
+            addresses_.append(QHostAddress(QString::fromStdString(address)));
+        tryNextAddress();
+        return;
+    }
+    const QString host = QString::fromStdString(url_.host);
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses_ = {literal};
+        tryNextAddress();
+        return;
+    }
+    // One lookup for every attempt: the sockets are given addresses, never the name.
+    lookupId_ = QHostInfo::lookupHost(host, &context_, [this](const QHostInfo& info) {
+        lookupId_ = -1;
+        auto self = shared_from_this();
+        if (finished_) return;
+        addresses_ = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses_.isEmpty()) {
+            fail(se::kHostNotFound, "Host not found");
+            return;
+        }
+        tryNextAddress();
+    });
+}
+
+void QtHttp::Call::tryNextAddress() {
+    if (finished_ || tried_ >= addresses_.size()) return;
+    const QHostAddress address = addresses_[tried_++];
+    QSslSocket* socket = newAttempt();
     socket->setProxy(QNetworkProxy::NoProxy);
+    // An address that neither answers nor refuses is not waited for: the next starts beside it.
+    if (tried_ < addresses_.size()) nextAddress_.start(kNextAddressDelayMs);
+    socket->connectToHost(address, static_cast<quint16>(url_.port));
+}
+
+QSslSocket* QtHttp::Call::newAttempt() {
+    auto* socket = new QSslSocket;
+    attempts_.push_back(socket);
     // The socket stops reading when this much waits for the program; the server is then held
     // back by the connection itself.
     socket->setReadBufferSize(kReadBufferBytes);
+    if (url_.scheme == "https") {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        // Read from a file, the certificates join the system's, which OpenSSL looks up as it
+        // needs them; given as a list they would replace them.
+        if (owner_.trustedFile_) tls.addCaCertificates(owner_.trustedFile_->fileName());
+        socket->setSslConfiguration(tls);
+    }
+    QObject::connect(socket, &QSslSocket::connected, &context_, [this, socket] {
+        auto self = shared_from_this();
+        connected(socket);
+    });
+    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
+                     [this, socket](QAbstractSocket::SocketError error) {
+                         auto self = shared_from_this();
+                         attemptFailed(socket, error);
+                     });
+    return socket;
+}
+
+void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
+    if (finished_) return;
+    const auto reported = transportError(error, socket->errorString());
+    std::erase(attempts_, socket);
+    dispose(socket);
+    // A refused address is passed over at once.
+    if (tried_ < addresses_.size()) {
+        nextAddress_.stop();
+        tryNextAddress();
+    } else if (attempts_.empty()) {
+        fail(reported);
+    }
+}
+
+void QtHttp::Call::connected(QSslSocket* socket) {
+    if (finished_) return;
+    nextAddress_.stop();
+    std::erase(attempts_, socket);
+    for (const auto& attempt : attempts_)
+        if (attempt) dispose(attempt);
+    attempts_.clear();
+    socket->disconnect(&context_);
+    socket_ = socket;
     QObject::connect(socket, &QSslSocket::readyRead, &context_, [this] { onReadyRead(); });
     QObject::connect(socket, &QSslSocket::bytesWritten, &context_, [this](qint64 written) {
+        auto self = shared_from_this();
         restartTimer();
         const auto total = static_cast<std::int64_t>(request_.body.size());
         bytesSent_ += written;
@@ -208,57 +393,37 @@ void QtHttp::Call::connectSocket(const platform::HttpUrl& url, const QUrl& addre
                                  total);
     });
     QObject::connect(socket, &QSslSocket::disconnected, &context_, [this] { onClosed(); });
-    QObject::connect(
-        socket, &QSslSocket::errorOccurred, &context_, [this](QAbstractSocket::SocketError error) {
-            if (finished_ || !socket_) return;
-            switch (error) {
-                case QAbstractSocket::RemoteHostClosedError:
-                    onClosed();
-                    break;
-                case QAbstractSocket::HostNotFoundError:
-                    fail(se::kHostNotFound, "Host not found");
-                    break;
-                case QAbstractSocket::SslHandshakeFailedError:
-                case QAbstractSocket::SslInternalError:
-                case QAbstractSocket::SslInvalidUserDataError:
-                    fail(se::kCertificateRejected, socket_->errorString().toStdString());
-                    break;
-                default:
-                    fail(se::kConnectionLost, socket_->errorString().toStdString());
-                    break;
-            }
-        });
-    const QString host = QString::fromStdString(url.host);
-    const auto port = static_cast<quint16>(url.port);
-    if (url.scheme == "https") {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!owner_.extraCertificates_.empty())
-            tls.addCaCertificates(
-                QSslCertificate::fromData(QByteArray::fromStdString(owner_.extraCertificates_)));
-        socket->setSslConfiguration(tls);
-        QObject::connect(socket, &QSslSocket::encrypted, &context_,
-                         [this, url, address] { sendRequest(url, address); });
-        socket->connectToHostEncrypted(host, port);
-    } else {
-        QObject::connect(socket, &QSslSocket::connected, &context_,
-                         [this, url, address] { sendRequest(url, address); });
-        socket->connectToHost(host, port);
+    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
+                     [this](QAbstractSocket::SocketError error) {
+                         auto self = shared_from_this();
+                         if (finished_ || !socket_) return;
+                         if (error == QAbstractSocket::RemoteHostClosedError)
+                             onClosed();
+                         else
+                             fail(transportError(error, socket_->errorString()));
+                     });
+    restartTimer();
+    if (url_.scheme != "https") {
+        sendRequest();
+        return;
     }
+    QObject::connect(socket, &QSslSocket::encrypted, &context_, [this] { sendRequest(); });
+    // The certificate must show the name asked for, whichever address answered.
+    socket->setPeerVerifyName(QString::fromStdString(url_.host));
+    socket->startClientEncryption();
 }
 
-void QtHttp::Call::sendRequest(const platform::HttpUrl& url, const QUrl& address) {
+void QtHttp::Call::sendRequest() {
     if (finished_ || !socket_) return;
     restartTimer();
     std::string target =
-        address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
+        address_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
             .toStdString();
     if (target.empty() || target[0] != '/') target.insert(0, "/");
     const std::string shownHost =
-        url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+        url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
     std::string text = request_.method + " " + target + " HTTP/1.1\r\nHost: " + shownHost +
-                       (url.portGiven ? ":" + std::to_string(url.port) : "") + "\r\n";
+                       (url_.portGiven ? ":" + std::to_string(url_.port) : "") + "\r\n";
     for (const auto& [name, value] : request_.headers) text += name + ": " + value + "\r\n";
     if (!request_.contentType.empty()) text += "Content-Type: " + request_.contentType + "\r\n";
     if (request_.method == "POST" || !request_.body.empty())
@@ -272,75 +437,136 @@ void QtHttp::Call::sendRequest(const platform::HttpUrl& url, const QUrl& address
 }
 
 void QtHttp::Call::onReadyRead() {
+    // A handler may drop the call; it lives on until this read is done.
+    auto self = shared_from_this();
     char buffer[16 * 1024];
     while (!finished_ && socket_) {
         const qint64 got = socket_->read(buffer, sizeof buffer);
         if (got <= 0) break;
         restartTimer();
-        const char* data = buffer;
-        std::size_t size = static_cast<std::size_t>(got);
-        if (!headDone_ && !readHead(data, size)) return;
-        if (headDone_ && size > 0) readBody(data, size);
+        if (headDone_) {
+            readBody(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        held_.append(buffer, static_cast<std::size_t>(got));
+        readHeads();
     }
 }
 
-bool QtHttp::Call::readHead(const char*& data, std::size_t& size) {
-    // The head may end inside this read; only the part up to its end is taken.
-    const std::size_t before = head_.size();
-    head_.append(data, size);
-    // The head ends at the first empty line, whether lines end in CR LF or in LF alone.
-    std::size_t end = head_.find("\r\n\r\n");
-    std::size_t endLength = 4;
-    if (const auto bare = head_.find("\n\n"); bare != std::string::npos && bare < end) {
-        end = bare;
-        endLength = 2;
+void QtHttp::Call::readHeads() {
+    std::size_t start = 0;
+    while (!headDone_) {
+        const std::size_t end = headEnd(start);
+        if (end == std::string::npos) {
+            if (headBytes_ + held_.size() - start > kMaxHeadBytes) {
+                fail(se::kBadAnswer, "The answer's headers are too long");
+                return;
+            }
+            held_.erase(0, start);
+            scanned_ -= start;
+            return;
+        }
+        headBytes_ += end - start;
+        if (headBytes_ > kMaxHeadBytes) {
+            fail(se::kBadAnswer, "The answer's headers are too long");
+            return;
+        }
+        if (!readHead(std::string_view(held_).substr(start, end - start))) return;
+        start = end;
+        scanned_ = start;
     }
-    if ((end == std::string::npos ? head_.size() : end) > kMaxHeadBytes) {
-        fail(se::kBadAnswer, "The answer's headers are too long");
-        return false;
-    }
-    if (end == std::string::npos) {
-        size = 0;
-        return true;
-    }
-    const std::size_t taken = end + endLength - before;
-    data += taken;
-    size -= taken;
-    const std::string head = head_.substr(0, end);
-    head_.erase();
+    // What follows the last head is the body's.
+    const std::string rest = held_.substr(start);
+    held_ = std::string();
+    scanned_ = 0;
+    if (!rest.empty()) readBody(rest.data(), rest.size());
+}
 
-    std::size_t lineStart = 0;
-    bool first = true;
+std::size_t QtHttp::Call::headEnd(std::size_t start) {
+    // A line ends in LF with or without CR before it, in any mix; an empty line ends the head.
+    std::size_t at = std::max(scanned_, start);
+    while ((at = held_.find('\n', at)) != std::string::npos) {
+        const std::size_t next = at + 1;
+        if (next == held_.size()) break;
+        if (held_[next] == '\n') return next + 1;
+        if (held_[next] == '\r') {
+            if (next + 1 == held_.size()) break;
+            if (held_[next + 1] == '\n') return next + 2;
+        }
+        at = next;
+    }
+    scanned_ = at == std::string::npos ? held_.size() : at;
+    return std::string::npos;
+}
+
+bool QtHttp::Call::readHead(std::string_view head) {
     page_.headers.clear();
-    while (lineStart <= head.size()) {
+    bool first = true;
+    for (std::size_t lineStart = 0; lineStart < head.size();) {
         std::size_t lineEnd = head.find('\n', lineStart);
-        if (lineEnd == std::string::npos) lineEnd = head.size();
-        std::string line = head.substr(lineStart, lineEnd - lineStart);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lineEnd == std::string_view::npos) lineEnd = head.size();
+        std::string_view line = head.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (first) {
             first = false;
-            // "HTTP/1.1 200 OK"
-            if (line.rfind("HTTP/", 0) != 0 || line.size() < 12 || line[8] != ' ' ||
-                !parseNumber(line.substr(9, 3), 10)) {
+            if (!readStatusLine(line)) {
                 fail(se::kBadAnswer, "The answer is not HTTP");
                 return false;
             }
-            page_.status = static_cast<int>(*parseNumber(line.substr(9, 3), 10));
             continue;
         }
         const auto colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) continue;
-        page_.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+        if (colon == std::string_view::npos || colon == 0) continue;
+        page_.headers.emplace_back(std::string(line.substr(0, colon)),
+                                   trimmed(std::string(line.substr(colon + 1))));
     }
     // An interim answer ("100 Continue") is followed by the real one.
-    if (page_.status >= 100 && page_.status < 200) {
-        if (size > 0) return readHead(data, size);
-        return true;
-    }
+    if (page_.status < 200) return true;
     headDone_ = true;
     return startBody();
 }
+
+bool QtHttp::Call::readStatusLine(std::string_view line) {
+    // "HTTP/1.1 200 OK": HTTP/1.x, three digits, then the end or a space and any reason.
+    if (line.size() < 12 || !line.starts_with("HTTP/1.") ||
+        !std::isdigit(static_cast<unsigned char>(line[7])) || line[8] != ' ' ||
+        (line.size() > 12 && line[12] != ' '))
+        return false;
+    const auto status = parseNumber(std::string(line.substr(9, 3)), 10);
+    if (!status || *status < 100 || *status > 599) return false;
+    page_.status = static_cast<int>(*status);
+    http10_ = line[7] == '0';
+    return true;
+}
+
+namespace {
+
+// The length that every Content-Length value states, lists included; nullopt when one is no
+// number or two differ.
+std::optional<std::int64_t> statedLength(const std::vector<std::string>& values,
+                                         std::string& problem) {
+    std::optional<std::int64_t> length;
+    for (const std::string& value : values) {
+        for (std::size_t start = 0; start <= value.size();) {
+            const std::size_t comma = std::min(value.find(',', start), value.size());
+            const auto number = parseNumber(trimmed(value.substr(start, comma - start)), 10);
+            if (!number) {
+                problem = "The answer's length is not a number";
+                return std::nullopt;
+            }
+            if (length && *length != *number) {
+                problem = "The answer states two different lengths";
+                return std::nullopt;
+            }
+            length = number;
+            start = comma + 1;
+        }
+    }
+    return length;
+}
+
+}  // namespace
 
 bool QtHttp::Call::startBody() {
     page_.url = request_.url;
@@ -349,20 +575,31 @@ bool QtHttp::Call::startBody() {
         fail(se::kBadAnswer, "The answer came in an encoding that was not asked for: " + encoding);
         return false;
     }
-    const std::string transfer = lower(trimmed(page_.Header("Transfer-Encoding")));
-    const std::string length = trimmed(page_.Header("Content-Length"));
+    std::vector<std::string> transfer;
+    std::vector<std::string> lengths;
+    for (const auto& [name, value] : page_.headers) {
+        const std::string key = lower(name);
+        if (key == "transfer-encoding") transfer.push_back(lower(trimmed(value)));
+        if (key == "content-length") lengths.push_back(value);
+    }
+    // HTTP/1.0 knows no transfer coding: such an answer's framing cannot be trusted.
+    if (!transfer.empty() && http10_) {
+        fail(se::kBadAnswer, "An HTTP/1.0 answer came with a transfer coding");
+        return false;
+    }
     if (page_.status == 204 || page_.status == 304) {
         body_ = Body::None;
     } else if (!transfer.empty()) {
-        if (transfer != "chunked") {
+        if (transfer.size() != 1 || transfer[0] != "chunked") {
             fail(se::kBadAnswer, "The answer came in a transfer encoding that is not known");
             return false;
         }
         body_ = Body::Chunked;
-    } else if (!length.empty()) {
-        const auto value = parseNumber(length, 10);
+    } else if (!lengths.empty()) {
+        std::string problem;
+        const auto value = statedLength(lengths, problem);
         if (!value) {
-            fail(se::kBadAnswer, "The answer's length is not a number");
+            fail(se::kBadAnswer, problem);
             return false;
         }
         if (*value > request_.maxBodyBytes && !request_.discardBody) {
@@ -371,6 +608,11 @@ bool QtHttp::Call::startBody() {
         }
         body_ = Body::Length;
         contentLength_ = bodyLeft_ = *value;
+    } else if (url_.scheme == "https") {
+        // A TLS connection's plain close is not told apart from its close_notify here, so an
+        // answer that ends with the connection could be cut by anyone on the way.
+        fail(se::kBadAnswer, "The answer over https has neither a length nor chunks");
+        return false;
     } else {
         body_ = Body::UntilClose;
     }
@@ -475,6 +717,7 @@ bool QtHttp::Call::keep(const char* data, std::size_t size) {
 }
 
 void QtHttp::Call::onClosed() {
+    auto self = shared_from_this();
     if (finished_ || !socket_) return;
     // What the socket still holds came before the close.
     onReadyRead();
@@ -529,7 +772,17 @@ std::shared_ptr<platform::HttpCall> QtHttp::Start(const platform::HttpRequest& r
 }
 
 void QtHttp::AddTrustedCertificates(const std::string& pem) {
-    extraCertificates_ += pem;
+    if (!trustedFile_) {
+        trustedFile_ = std::make_unique<QTemporaryFile>();
+        if (!trustedFile_->open()) return;
+    }
+    trustedFile_->write(pem.data(), static_cast<qint64>(pem.size()));
+    trustedFile_->write("\n");
+    trustedFile_->flush();
+}
+
+void QtHttp::SetHostAddresses(const std::string& host, std::vector<std::string> addresses) {
+    hostAddresses_[host] = std::move(addresses);
 }
 
 }  // namespace platform_qt

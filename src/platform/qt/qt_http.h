@@ -1,23 +1,30 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/http.h"
 
 class QObject;
+class QTemporaryFile;
 
 namespace platform_qt {
 
 // HTTP/1.1 over Qt's sockets: TLS 1.2 or newer with the system's certificates, no redirect
-// followed, plain http to loopback hosts only, one connection per request. The socket reads at
-// most one read buffer ahead of the program, so a busy main thread holds the server back
-// instead of filling memory. Events arrive on the main thread.
+// followed, plain http to loopback hosts only, one connection per request. https goes through
+// the system's proxy (a CONNECT tunnel) unless the host is this computer. The addresses of a
+// name are tried in turn, a quarter second apart, and the first to connect is kept. The socket
+// reads at most one read buffer ahead of the program, so a busy main thread holds the server
+// back instead of filling memory. Events arrive on the main thread.
 class QtHttp : public platform::Http {
 public:
     // Bytes the socket reads ahead of the program.
     static constexpr int kReadBufferBytes = 256 * 1024;
+    // How long an address has to connect before the next one is tried beside it.
+    static constexpr int kNextAddressDelayMs = 250;
 
     QtHttp();
     ~QtHttp() override;
@@ -26,13 +33,16 @@ public:
                                               platform::HttpEvents events) override;
     // Trusts these PEM certificates beside the system's (tests use their own authority).
     void AddTrustedCertificates(const std::string& pem);
+    // Answers lookups of this name with these addresses, in this order (tests).
+    void SetHostAddresses(const std::string& host, std::vector<std::string> addresses);
 
     class Call;
 
 private:
     std::unique_ptr<QObject> context_;
-    std::string extraCertificates_;
+    std::unique_ptr<QTemporaryFile> trustedFile_;
     std::set<std::shared_ptr<Call>> active_;
+    std::map<std::string, std::vector<std::string>> hostAddresses_;
 };
 
 }  // namespace platform_qt

@@ -122,6 +122,16 @@ RAW_ANSWERS = {
     "huge-head": (b"HTTP/1.1 200 OK\r\n" + b"X-Filler: " + b"f" * (70 * 1024) +
                   b"\r\n\r\n"),
     "stated-too-long": b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n",
+    # Part of a version file, then a close that no TLS close_notify precedes.
+    "cut-version": b"HTTP/1.0 200 OK\r\n\r\n<version>202",
+    "two-lengths": (b"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 11\r\n\r\n"
+                    b"hello world"),
+    "same-lengths": b"HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\nContent-Length: 5\r\n\r\nhello",
+    "chunked-1.0": (b"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    b"5\r\nhello\r\n0\r\n\r\n"),
+    "status-2001": b"HTTP/1.1 2001 Odd\r\nContent-Length: 2\r\n\r\nok",
+    "version-xy": b"HTTP/x.y 200 OK\r\nContent-Length: 2\r\n\r\nok",
+    "mixed-ends": b"HTTP/1.1 200 OK\nContent-Length: 5\n\r\nhello",
 }
 
 bomb = None
@@ -177,6 +187,16 @@ class Handler(SimpleXMLRPCRequestHandler):
         except OSError:
             pass
 
+    def endless_continue(self):
+        """Interim answers with no final one, until the peer goes away."""
+        block = b"HTTP/1.1 100 Continue\r\n\r\n" * 4096
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
+
     def drip(self):
         """One byte a second of an answer that says it is long."""
         self.send_response(200)
@@ -209,6 +229,8 @@ class Handler(SimpleXMLRPCRequestHandler):
             self.endless(True)
         elif mode == "endless-close":
             self.endless(False)
+        elif mode == "endless-continue":
+            self.endless_continue()
         elif mode == "drip":
             self.drip()
         elif mode == "cut":
@@ -260,7 +282,7 @@ class Handler(SimpleXMLRPCRequestHandler):
         elif path == "/redirect-empty":
             self.send(301)
         elif path.startswith("/chain/"):
-            left = int(path[7:])
+            left = int(path[7:].split("?")[0])
             target = "/xml-rpc.php" if left <= 1 else f"/chain/{left - 1}"
             self.send(302, headers=[("Location", target)])
         elif path.startswith("/updates/") or path == "/mute":

@@ -212,6 +212,12 @@ void Client::transportError(int socketCode, const std::string& detail) {
         case se::kBodyTooLarge:
             IssueError(500, "");
             break;
+        case se::kBadRequest:
+            IssueError(505, "The request could not be sent: " + detail);
+            break;
+        case se::kProxyRefused:
+            IssueError(505, "The proxy refused the connection: " + detail);
+            break;
         default:
             IssueError(505, "Unknown socket error #" + std::to_string(socketCode));
             break;

@@ -63,6 +63,10 @@ TEST_F(XmlRpcClientLogicTest, SocketCodesBecomeClientErrors) {
         {platform::socket_error::kCertificateRejected, 505,
          "Secure connection refused: bad certificate"},
         {platform::socket_error::kBodyTooLarge, 500, ""},
+        {platform::socket_error::kBadRequest, 505,
+         "The request could not be sent: bad certificate"},
+        {platform::socket_error::kProxyRefused, 505,
+         "The proxy refused the connection: bad certificate"},
     };
     client.RPCServer = "https://snippets.example/xml-rpc.php";
     for (const Case& c : cases) {

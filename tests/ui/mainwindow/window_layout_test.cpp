@@ -55,6 +55,22 @@ TEST_F(WindowLayout, NothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
         ASSERT_EQ(window->size(), size);
         for (const std::string& fault : LayoutFaults(*window))
             ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+        // The panel's buttons stand in one row or in one column, their edges in line.
+        std::vector<QRect> buttons;
+        for (QWidget* button : {static_cast<QWidget*>(panel.CopySnippetButton()),
+                                static_cast<QWidget*>(panel.EditSnippetButton()),
+                                static_cast<QWidget*>(panel.RunShellAppButton()),
+                                static_cast<QWidget*>(panel.FileAttachementButton())})
+            buttons.push_back(button->geometry());
+        const auto allAs = [&](auto edge) {
+            return std::all_of(buttons.begin(), buttons.end(),
+                               [&](const QRect& r) { return edge(r) == edge(buttons[0]); });
+        };
+        const bool row = allAs([](const QRect& r) { return r.top(); }) &&
+                         allAs([](const QRect& r) { return r.bottom(); });
+        const bool column = allAs([](const QRect& r) { return r.left(); }) &&
+                            allAs([](const QRect& r) { return r.right(); });
+        EXPECT_TRUE(row || column) << size.width() << "x" << size.height();
         // The viewer starts under the panel, whatever room the panel's buttons took.
         EXPECT_GT(window->cZ()->y(), panel.geometry().bottom()) << size.width();
         EXPECT_GT(window->cZ()->height(), 100) << size.width();

@@ -211,7 +211,8 @@ void winMain::SetUpCategoryTree() {
             }
         }
         // A name wider than the tree ends in "…"; its tooltip holds it whole.
-        controls::PaintCellText(properties, g, controls::ElidedToWidth(g, text, room), selected, y);
+        const std::string caption = controls::ElidedToWidth(g, text, room);
+        controls::PaintCellText(properties, g, caption, selected, y);
         return true;
     };
 }

@@ -169,6 +169,36 @@ TEST_F(CrossWindow, AdvancedSearchCopiesTheClickedRowAndTheDetailsPanelRunsAShel
     EXPECT_NE(output.find("Command completed successfully."), std::string::npos) << output;
 }
 
+TEST_F(CrossWindow, AdvancedSearchFromItsShortcutTakesTheWordTypedRightAfter) {
+    for (const char* name : {"alpha", "beta", "gamma"}) {
+        Row row;
+        row.name = name;
+        AddSnippet(row);
+    }
+    winMain* window = OpenListed();
+    // The second time the window is still open, behind the main window; each time a word
+    // typed at once lists just its snippet.
+    const std::pair<const char*, std::string> openings[] = {{"first opening", "alpha"},
+                                                            {"open already", "beta"}};
+    for (const auto& [name, word] : openings) {
+        SCOPED_TRACE(name);
+        Activate(window);
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<tools::winZSearch> search = TopLevel<tools::winZSearch>();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return search->isActiveWindow(); }));
+        // Keys go where the keyboard is, as a person's would: no widget is named.
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromStdString(word));
+        EXPECT_EQ(search->txtSearchField()->text().toStdString(), word);
+        controls::ZListbox& found = *search->lstContinutFolder();
+        std::vector<std::string> listed;
+        for (int row = 0; row < found.RowCount(); ++row) listed.push_back(found.CellText(row, 0));
+        EXPECT_EQ(listed, std::vector<std::string>{word});
+        EXPECT_TRUE(window->txtSearchField()->text().isEmpty());
+    }
+}
+
 TEST_F(CrossWindow, PreferencesOkSelectsTheSameSubCategoryAndSnippetAgainQuietly) {
     const std::int64_t parent = AddCategory("Languages");
     const std::int64_t child = AddCategory("C", parent);

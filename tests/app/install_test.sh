@@ -18,6 +18,12 @@ for file in bin/zorvik share/zorvik/syntaxes/c.lst share/zorvik/zorvik_logo@20px
     [ -f "$root/prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 [ ! -e "$root/prefix/share/zorvik/zorvik.desktop" ] || { echo "menu entry among the data" >&2; exit 1; }
+# The menu entry as desktops read it: the validator's hints (a second main category shows the
+# entry twice) count as faults too, and it says nothing of an entry without any.
+if command -v desktop-file-validate > /dev/null; then
+    report=$(desktop-file-validate "$root/prefix/share/applications/zorvik.desktop" 2>&1) || true
+    [ -z "$report" ] || { echo "$report" >&2; echo "the menu entry is not valid" >&2; exit 1; }
+fi
 
 syntaxes="$root/documents/Zorvik/syntaxes"
 mkdir -p "$syntaxes" "$root/config" "$root/runtime"

@@ -65,6 +65,9 @@ void CodeEditor::paintLineBand(PaintPass& pass, Int lineIndex, TextLine& line) {
         XYAtCharPos(offset, lineIndex, x, y);
         return x;
     };
+    // Without the focus the selection's band turns grey, too light for the white of selected
+    // text: the text keeps its own colours there.
+    const Int selLength = !hasFocus && pass.selection->LosesFocus ? 0 : mSelLength;
     for (const auto& range : ranges) {
         if (!range->IsLineIndexInRange(lineIndex)) continue;
         gr.SetForeColor(hasFocus || !range->LosesFocus
@@ -105,7 +108,7 @@ void CodeEditor::paintLineBand(PaintPass& pass, Int lineIndex, TextLine& line) {
 
     GapBuffer& storage = *TextStorage();
     line.Paint(storage, gr, pass.x0, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart,
-               mSelLength, true, IndentVisually());
+               selLength, true, IndentVisually());
 
     if (events.PaintAboveLine)
         events.PaintAboveLine(lineIndex, gr, pass.gutterWidth, bandTop, bandWidth, bandHeight);
@@ -118,7 +121,7 @@ void CodeEditor::paintLineBand(PaintPass& pass, Int lineIndex, TextLine& line) {
             const double x = static_cast<double>(line.TotalWidth()) + pass.x0 +
                              static_cast<double>(trail ? trail->Width() : 0) + 6;
             BorrowedEndLine borrowed(*end);
-            end->Paint(storage, gr, x, baseline, mTextColor, false, mSelStart, mSelLength, false,
+            end->Paint(storage, gr, x, baseline, mTextColor, false, mSelStart, selLength, false,
                        IndentVisually());
         }
     }

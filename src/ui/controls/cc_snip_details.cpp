@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 
@@ -76,6 +77,13 @@ private:
 
 namespace {
 constexpr QSize kDesignSize(660, 92);
+// The command buttons' row in the design: its top, the buttons' size, the gap between two and
+// the margin at each end. A column of them keeps a smaller gap.
+constexpr int kButtonsTop = 63;
+constexpr QSize kButtonSize(125, 22);
+constexpr int kButtonGap = 12;
+constexpr int kButtonMargin = 20;
+constexpr int kColumnGap = 6;
 }  // namespace
 
 ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesignSize) {
@@ -87,21 +95,18 @@ ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesign
     lblTitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout_.Add(lblTitle_, {10, 8, 617, 20}, L::Left | L::Top | L::Right);
 
-    auto newButton = [this](BevelButton* button, platform::Picture* picture, const char* caption,
-                            QRect place, int locks) {
+    // The command buttons are placed by the panel itself (placeControls), as one group.
+    auto newButton = [](BevelButton* button, platform::Picture* picture, const char* caption) {
         button->SetIcon(picture);
         button->SetCaption(caption);
-        layout_.Add(button, place, locks);
         return button;
     };
-    copySnippetButton_ = newButton(new BevelButton(this), pictures::_x_copy(), "Copy Snippet",
-                                   {20, 63, 125, 22}, L::Left | L::Top);
-    editSnippetButton_ = newButton(new BevelButton(this), pictures::_x_edit1(), "Edit Snippet",
-                                   {157, 63, 125, 22}, L::Left | L::Top);
-    runShellAppButton_ = newButton(new BevelButton(this), pictures::_x_shellAppButton(),
-                                   "Run Shell Snippet", {378, 63, 125, 22}, L::Top | L::Right);
-    fileAttachementButton_ = newButton(new AttachmentButton(*this), pictures::_x_fileArchive(),
-                                       "File Attachement", {515, 63, 125, 22}, L::Top | L::Right);
+    copySnippetButton_ = newButton(new BevelButton(this), pictures::_x_copy(), "Copy Snippet");
+    editSnippetButton_ = newButton(new BevelButton(this), pictures::_x_edit1(), "Edit Snippet");
+    runShellAppButton_ =
+        newButton(new BevelButton(this), pictures::_x_shellAppButton(), "Run Shell Snippet");
+    fileAttachementButton_ =
+        newButton(new AttachmentButton(*this), pictures::_x_fileArchive(), "File Attachement");
     notesInfoButton_ = new BevelButton(this);
     notesInfoButton_->SetCaption("i");
     notesInfoButton_->SetCaptionCentred(true);
@@ -155,6 +160,7 @@ ccSnipDetails::ccSnipDetails(QWidget* parent) : QWidget(parent), layout_(kDesign
     connect(runShellAppButton_, &QPushButton::clicked, this,
             [this] { RunShellAppButton_Action(); });
     connect(notesInfoButton_, &QPushButton::clicked, this, [this] { NotesInfoButton_Action(); });
+    placeControls();
 }
 
 void ccSnipDetails::Open() {
@@ -248,19 +254,72 @@ void ccSnipDetails::paintEvent(QPaintEvent*) {
     Paint(g);
 }
 
-void ccSnipDetails::resizeEvent(QResizeEvent*) {
+std::vector<std::pair<BevelButton*, QRect>> ccSnipDetails::buttonPlaces(int width) const {
+    // Copy and Edit stand at the left and the others at the right, as designed, while all fit
+    // side by side; else they make one column at the left, as wide as the widest caption needs.
+    // Either way their edges stay in line.
+    const int grown = layout_.HeightFor({width, kDesignSize.height()}) - kDesignSize.height();
+    const int top = kButtonsTop + grown;
+    std::vector<std::pair<BevelButton*, QRect>> places;
+    int needed = 2 * kButtonMargin - kButtonGap;
+    int widest = 0;
+    for (BevelButton* button :
+         {copySnippetButton_, editSnippetButton_, runShellAppButton_, fileAttachementButton_}) {
+        if (button->isHidden()) continue;
+        const int buttonWidth = std::max(kButtonSize.width(), CaptionWidth(*button));
+        places.emplace_back(button,
+                            QRect(QPoint(0, top), QSize(buttonWidth, kButtonSize.height())));
+        needed += buttonWidth + kButtonGap;
+        widest = std::max(widest, buttonWidth);
+    }
+    if (needed <= width) {
+        int left = kButtonMargin;
+        int right = width - kButtonMargin;
+        for (auto& [button, place] : places) {
+            if (button == copySnippetButton_ || button == editSnippetButton_) {
+                place.moveLeft(left);
+                left += place.width() + kButtonGap;
+            }
+        }
+        for (auto it = places.rbegin(); it != places.rend(); ++it) {
+            auto& [button, place] = *it;
+            if (button == copySnippetButton_ || button == editSnippetButton_) continue;
+            place.moveRight(right);
+            right -= place.width() + kButtonGap;
+        }
+    } else {
+        int y = top;
+        for (auto& [button, place] : places) {
+            place = QRect(kButtonMargin, y, widest, kButtonSize.height());
+            y += kButtonSize.height() + kColumnGap;
+        }
+    }
+    return places;
+}
+
+void ccSnipDetails::placeControls() {
     layout_.Apply(size());
+    for (const auto& [button, place] : buttonPlaces(width())) button->setGeometry(place);
+}
+
+void ccSnipDetails::resizeEvent(QResizeEvent*) {
+    placeControls();
 }
 
 int ccSnipDetails::heightForWidth(int width) const {
-    return layout_.HeightFor({width, kDesignSize.height()});
+    int height = layout_.HeightFor({width, kDesignSize.height()});
+    // The design's room under the buttons stays under the last one.
+    const int below = kDesignSize.height() - kButtonsTop - kButtonSize.height();
+    for (const auto& [button, place] : buttonPlaces(width))
+        height = std::max(height, place.bottom() + 1 + below);
+    return height;
 }
 
 bool ccSnipDetails::event(QEvent* event) {
     // A button shown, hidden or given a caption: room again, and the window may place the
     // panel anew.
     if (event->type() == QEvent::LayoutRequest) {
-        layout_.Apply(size());
+        placeControls();
         updateGeometry();
     }
     return QWidget::event(event);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "ui/controls/bevel_button.h"
@@ -51,7 +53,7 @@ public:
     void Open();
     void Paint(platform::Graphics& g);
 
-    // Taller than its design when its buttons need more than one line at the width.
+    // Taller than its design when its buttons need a column at the width.
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
@@ -63,6 +65,9 @@ protected:
 private:
     void openAttachment();
     void saveAttachment();
+    // The places of the shown command buttons at the width, in their order.
+    std::vector<std::pair<BevelButton*, QRect>> buttonPlaces(int width) const;
+    void placeControls();
 
     LockedLayout layout_;
     ElidedLabel* lblTitle_;

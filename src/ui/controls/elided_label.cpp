@@ -19,7 +19,12 @@ QRect ElidedLabel::textRect() const {
 }
 
 QString ElidedLabel::ShownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, textRect().width()));
+    return fontMetrics().elidedText(text(), elideMode_, std::max(0, textRect().width()));
+}
+
+void ElidedLabel::SetElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
 }
 
 bool ElidedLabel::event(QEvent* event) {

@@ -6,8 +6,8 @@
 namespace controls {
 
 // A one-line label for a text of the user's that may be wider than the label: what does not
-// fit is shown ending in "…", and the tooltip shows the whole text. The label's text stays
-// whole, so that reading or copying it gives all of it.
+// fit is shown cut at a "…" (at the end unless told otherwise), and the tooltip shows the whole
+// text. The label's text stays whole, so that reading or copying it gives all of it.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 
@@ -16,6 +16,8 @@ public:
 
     // What the label shows of its text at its present width and font.
     QString ShownText() const;
+    // Where a text that does not fit is cut; a path keeps both its ends with Qt::ElideMiddle.
+    void SetElideMode(Qt::TextElideMode mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -23,6 +25,8 @@ protected:
 
 private:
     QRect textRect() const;
+
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 }  // namespace controls

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "editor/control/code_editor.h"
 #include "net/number_text.h"
@@ -66,6 +68,19 @@ bool isPseudoRow(std::int64_t tag) {
 // The tree's mouse, key, menu and drop events, turned into the window's handlers.
 // Room kept between a caption and the tree's right edge.
 constexpr double kCaptionGap = 4;
+
+// A caption wider than the room, split at the last space that leaves a first line that fits;
+// nullopt when it fits on one line or has no such space.
+std::optional<std::pair<std::string, std::string>> twoLines(platform::Graphics& g,
+                                                            const std::string& text, double room) {
+    if (g.StringWidth(text) <= room) return std::nullopt;
+    for (std::size_t space = text.rfind(' '); space != std::string::npos && space > 0;
+         space = text.rfind(' ', space - 1)) {
+        const std::string first = text.substr(0, space);
+        if (g.StringWidth(first) <= room) return std::make_pair(first, text.substr(space + 1));
+    }
+    return std::nullopt;
+}
 
 void showWholeName(QTreeWidgetItem& item) {
     // As plain text: a name may look like markup, and so does an escaped character.
@@ -180,11 +195,24 @@ void winMain::SetUpCategoryTree() {
         }
         controls::ZListboxProperties properties = *lstCategorii_;
         properties.TextMargin = static_cast<std::int64_t>(textX);
+        const bool selected = row == lstCategorii_->ListIndex();
+        const std::string text =
+            controls::VisibleText(lstCategorii_->CellText(row, 0)).toStdString();
+        const double room = g.Width() - textX - kCaptionGap;
+        // The program's own captions show whole: one too wide takes two lines of its row.
+        if (isPseudoRow(lstCategorii_->RowTag(row))) {
+            if (const auto lines = twoLines(g, text, room)) {
+                const double half = g.TextHeight() / 2;
+                controls::PaintCellText(properties, g, lines->first, selected, y - half);
+                controls::PaintCellText(properties, g,
+                                        controls::ElidedToWidth(g, lines->second, room), selected,
+                                        y + half);
+                return true;
+            }
+        }
         // A name wider than the tree ends in "…"; its tooltip holds it whole.
-        const std::string caption = controls::ElidedToWidth(
-            g, controls::VisibleText(lstCategorii_->CellText(row, 0)).toStdString(),
-            g.Width() - textX - kCaptionGap);
-        controls::PaintCellText(properties, g, caption, row == lstCategorii_->ListIndex(), y);
+        const std::string caption = controls::ElidedToWidth(g, text, room);
+        controls::PaintCellText(properties, g, caption, selected, y);
         return true;
     };
 }

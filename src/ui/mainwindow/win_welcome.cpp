@@ -12,6 +12,7 @@
 #include "store/mod_setari.h"
 #include "store/msg_box_extra.h"
 #include "store/vell_easy_prefs.h"
+#include "ui/controls/elided_label.h"
 #include "ui/controls/label_sizes.h"
 #include "ui/controls/picture_canvas.h"
 #include "ui/controls/picture_constants.h"
@@ -70,8 +71,13 @@ void winWelcome::CreateControls() {
     groupBox1_->setObjectName("GroupBox1");
     groupBox1_->setGeometry(19, 122, 413, 100);
 
-    lblDBLocation_ = controls::MakePlainLabel(groupBox1_, "lblDBLocation", kNoFolderText,
-                                              {27 - 19, 165 - 122, 305, 20}, true);
+    // One line: a long folder shows its start and its end around "…", and whole in the tooltip.
+    lblDBLocation_ = new controls::ElidedLabel(groupBox1_);
+    lblDBLocation_->setObjectName("lblDBLocation");
+    lblDBLocation_->setText(kNoFolderText);
+    lblDBLocation_->SetElideMode(Qt::ElideMiddle);
+    lblDBLocation_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDBLocation_->setGeometry(27 - 19, 165 - 122, 305, 20);
 
     btnSelectFolder_ = new QPushButton("&Browse", groupBox1_);
     btnSelectFolder_->setObjectName("btnSelectFolder");
@@ -115,6 +121,10 @@ void winWelcome::resizeEvent(QResizeEvent* event) {
 
 void winWelcome::Event_Open() {
     modExtra::StandardizeLabelsTextSize(*this);
+    // The design's size for the location, a label of several lines there.
+    QFont locationFont = lblDBLocation_->font();
+    locationFont.setPointSize(11);
+    lblDBLocation_->setFont(locationFont);
     const std::string& stored = modSetari::Setari.LocatieDB;
     f_ = stored.empty() ? platform::SpecialFolders::Documents() : std::filesystem::path(stored);
     // The preselected folder is what "Continue" stores: show it.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "ui/controls/elided_label.h"
 #include "ui/controls/locked_layout.h"
 
 namespace mainwindow {
@@ -41,7 +42,7 @@ public:
         chooseFolder;
 
     QGroupBox* GroupBox1() const { return groupBox1_; }
-    QLabel* lblDBLocation() const { return lblDBLocation_; }
+    controls::ElidedLabel* lblDBLocation() const { return lblDBLocation_; }
     QPushButton* btnSelectFolder() const { return btnSelectFolder_; }
     QPushButton* btnOK() const { return btnOK_; }
     QWidget* ZorvikLogoCanvas() const { return zorvikLogoCanvas_; }
@@ -64,7 +65,7 @@ private:
     void Event_Open();
 
     QGroupBox* groupBox1_ = nullptr;
-    QLabel* lblDBLocation_ = nullptr;
+    controls::ElidedLabel* lblDBLocation_ = nullptr;
     QPushButton* btnSelectFolder_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QWidget* zorvikLogoCanvas_ = nullptr;

@@ -102,12 +102,16 @@ private:
 }  // namespace
 
 winZSearch* winZSearch::Instance() {
-    if (instance_) return instance_;
-    auto* window = new winZSearch();
-    instance_ = window;
-    window->show();
-    window->Event_Open();
-    return window;
+    if (!instance_) {
+        instance_ = new winZSearch();
+        instance_->show();
+        instance_->Event_Open();
+    }
+    // New or open already, the window takes the keyboard: a word typed at once is searched.
+    instance_->show();
+    instance_->raise();
+    instance_->activateWindow();
+    return instance_;
 }
 
 winZSearch* winZSearch::Existing() {

@@ -1,8 +1,12 @@
 #include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
 #include "category_fixture.h"
+#include "platform/qt/qt_graphics.h"
+#include "store/m_snippet.h"
 #include "support/fake_graphics.h"
 
 namespace {
@@ -58,6 +62,60 @@ TEST_F(ElidedNames, NamesShowTheirControlsEscapedAndNoMarkupInRowAndTooltip) {
         ASSERT_FALSE(g.DrawnStrings().empty());
         for (const std::string& drawn : g.DrawnStrings()) EXPECT_EQ(drawn, shown);
         EXPECT_EQ(TooltipOf(tree, stored), shown);
+    }
+}
+
+// Draws as the tree's cells do, in the real font, and keeps what it wrote where.
+class RecordingGraphics : public platform_qt::QtGraphics {
+public:
+    using QtGraphics::QtGraphics;
+    void DrawString(const std::string& text, double x, double y) override {
+        drawn.push_back({text, x, y});
+        QtGraphics::DrawString(text, x, y);
+    }
+    struct Text {
+        std::string text;
+        double x;
+        double y;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> drawn;
+};
+
+TEST_F(ElidedNames, ThePseudoRowsShowTheirWholeCaptionAtTheTreesWidth) {
+    modSetari::Setari.SnipplrApi = "key";
+    AddCategory("Bash");
+    mainwindow::winMain* window = OpenMain();
+    controls::ZListbox& tree = *window->lstCategorii();
+    for (const std::string caption : {mSnippet::kAllCategories, mSnippet::kSnipplrFavorites}) {
+        SCOPED_TRACE(caption);
+        const int row = RowOf(tree, caption);
+        ASSERT_GE(row, 0);
+        // The cell as the tree paints it: from the viewport's left edge, the text placed
+        // after the row's indentation, its baseline centred.
+        const QRect item = tree.visualItemRect(tree.ItemAt(row));
+        const QRect cell(0, 0, item.right() + 1, item.height());
+        const QFontMetrics metrics(tree.font());
+        QImage image(cell.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        RecordingGraphics g(painter, cell.width(), cell.height());
+        const QFont font = tree.font();
+        g.SetFont({font.family().toStdString(), font.pointSizeF(), font.bold(), false, false});
+        ASSERT_TRUE(tree.CellTextPaint(g, row, 0, item.left() + 4,
+                                       (cell.height() - metrics.height()) / 2 + metrics.ascent()));
+
+        // Each piece is drawn twice, its light shade under it; the pieces read the caption.
+        std::vector<RecordingGraphics::Text> pieces;
+        for (const RecordingGraphics::Text& text : g.drawn)
+            if (pieces.empty() || !(pieces.back() == text)) pieces.push_back(text);
+        std::string shown;
+        for (const RecordingGraphics::Text& piece : pieces) {
+            shown += (shown.empty() ? "" : " ") + piece.text;
+            EXPECT_LE(piece.x + g.StringWidth(piece.text), cell.width()) << piece.text;
+            EXPECT_GE(piece.y - g.TextAscent(), 0) << piece.text;
+            EXPECT_LE(piece.y - g.TextAscent() + g.TextHeight(), cell.height()) << piece.text;
+        }
+        EXPECT_EQ(shown, caption);
     }
 }
 

@@ -1,7 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QHelpEvent>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
 #include "platform/special_folders.h"
+#include "ui/controls/elided_label.h"
 #include "window_fixture.h"
 
 namespace {
@@ -119,6 +124,47 @@ TEST_F(WinWelcome, ClosingQuitsAlsoAfterBrowsing) {
         EXPECT_TRUE(modSetari::Setari.LocatieDB.empty());
         EXPECT_EQ(winWelcome::Existing(), nullptr);
     }
+}
+
+TEST_F(WinWelcome, TheLocationShowsTheWholeFolderItStoresOrItsEndsAndTheRestInATooltip) {
+    // Wider than the label: its start and its end show around a "…", and the tooltip holds it.
+    const std::filesystem::path deep =
+        makeFolder("home/a-user-whose-home-folder-has-a-long-name/profile/home/Documents");
+    const std::filesystem::path shallow = makeFolder("short");
+    std::filesystem::path answer;
+    winWelcome::chooseFolder = [&](const mainwindow::FolderRequest&) { return answer; };
+    winWelcome* window = Open();
+    auto* label = qobject_cast<controls::ElidedLabel*>(window->lblDBLocation());
+    ASSERT_TRUE(label) << "the location is a label that shows its text's ends when it is cut";
+    const auto tooltip = [&] {
+        const QPoint at = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return QTextDocumentFragment::fromHtml(shown).toPlainText().toStdString();
+    };
+
+    answer = shallow;
+    QTest::mouseClick(window->btnSelectFolder(), Qt::LeftButton);
+    EXPECT_EQ(label->ShownText().toStdString(), shallow.string());
+    EXPECT_EQ(tooltip(), "");
+
+    answer = deep;
+    QTest::mouseClick(window->btnSelectFolder(), Qt::LeftButton);
+    const QString whole = QString::fromStdString(deep.string());
+    const QString shown = label->ShownText();
+    ASSERT_NE(shown, whole);
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(cut, 0) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.left(cut))) << shown.toStdString();
+    EXPECT_TRUE(whole.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/Documents")) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_EQ(tooltip(), deep.string());
+    // What shows is what is stored.
+    EXPECT_THROW(window->btnOK_Action(), platform::QuitRequested);
+    EXPECT_EQ(modSetari::Setari.LocatieDB, deep.string());
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "browsing_fixture.h"
+#include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_graphics.h"
 #include "support/qt/layout_check.h"
 #include "ui/controls/cc_snip_details.h"
@@ -55,6 +57,22 @@ TEST_F(WindowLayout, NothingOverlapsOrIsCutFromTheSmallestSizeToALargeOne) {
         ASSERT_EQ(window->size(), size);
         for (const std::string& fault : LayoutFaults(*window))
             ADD_FAILURE() << size.width() << "x" << size.height() << ": " << fault;
+        // The panel's buttons stand in one row or in one column, their edges in line.
+        std::vector<QRect> buttons;
+        for (QWidget* button : {static_cast<QWidget*>(panel.CopySnippetButton()),
+                                static_cast<QWidget*>(panel.EditSnippetButton()),
+                                static_cast<QWidget*>(panel.RunShellAppButton()),
+                                static_cast<QWidget*>(panel.FileAttachementButton())})
+            buttons.push_back(button->geometry());
+        const auto allAs = [&](auto edge) {
+            return std::all_of(buttons.begin(), buttons.end(),
+                               [&](const QRect& r) { return edge(r) == edge(buttons[0]); });
+        };
+        const bool row = allAs([](const QRect& r) { return r.top(); }) &&
+                         allAs([](const QRect& r) { return r.bottom(); });
+        const bool column = allAs([](const QRect& r) { return r.left(); }) &&
+                            allAs([](const QRect& r) { return r.right(); });
+        EXPECT_TRUE(row || column) << size.width() << "x" << size.height();
         // The viewer starts under the panel, whatever room the panel's buttons took.
         EXPECT_GT(window->cZ()->y(), panel.geometry().bottom()) << size.width();
         EXPECT_GT(window->cZ()->height(), 100) << size.width();
@@ -144,6 +162,48 @@ double contrast(platform::Color a, platform::Color b) {
 
 TEST_F(WindowLayout, TheSelectedRowAndTheLineNumbersAreReadable) {
     winMain* window = OpenWithFullDetails();
+    CodeEditor& viewer = Viewer(window);
+    // The viewer's selection, with the keyboard in the viewer and then in the search field:
+    // the band as painted, and the text on it (the band's pixel that differs from it most).
+    QWidget& view = *window->cZ()->view();
+    const auto pointAt = [&](std::int64_t offset) {
+        double x = 0;
+        double y = 0;
+        viewer.XYAtCharPos(offset, x, y);
+        return QPoint(static_cast<int>(x), static_cast<int>(y));
+    };
+    QTest::mouseClick(&view, Qt::LeftButton, {}, pointAt(0) + QPoint(1, -4));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(viewer.SelLength(), static_cast<std::int64_t>(FullRow().content.size()));
+    const int rowHeight = static_cast<int>(viewer.TextHeight());
+    const QRect band(pointAt(0) + QPoint(1, 2 - rowHeight),
+                     pointAt(viewer.SelLength()) - QPoint(2, 2));
+    platform::Color focusedBand = 0;
+    for (const bool focused : {true, false}) {
+        const std::string name = focused ? "focused" : "unfocused";
+        if (!focused) QTest::mouseClick(window->txtSearchField(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() == focused; })) << name;
+        const QImage image = view.grab().toImage();
+        std::map<platform::Color, int> counts;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                ++counts[platform_qt::ToColor(image.pixelColor(x, y)) & 0xFFFFFF];
+        ASSERT_FALSE(counts.empty()) << name;
+        const platform::Color fill =
+            std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                return a.second < b.second;
+            })->first;
+        platform::Color text = fill;
+        for (const auto& [color, count] : counts)
+            if (contrast(color, fill) > contrast(text, fill)) text = color;
+        EXPECT_NE(fill, viewer.BackColor()) << name << ": the selection shows";
+        if (focused)
+            focusedBand = fill;
+        else
+            EXPECT_NE(fill, focusedBand) << "an unfocused selection has a band of its own";
+        EXPECT_GE(contrast(text, fill), 3.0) << name;
+    }
+
     for (controls::ZListbox* list : {window->lstContinutFolder(), window->lstCategorii()}) {
         const std::string name = list->objectName().toStdString();
         // A fresh library lists no category: one row is enough to select.
@@ -165,7 +225,6 @@ TEST_F(WindowLayout, TheSelectedRowAndTheLineNumbersAreReadable) {
         EXPECT_GE(contrast(list->TextColorSelected, fill), 3.0) << name;
         EXPECT_GT(list->TextMargin, 0) << name << ": the text keeps off the list's edge";
     }
-    CodeEditor& viewer = Viewer(window);
     EXPECT_GE(contrast(viewer.LineNumbersColor(), viewer.GutterBackgroundColor()), 3.0);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "editor/control/code_editor.h"
 #include "platform/debug_output.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
@@ -145,6 +146,13 @@ int main(int argc, char** argv) {
     saved = save(*window, output + "/main-window-smallest.png") && saved;
     window->setGeometry(window->screen()->availableGeometry());
     saved = save(*window, output + "/main-window-maximised.png") && saved;
+
+    // A word of the shown snippet selected in the viewer, the keyboard then in the search field.
+    CodeEditor& viewer = window->cZ()->TheEditor();
+    viewer.SetSelStart(9);  // "*.gz"
+    viewer.SetSelLength(4);
+    window->txtSearchField()->setFocus(Qt::OtherFocusReason);
+    saved = save(*window, output + "/viewer-unfocused-selection.png") && saved;
 
     window->_FileNewSmartCategory_Action();
     if (auto* smart = window->findChild<mainwindow::winSmartCategory*>()) {

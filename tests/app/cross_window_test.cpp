@@ -5,6 +5,7 @@
 
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_process.h"
+#include "support/qt/eventually.h"
 #include "ui/controls/bevel_button.h"
 #include "ui/controls/label_button.h"
 #include "ui/mainwindow/browsing_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(CrossWindow, ASnippetWrittenFromTheMainWindowIsListedAndItsEditIsStored) 
     editor->cZ()->SetFocus();
     QTest::keyClicks(editor->cZ()->view(), "int x;");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(!editor);
+    ASSERT_EVENTUALLY(!editor);
 
     const std::vector<std::string> titles = Titles(window);
     ASSERT_EQ(titles, std::vector<std::string>{"First snippet"});
@@ -118,7 +119,7 @@ TEST_F(CrossWindow, ASnippetWrittenFromTheMainWindowIsListedAndItsEditIsStored) 
     editor->VS11TextFieldTags()->setFocus();
     QTest::keyClicks(editor->VS11TextFieldTags(), "alpha beta");
     QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
-    QTRY_VERIFY(!editor);
+    ASSERT_EVENTUALLY(!editor);
 
     EXPECT_EQ(StoredText(id, "Tags"), "alpha beta");
     EXPECT_EQ(StoredText(id, "Name"), "First snippet");
@@ -145,7 +146,7 @@ TEST_F(CrossWindow, AdvancedSearchCopiesTheClickedRowAndTheDetailsPanelRunsAShel
     Activate(search);
     QTest::keyClicks(search->txtSearchField(), "line two");
     controls::ZListbox& found = *search->lstContinutFolder();
-    QTRY_COMPARE(found.RowCount(), 1);
+    ASSERT_EVENTUALLY(found.RowCount() == 1);
     const QRect cell = found.visualItemRect(found.ItemAt(0));
     QTest::mouseClick(found.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(clipboard.Text(), "line one\r\nline two");
@@ -159,12 +160,12 @@ TEST_F(CrossWindow, AdvancedSearchCopiesTheClickedRowAndTheDetailsPanelRunsAShel
     QTimer::singleShot(0, [&] {
         shell = TopLevel<tools::winShellApp>();
         if (!shell) return;
-        QTRY_VERIFY_WITH_TIMEOUT(shell->Completed(), 10000);
+        ASSERT_EVENTUALLY(shell->Completed());
         output = shell->txtResult()->toPlainText().toStdString();
         QTest::mouseClick(shell->btnClose(), Qt::LeftButton);
     });
     QTest::mouseClick(window->SnippetDetails()->RunShellAppButton(), Qt::LeftButton);
-    QTRY_VERIFY(!shell);
+    ASSERT_EVENTUALLY(!shell);
     EXPECT_NE(output.find("hello from sh"), std::string::npos) << output;
     EXPECT_NE(output.find("Command completed successfully."), std::string::npos) << output;
 }
@@ -232,7 +233,7 @@ TEST_F(CrossWindow, PreferencesOkSelectsTheSameSubCategoryAndSnippetAgainQuietly
     QPointer<tools::winPreferences> preferences = tools::winPreferences::Existing();
     ASSERT_TRUE(preferences);
     preferences->OKCancelControl1_OKButtonClicked();
-    QTRY_VERIFY(!preferences || !preferences->isVisible());
+    ASSERT_EVENTUALLY(!preferences || !preferences->isVisible());
 
     const int treeRow = tree.ListIndex();
     ASSERT_GE(treeRow, 0);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -26,6 +28,7 @@
 #include "support/fake_http.h"
 #include "support/fake_screen.h"
 #include "support/qt/close_windows.h"
+#include "support/qt/eventually.h"
 #include "support/temp_folders.h"
 #include "ui/controls/cls_system_tray.h"
 #include "ui/mainwindow/win_main.h"
@@ -48,6 +51,31 @@ protected:
                                   Qt::QueuedConnection);
     }
 };
+
+// Runs the step from the event loop once the program is ready for it, however long a busy
+// machine takes to get there. A wait that never ends, or a step that fails, quits the loop so
+// that Run returns and the test reports it.
+void whenReady(std::function<bool()> ready, std::function<void()> step) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, ready, step] {
+        const bool isReady = ready();
+        if (!isReady && waited->elapsed() < 60000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (isReady)
+            step();
+        else
+            ADD_FAILURE() << "the program never got ready for the step";
+        if (!isReady || ::testing::Test::HasFatalFailure()) QCoreApplication::quit();
+    });
+    poll->start(10);
+}
+
+bool mainWindowShown() {
+    return winMain::Existing() && winMain::Existing()->isVisible();
+}
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -181,10 +209,7 @@ TEST_F(StartUp, FirstRunContinueWritesTheLocationFirst) {
 
 TEST_F(StartUp, AQuitFromTheMainWindowStoresEverythingAndExitsZero) {
     StoreLocation(true);
-    QTimer::singleShot(100, [] {
-        ASSERT_NE(winMain::Existing(), nullptr);
-        winMain::Existing()->MenuItem("FileQuit")->trigger();
-    });
+    whenReady(mainWindowShown, [] { winMain::Existing()->MenuItem("FileQuit")->trigger(); });
     const int status = app().Run();
     closed = true;
     EXPECT_EQ(status, 0);
@@ -205,8 +230,7 @@ TEST_F(StartUp, AQuitFromTheMainWindowStoresEverythingAndExitsZero) {
 TEST_F(StartUp, PreferencesOkAfterTheResetButtonEndsTheProgramWithTheNewLocationStored) {
     tray = true;
     StoreLocation(true);
-    QTimer::singleShot(100, [] {
-        ASSERT_NE(winMain::Existing(), nullptr);
+    whenReady(mainWindowShown, [] {
         winMain::Existing()->MenuItem("mnuPreferences")->trigger();
         tools::winPreferences* preferences = tools::winPreferences::Existing();
         ASSERT_NE(preferences, nullptr);
@@ -238,7 +262,7 @@ TEST_F(StartUp, AnEscapedExceptionIsReportedAndTheProgramGoesOn) {
     bool later = false;
     QTimer::singleShot(0, [] { throw std::out_of_range("boom"); });
     QTimer::singleShot(10, [&later] { later = true; });
-    QTRY_VERIFY(later);
+    ASSERT_EVENTUALLY(later);
     const std::string report = "UnhandledException\nstd::out_of_range\n\n";
     EXPECT_NE(std::find(debug.begin(), debug.end(), report), debug.end());
     ASSERT_FALSE(http.requests.empty());
@@ -303,29 +327,31 @@ TEST_F(StartUp, APreferencesFileThatCannotBeWrittenIsReportedAtStartAndQuit) {
         debug.clear();
 
         bool welcomed = false;
-        QTimer::singleShot(100, [&] {
-            winWelcome* window = winWelcome::Existing();
-            welcomed = window != nullptr;
-            EXPECT_EQ(dialogs.shown.size(), 1u);
-            if (!dialogs.shown.empty()) {
-                EXPECT_EQ(dialogs.shown[0].message,
-                          std::string("The preferences file could not be ") + c.atStart + ": " +
-                              prefsFile().string());
-                const bool unread = std::string(c.atStart) == "read";
-                EXPECT_EQ(dialogs.shown[0].explanation,
-                          reason(c.startReason) +
-                              (unread ? std::string(platform::EndOfLine) +
-                                            "The settings of this session are kept in memory "
-                                            "only: the file is left as it is."
-                                      : ""));
-            }
-            // The settings in memory serve this run.
-            EXPECT_EQ(modSetari::Setari.editorFontSize, 12);
-            if (window)
-                window->close();
-            else
-                QCoreApplication::quit();
-        });
+        whenReady([] { return winWelcome::Existing() != nullptr; },
+                  [&] {
+                      winWelcome* window = winWelcome::Existing();
+                      welcomed = window != nullptr;
+                      EXPECT_EQ(dialogs.shown.size(), 1u);
+                      if (!dialogs.shown.empty()) {
+                          EXPECT_EQ(dialogs.shown[0].message,
+                                    std::string("The preferences file could not be ") + c.atStart +
+                                        ": " + prefsFile().string());
+                          const bool unread = std::string(c.atStart) == "read";
+                          EXPECT_EQ(
+                              dialogs.shown[0].explanation,
+                              reason(c.startReason) +
+                                  (unread ? std::string(platform::EndOfLine) +
+                                                "The settings of this session are kept in memory "
+                                                "only: the file is left as it is."
+                                          : ""));
+                      }
+                      // The settings in memory serve this run.
+                      EXPECT_EQ(modSetari::Setari.editorFontSize, 12);
+                      if (window)
+                          window->close();
+                      else
+                          QCoreApplication::quit();
+                  });
         const int status = app().Run();
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(welcomed);
@@ -357,15 +383,13 @@ TEST_F(StartUp, TerminationSignalsQuitLikeFileExit) {
     StoreLocation(true);
     for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
-        QTimer::singleShot(100, [] {
-            winMain* window = winMain::Existing();
-            ASSERT_NE(window, nullptr);
-            window->MenuItem("mnuPreferences")->trigger();
+        whenReady(mainWindowShown, [signal] {
+            winMain::Existing()->MenuItem("mnuPreferences")->trigger();
             tools::winPreferences* preferences = tools::winPreferences::Existing();
             ASSERT_NE(preferences, nullptr);
             preferences->EditorFontSizeUpDownArrows()->UpButton()->click();
+            ::kill(::getpid(), signal);
         });
-        QTimer::singleShot(150, [signal] { ::kill(::getpid(), signal); });
         const int status = app().Run();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(winMain::Existing(), nullptr);

@@ -7,6 +7,7 @@
 
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_dialogs.h"
+#include "support/qt/eventually.h"
 #include "ui/controls/ok_cancel_control.h"
 #include "ui/controls/snippet_editor_opener.h"
 #include "ui/mainwindow/browsing_fixture.h"
@@ -123,7 +124,7 @@ TEST_F(TopmostEditor, ACategoryMadeWhileTheEditorWaitsForOneLetsItSave) {
     EXPECT_EQ(editor->cZ()->TheEditor().Text(), "kept text");
     Activate(editor);
     QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
-    QTRY_VERIFY(!editor);
+    ASSERT_EVENTUALLY(!editor);
     EXPECT_EQ(StoredText(1, "Name"), "kept title");
 }
 

@@ -10,6 +10,7 @@
 #include "browsing_fixture.h"
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_graphics.h"
+#include "support/qt/eventually.h"
 #include "support/qt/layout_check.h"
 #include "ui/controls/cc_snip_details.h"
 
@@ -136,7 +137,7 @@ TEST_F(WindowLayout, ALongTitleLinkAndTagsEndInAnEllipsisThatFollowsTheWidth) {
 
     // A title that fits shows whole, without a tooltip.
     QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
+    ASSERT_EVENTUALLY(!QToolTip::isVisible());
     panel.lblTitle()->setText("Short");
     EXPECT_EQ(panel.lblTitle()->ShownText(), "Short");
     EXPECT_EQ(tooltipOf(*panel.lblTitle()), "");

@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "store/snippet_storing.h"
 #include "support/fifo_reader_probe.h"
+#include "support/qt/eventually.h"
 #include "support/qt/layout_check.h"
 #include "support/qt/popup_choice.h"
 
@@ -136,7 +137,7 @@ TEST_F(WinNewEditSnippet, TheArrowFollowsTheResize) {
     window->SetContentSize({900, 623});
     window->SetContentSize({812, 623});
     EXPECT_EQ(window->btnShowCloseDetails()->x(), 381) << "772 / 2 - 5 while resizing";
-    QTRY_COMPARE(window->btnShowCloseDetails()->x(), 370);
+    ASSERT_EVENTUALLY(window->btnShowCloseDetails()->x() == 370);
     window->SetContentSize({815, 623});
     EXPECT_EQ(window->btnShowCloseDetails()->x(), 382);
 }
@@ -204,7 +205,7 @@ TEST_F(WinNewEditSnippet, ACategoryRowShowsItsNameEscapedAndStillFilesTheSnippet
     window->txtSnippetTitle()->setText("filed");
     Type(*window, "x");
     QTest::mouseClick(window->btnSave(), Qt::LeftButton);
-    QTRY_VERIFY(!window);
+    ASSERT_EVENTUALLY(!window);
     EXPECT_EQ(Stored(lastRowID()).catID, year);
 }
 
@@ -285,7 +286,7 @@ TEST_F(WinNewEditSnippet, ControlSSavesANewSnippetOnceAndClosesTheWindow) {
     EXPECT_EQ(Count(), 1);
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(modExtra::pWinNewEditVisible);
-    QTRY_VERIFY(!window);
+    ASSERT_EVENTUALLY(!window);
     const snippetStoring::StoredSnippet stored = Stored(lastRowID());
     EXPECT_EQ(stored.name, "it's mine");
     EXPECT_EQ(stored.catID, category);
@@ -463,7 +464,7 @@ TEST_F(WinNewEditSnippet, ReturnSavesFromThePopUpsAndTheShellBoxButNotWhereItTyp
         control(*window)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(control(*window), Qt::Key_Return);
         EXPECT_EQ(Count(), ++stored) << name;
-        QTRY_VERIFY2(!window, name);
+        ASSERT_EVENTUALLY(!window) << name;
     }
 
     // The notes and the code editor take Return as a line end.

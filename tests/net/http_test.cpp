@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -277,8 +278,11 @@ TEST_F(HttpTlsTest, AddedAuthoritiesLeaveTheSystemsInPlace) {
     // refused for its signature only when that authority was consulted; with the test's
     // authority alone it would be refused as from an unknown issuer.
     std::optional<QSslCertificate> authority;
+    // The system's list comes in no set order, and holds authorities that have expired.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QSslCertificate& candidate : QSslConfiguration::systemCaCertificates())
-        if (candidate.publicKey().algorithm() == QSsl::Rsa && candidate.isSelfSigned()) {
+        if (candidate.publicKey().algorithm() == QSsl::Rsa && candidate.isSelfSigned() &&
+            candidate.effectiveDate() < now && candidate.expiryDate() > now.addDays(2)) {
             authority = candidate;
             break;
         }

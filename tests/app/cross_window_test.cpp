@@ -34,9 +34,6 @@ protected:
 
     void TearDown() override {
         BrowsingFixture::TearDown();
-        tools::UnregisterOpeners();
-        snippeteditor::UnregisterOpeners();
-        mainwindow::UnregisterOpeners();
         platform::setProcesses(nullptr);
     }
 

@@ -31,12 +31,6 @@ protected:
         modSetari::Setari.alwaysOnTop = true;
     }
 
-    void TearDown() override {
-        BrowsingFixture::TearDown();
-        snippeteditor::UnregisterOpeners();
-        mainwindow::UnregisterOpeners();
-    }
-
     static void Activate(QWidget* window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -44,6 +44,8 @@ protected:
         mainwindow::trayIconShown = false;
         modExtra::pWinNewEditVisible = false;
         modExtra::arDroppedFiles.clear();
+        // A program's own openers come back after the test: the next may start the program.
+        savedOpeners_ = controls::openers();
         controls::openers() = {};
         mainwindow::winWelcome::chooseFolder = nullptr;
         platform::setDebugSink([this](const std::string& line) { debug.push_back(line); });
@@ -55,7 +57,7 @@ protected:
             if (!http.requests[i]->ended) http.Fail(i, 1);
         QApplication::processEvents();
         testing_support::DeleteTopLevelWindows();
-        controls::openers() = {};
+        controls::openers() = savedOpeners_;
         mainwindow::winWelcome::chooseFolder = nullptr;
         modBazaDeDate::rs.reset();
         modBazaDeDate::ZorvikDB.reset();
@@ -89,6 +91,9 @@ protected:
     FakeScreen screen{1920, 1080};
     FakeUrlOpener urls;
     std::vector<std::string> debug;
+
+private:
+    controls::WindowOpeners savedOpeners_;
 };
 
 }  // namespace testing_support

@@ -27,6 +27,9 @@ eval q{
 sub clean {
     my ($title, %opt) = @_;
     $title =~ s /\s+$/ /;
+    $title =~ s/\A
+        \s+ [-*]
+    //x;
     $title =~ tr |a-z|A-Z| if $opt{u};
     return if $title !~ m;^
         \s* (\w+)   # a leading word

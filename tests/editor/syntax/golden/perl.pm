@@ -5,6 +5,9 @@ our @EXPORT_OK = qw/
     export_snippets
     import_snippets
 /;
+my $address = qr<
+    \<(.*)\>   # escaped brackets do not nest
+>x;
 our %EXPORT_TAGS = (all => [qw!export_snippets import_snippets!]);
 
 my $have_json = eval q|

@@ -23,6 +23,7 @@ inline constexpr RecordedDigest GoldenDigests[] = {
     {"javascript.js", "javascript", "a280d4f79381c8dc"},
     {"objective_c.m", "objective_c", "f78144594dfaf66d"},
     {"perl.pl", "perl", "e462beda21923545"},
+    {"perl.pm", "perl", "d9b2f19bd6937b4b"},
     {"php.php", "php", "ba5dc48ca700db97"},
     {"python.py", "python", "3128b5fb2899dd01"},
     {"ruby.rb", "ruby", "63652cbacdeedc27"},

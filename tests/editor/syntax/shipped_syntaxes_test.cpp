@@ -325,6 +325,57 @@ TEST(ShippedSyntaxes, GoldenFilesHighlightAsRecorded) {
     EXPECT_GE(samples, 6);
 }
 
+// Perl reads a quote-like operator to its closing delimiter on whatever line that stands. A
+// delimiter that is also an operator must close on its line unless =~ or !~ makes the quote
+// certain, so that a word like s or y before an operator is not taken for a quote.
+TEST(ShippedSyntaxes, PerlQuotesRunOverLinesToTheirDelimiter) {
+    auto perl = loadShipped("perl");
+    const std::string operators[] = {"q", "qq", "qw", "qx", "qr", "m", "s", "tr", "y"};
+    const std::string delimiters[] = {"/", "|",  "!", "~", "^",  "%",  "&",  "?",
+                                      "@", "\"", "'", "#", "{}", "()", "[]", "<>"};
+    const std::string operatorDelimiters[] = {";", ",", ":", "=", ".", "+", "*", "-"};
+    std::vector<std::string> quotes;
+    for (const std::string& op : operators) {
+        const bool substitution = op == "s" || op == "tr" || op == "y";
+        auto add = [&](const std::string& delimiter, const std::string& blank) {
+            const std::string open(1, delimiter.front());
+            const std::string close(1, delimiter.back());
+            std::string quote = op + blank + open + "ab\ncd" + close;
+            if (substitution) quote += (delimiter.size() == 2 ? open : "") + "ab\ncd" + close;
+            quotes.push_back("$x =~ " + quote + ";\n");
+        };
+        for (const std::string& delimiter : delimiters) {
+            add(delimiter, "");
+            // After a blank, # starts a comment.
+            if (delimiter != "#") add(delimiter, " ");
+        }
+        if (op == "m" || op == "qr" || substitution)
+            for (const std::string& delimiter : operatorDelimiters) add(delimiter, " ");
+    }
+    for (const std::string& quote : quotes) {
+        SCOPED_TRACE(quote);
+        const auto lines = HighlightText(*perl, ToUtf32(quote + "my $after = 1;\n"));
+        ASSERT_GE(lines.size(), 4u);
+        for (std::size_t i = 0; i + 3 < lines.size(); ++i)
+            EXPECT_NE(lines[i].openContext, nullptr) << "line " << i + 1;
+        EXPECT_EQ(lines[lines.size() - 3].openContext, nullptr);
+        EXPECT_EQ(lines[lines.size() - 2].openContext, nullptr);
+    }
+
+    const char* const code[] = {
+        "my %opt = (s => 1, y => 2, q => 3);\n",
+        "$opt{y} = $opt{s} - 1;\n",
+        "my $size = -s $file; $point->y(2); &m;\n",
+        "print q, 1;\n",
+    };
+    for (const char* line : code) {
+        SCOPED_TRACE(line);
+        const auto lines = HighlightText(*perl, ToUtf32(std::string(line) + "my $after = 1;\n"));
+        for (const HighlightedLine& highlighted : lines)
+            EXPECT_EQ(highlighted.openContext, nullptr);
+    }
+}
+
 TEST(ShippedSyntaxes, SymbolsOfCommonDeclarations) {
     const struct {
         const char* stem;

@@ -120,6 +120,12 @@ void WriteFileAtomically(const fs::path& requested, std::string_view data, fs::p
             errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
             throwErrno("Cannot replace " + path.string() + ": it is not a regular file");
         }
+        // A file held open elsewhere in the process (the library) would be swapped from under
+        // its connection, whose later writes would go to a file that no longer has a name.
+        if (platform::IsHeld(existing.st_dev, existing.st_ino)) {
+            errno = EBUSY;
+            throwErrno("Cannot replace " + path.string() + ": it is in use");
+        }
         mode = existing.st_mode & 07777;
     }
 

@@ -15,8 +15,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // temporary file in the same folder, are flushed, and the temporary file is renamed over
 // the old one. A link is followed: its target is replaced. A new file gets the given mode;
 // an existing one keeps its own. Temporary files that a killed write left beside it go.
-// Throws std::system_error on failure (also when the target is not a regular file), leaving
-// the old file untouched.
+// Throws std::system_error on failure (also when the target is not a regular file, or is held
+// as held_files.h says), leaving the old file untouched.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
                          std::filesystem::perms newFileMode = std::filesystem::perms::owner_read |
                                                               std::filesystem::perms::owner_write);

@@ -48,6 +48,11 @@ FileHold::~FileHold() {
     for (int fd : kept) ::close(fd);
 }
 
+bool IsHeld(dev_t device, ino_t inode) {
+    std::lock_guard lock(heldMutex);
+    return heldFiles().count({device, inode}) != 0;
+}
+
 void CloseDescriptor(int fd) {
     if (fd < 0) return;
     struct stat info {};

@@ -27,4 +27,7 @@ private:
 // Closes a descriptor of ours, or keeps it open while its file is held.
 void CloseDescriptor(int fd);
 
+// Whether the file of this device and inode is held now.
+bool IsHeld(dev_t device, ino_t inode);
+
 }  // namespace platform

@@ -28,7 +28,8 @@ void narrowToOwner(const std::filesystem::path& file) {
 }
 
 // Made before the database engine opens it, so that it never exists with wider rights and the
-// journals, which take the file's mode, are private too. True when this call made it.
+// journals, which take the file's mode, are private too. True when this call made it. Its
+// descriptor is one of a file no connection has opened yet: closing it drops no lock.
 bool createForOwner(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;

@@ -11,6 +11,7 @@
 #include "database_fixture.h"
 #include "platform/files.h"
 #include "store/snippet_storing.h"
+#include "store/stored_text.h"
 
 namespace {
 
@@ -205,6 +206,22 @@ TEST_F(AccessStampsTest, ReadingTheLibraryAsAFileKeepsItLockedAgainstOtherProces
     modBazaDeDate::DBClose();
     modBazaDeDate::ZorvikDB.reset();
     EXPECT_EQ(OpenDescriptors(dbPath()), 0);
+}
+
+// A user may save an attachment over the library itself: replacing the file would leave the
+// open connection writing to one without a name, and every later snippet would be lost.
+TEST_F(AccessStampsTest, SavingAnAttachmentOverTheOpenLibraryIsRefusedAndLosesNothing) {
+    const std::int64_t id = AddSnippet({category, "kept"});
+    const std::string before = platform::ReadWholeFile(dbPath()).value_or("");
+    EXPECT_THROW(modBazaDeDate::StringToData("zk2.db", "attachment bytes", dbPath(), 1),
+                 std::system_error);
+    EXPECT_EQ(platform::ReadWholeFile(dbPath()).value_or(""), before);
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    OpenDatabase();
+    auto row = db().SQLSelect("SELECT Name FROM tblSnippets WHERE SnipID = ?", {id});
+    ASSERT_TRUE(row && !row->AtEnd());
+    EXPECT_EQ(row->IdxField(1).StringValue(), "kept");
 }
 
 }  // namespace

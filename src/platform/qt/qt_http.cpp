@@ -1,5 +1,6 @@
 #include "platform/qt/qt_http.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -10,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -83,17 +85,18 @@ std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
     }
 }
 
-// The proxy the system names for an https address (environment or desktop settings); nullopt
-// to connect directly. Plain http only ever goes to this computer.
-std::optional<QNetworkProxy> systemProxyFor(const platform::HttpUrl& url) {
-    // A proxy elsewhere could not reach this computer's own addresses.
-    if (url.scheme != "https" || platform::IsLoopbackHost(url.host) ||
-        QHostAddress(QString::fromStdString(url.host)).isLoopback())
-        return std::nullopt;
-    const QNetworkProxyQuery query(QUrl(QString::fromStdString(url.ToString())));
-    for (const QNetworkProxy& proxy : QNetworkProxyFactory::systemProxyForQuery(query)) {
+// Whether the system may name a proxy for the address. Plain http only ever goes to this
+// computer, and a proxy elsewhere could not reach this computer's own addresses.
+bool mayUseProxy(const platform::HttpUrl& url) {
+    return url.scheme == "https" && !platform::IsLoopbackHost(url.host) &&
+           !QHostAddress(QString::fromStdString(url.host)).isLoopback();
+}
+
+// The first proxy of the system's answer that tunnels; nullopt to connect directly. Both kinds
+// tunnel, so the origin's certificate is still checked end to end.
+std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies) {
+    for (const QNetworkProxy& proxy : proxies) {
         if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
-        // Both tunnel: the origin's certificate is still checked end to end.
         if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy)
             return proxy;
     }
@@ -128,6 +131,7 @@ private:
     void fail(int code, const std::string& message);
     void fail(const std::pair<int, std::string>& error) { fail(error.first, error.second); }
     // Connecting: one socket through the proxy, or one per address of the name.
+    void proxyKnown(const std::optional<QNetworkProxy>& proxy);
     void lookUp();
     void tryNextAddress();
     QSslSocket* newAttempt();
@@ -285,13 +289,30 @@ void QtHttp::Call::Start() {
     QObject::connect(&nextAddress_, &QTimer::timeout, &context_, [this] { tryNextAddress(); });
     restartTimer();
     if (request_.deadlineMs > 0) deadline_.start(request_.deadlineMs);
-    if (const auto proxy = systemProxyFor(url_)) {
-        QSslSocket* socket = newAttempt();
-        socket->setProxy(*proxy);
-        socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
+    if (!mayUseProxy(url_)) {
+        lookUp();
         return;
     }
-    lookUp();
+    // The system's answer may wait for a proxy script to be fetched and run: it is asked beside
+    // the loop, so that the windows and this call's own time-outs go on meanwhile.
+    const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
+    QThreadPool::globalInstance()->start([weak = weak_from_this(), query] {
+        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [weak, proxies] {
+            if (const auto self = weak.lock()) self->proxyKnown(tunnellingProxy(proxies));
+        });
+    });
+}
+
+void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
+    if (finished_) return;
+    if (!proxy) {
+        lookUp();
+        return;
+    }
+    QSslSocket* socket = newAttempt();
+    socket->setProxy(*proxy);
+    socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
 }
 
 void QtHttp::Call::lookUp() {

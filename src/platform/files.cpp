@@ -16,28 +16,14 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     // Not blocking: opening a FIFO for reading would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const ReadDescriptor file(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        CloseDescriptor(fd);
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    }
     std::string data;
     if (info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
-    char chunk[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // A read that fails part-way is a failure, not a shorter file.
-            CloseDescriptor(fd);
-            return std::nullopt;
-        }
-        data.append(chunk, static_cast<size_t>(n));
-    }
-    CloseDescriptor(fd);
+    // A read that fails part-way is a failure, not a shorter file.
+    if (ReadToEnd(file.fd(), data) != 0) return std::nullopt;
     return data;
 }
 

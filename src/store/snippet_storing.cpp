@@ -200,31 +200,22 @@ FileRead ReadFileBytes(const std::filesystem::path& file) {
     }
     if (notRegular(info)) return result;
     // Not blocking either should the file have been replaced by a pipe meanwhile.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    const platform::ReadDescriptor read(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (read.fd() < 0) {
         result.reason = std::strerror(errno);
         return result;
     }
-    if (::fstat(fd, &info) != 0 || notRegular(info)) {
-        if (result.reason.empty()) result.reason = std::strerror(errno);
-        platform::CloseDescriptor(fd);
+    if (::fstat(read.fd(), &info) != 0) {
+        result.reason = std::strerror(errno);
         return result;
     }
+    if (notRegular(info)) return result;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            result.reason = std::strerror(errno);
-            platform::CloseDescriptor(fd);
-            return result;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+    if (const int error = platform::ReadToEnd(read.fd(), bytes); error != 0) {
+        result.reason = std::strerror(error);
+        return result;
     }
-    platform::CloseDescriptor(fd);
     result.bytes = std::move(bytes);
     return result;
 }

@@ -118,18 +118,34 @@ TEST_F(AccessStampsTest, ASaveWhileALongRowIsStampedWaitsAndBothAreStored) {
     }
 }
 
-// Whether another process is refused the library's write lock at this moment.
-bool AnotherProcessIsRefusedTheWriteLock(const std::filesystem::path& file) {
+// Runs a helper program on the file and waits for it; its wait status.
+int RunOnFile(const char* program, const std::filesystem::path& file) {
     std::string path = file.string();
-    char* argv[] = {const_cast<char*>(WRITE_LOCK_PROBE), path.data(), nullptr};
+    char* argv[] = {const_cast<char*>(program), path.data(), nullptr};
     std::string key = std::string("ZORVIK_PROBE_KEY=") + modBazaDeDate::kDefaultDatabaseKey;
     char* env[] = {key.data(), nullptr};
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, WRITE_LOCK_PROBE, nullptr, nullptr, argv, env), 0);
+    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, env), 0);
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return status;
+}
+
+// Whether another process is refused the library's write lock at this moment.
+bool AnotherProcessIsRefusedTheWriteLock(const std::filesystem::path& file) {
+    const int status = RunOnFile(WRITE_LOCK_PROBE, file);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the probe failed";
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// Descriptors this process has open.
+int AllOpenDescriptors() {
+    int count = 0;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator("/proc/self/fd", error);
+         entry != std::filesystem::directory_iterator(); entry.increment(error))
+        ++count;
+    return count;
 }
 
 // Descriptors of this process open on the file.
@@ -206,6 +222,49 @@ TEST_F(AccessStampsTest, ReadingTheLibraryAsAFileKeepsItLockedAgainstOtherProces
     modBazaDeDate::DBClose();
     modBazaDeDate::ZorvikDB.reset();
     EXPECT_EQ(OpenDescriptors(dbPath()), 0);
+}
+
+// Dropping or attaching the library again and again must neither run the process out of
+// descriptors (the next write of the library would fail) nor undo its lock.
+TEST_F(AccessStampsTest, ReadingTheOpenLibraryOftenKeepsOneDescriptorAndTheLock) {
+    const std::int64_t id = AddSnippet({category, "one"});
+    // Read while the library is closed, and so nothing of ours holds it.
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    const std::optional<std::string> bytes = platform::ReadWholeFile(dbPath());
+    ASSERT_TRUE(bytes && !bytes->empty());
+    OpenDatabase();
+    const std::pair<const char*, std::function<std::optional<std::string>()>> readers[] = {
+        {"as an attachment", [&] { return snippetStoring::ReadFileBytes(dbPath()).bytes; }},
+        {"as a dropped file", [&] { return platform::ReadWholeFile(dbPath()); }},
+    };
+    db().SQLExecute("BEGIN IMMEDIATE");
+    db().SQLExecute("UPDATE tblSnippets SET Name = 'two' WHERE SnipID = ?", {id});
+    ASSERT_FALSE(db().Error()) << db().ErrorReport();
+    ASSERT_EQ(readers[0].second(), bytes);
+    const int descriptors = AllOpenDescriptors();
+    for (const auto& [what, read] : readers) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < 2000; ++i) {
+            const std::optional<std::string> got = read();
+            ASSERT_EQ(got, bytes) << "read " << i;
+        }
+        EXPECT_EQ(AllOpenDescriptors(), descriptors);
+        EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath()));
+    }
+    db().SQLExecute("COMMIT");
+    EXPECT_FALSE(db().Error()) << db().ErrorReport();
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    EXPECT_EQ(OpenDescriptors(dbPath()), 0);
+}
+
+// A process may end with a connection still open (a test, a quit whose close event failed):
+// what the connection's close uses must still be there.
+TEST_F(AccessStampsTest, AProcessEndingWithTheLibraryOpenEndsCleanly) {
+    const int status = RunOnFile(LIBRARY_OPEN_AT_EXIT, folders.root() / "open at exit.db");
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A user may save an attachment over the library itself: replacing the file would leave the

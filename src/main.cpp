@@ -24,17 +24,7 @@ bool hasValue(const char* name) {
     return value && *value;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Without a display the toolkit would abort with a long message; say what is needed.
-    if (!hasValue("QT_QPA_PLATFORM") && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
-        std::fputs(
-            "Zorvik needs a graphical display; without one, run it under a virtual one: "
-            "xvfb-run -a scripts/run\n",
-            stderr);
-        return 1;
-    }
+int runProgram(int argc, char** argv) {
     App app(argc, argv, DebugTools::BuildVersion());
     platform_qt::QtEventLoop eventLoop;
     platform_qt::QtDialogs dialogs;
@@ -77,5 +67,27 @@ int main(int argc, char** argv) {
     platform::setClipboard(nullptr);
     platform::setDialogs(nullptr);
     platform::setEventLoop(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without a display the toolkit would abort with a long message; say what is needed.
+    if (!hasValue("QT_QPA_PLATFORM") && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
+        std::fputs(
+            "Zorvik needs a graphical display; without one, run it under a virtual one: "
+            "xvfb-run -a scripts/run\n",
+            stderr);
+        return 1;
+    }
+    const int status = runProgram(argc, argv);
+    // The settings are written and the library closed. A proxy script whose server never
+    // answers holds a thread of the system's proxy library, and the toolkit's own teardown at
+    // exit would wait for it for ever: the process ends here instead.
+    if (platform_qt::QtHttp::ProxyQuestionsOpen()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

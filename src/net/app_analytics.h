@@ -12,8 +12,9 @@ namespace AppAnalytics {
 void Create();
 // Null before Create.
 LogToAnalytics* Get();
-// The close event's hit; waits at most waitMs for it to go out.
-void AppClose(int waitMs = 2000);
+// The close event's hit; waits at most waitMs for it to go out, short enough that the rest of
+// the teardown still ends a quit within two seconds when the hit cannot go.
+void AppClose(int waitMs = 1500);
 // The unhandled-exception event's hit, labelled with the exception's class name.
 void UnhandledException(const std::string& className);
 // The same, labelled with the full class name of the exception held.

@@ -1,6 +1,9 @@
+#include <arpa/inet.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 // tree.
 class Program {
 public:
-    explicit Program(const fs::path& root) : root_(root) {
+    explicit Program(const fs::path& root, const char* executable = ZORVIK_EXECUTABLE)
+        : root_(root), executable_(executable) {
         fs::create_directories(config());
         fs::create_directories(root / "documents");
         fs::create_directories(runtime());
@@ -35,6 +39,19 @@ public:
     fs::path config() const { return root_ / "config"; }
     fs::path runtime() const { return root_ / "runtime"; }
     fs::path prefsFile() const { return config() / "Zorvik" / "Zorvik.ini"; }
+
+    // The main window opens at the start, over a library in the tree.
+    void StoreLibraryLocation() const {
+        fs::create_directories(root_ / "library");
+        fs::create_directories(prefsFile().parent_path());
+        std::FILE* file = std::fopen(prefsFile().c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "dbLocation=%s\nsilentUpdate=false\n", (root_ / "library").c_str());
+        std::fclose(file);
+    }
+
+    // Variables given on top of the usual ones; a later one of the same name wins.
+    std::vector<std::string> extraEnvironment;
 
     // File rights do not bind the superuser: run as a user they bind, who owns the tree.
     // False when that user could not start the built program.
@@ -62,6 +79,11 @@ public:
             "ZORVIK_SITE_URL=http://127.0.0.1:9",
         };
         if (const char* path = ::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+        for (const std::string& entry : extraEnvironment) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+            environment.push_back(entry);
+        }
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -71,8 +93,8 @@ public:
             std::vector<char*> env;
             for (std::string& entry : environment) env.push_back(entry.data());
             env.push_back(nullptr);
-            char* argv[] = {const_cast<char*>(ZORVIK_EXECUTABLE), nullptr};
-            ::execve(ZORVIK_EXECUTABLE, argv, env.data());
+            char* argv[] = {const_cast<char*>(executable_), nullptr};
+            ::execve(executable_, argv, env.data());
             ::_exit(127);
         }
     }
@@ -90,22 +112,15 @@ public:
     // Sends the signal until the program ends (each message box it shows on the way takes
     // one); the wait status, or -1 when it did not end.
     int SignalUntilEnded(int signal, int checksBetweenSignals = 15) {
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            ::kill(pid_, signal);
-            for (int i = 0; i < checksBetweenSignals; ++i) {
-                int status = 0;
-                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    return status;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return -1;
+        return untilEnded([this, signal] { ::kill(pid_, signal); }, checksBetweenSignals);
     }
 
     void Signal(int signal) const { ::kill(pid_, signal); }
+
+    // Waits for the program to end by itself; the wait status, or -1 when it did not end.
+    int WaitForEnd() {
+        return untilEnded([] {}, 1);
+    }
 
     // Until the quit has written the preferences file with the given text in it.
     bool WaitUntilWritten(const std::string& text) const {
@@ -126,10 +141,82 @@ public:
     }
 
 private:
+    // Checks for the end every 20 ms for up to 30 s, doing `each` before every `checks` checks.
+    int untilEnded(const std::function<void()>& each, int checks) {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
+            each();
+            for (int i = 0; i < checks; ++i) {
+                int status = 0;
+                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = -1;
+                    return status;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return -1;
+    }
+
     fs::path root_;
+    const char* executable_;
     pid_t pid_ = -1;
     uid_t user_ = 0;
 };
+
+// A listening socket that takes connections into its queue and never answers on them, as the
+// server of a proxy script on a network the computer has left may.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 64) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A desktop may name a proxy script whose server never answers. The quit, from the menu or by a
+// logout, still ends the program with status 0 and its settings written, never waiting for the
+// system's proxy library.
+TEST(ZorvikProgram, AQuitEndsWhileTheProxyScriptNeverAnswers) {
+    SilentServer script;
+    ASSERT_NE(script.port(), 0);
+    for (const bool fromTheMenu : {true, false}) {
+        SCOPED_TRACE(fromTheMenu ? "File > Exit" : "SIGTERM");
+        testing_support::TempFolders folders;
+        Program program(folders.root(), fromTheMenu ? ZORVIK_QUIT_FROM_MENU : ZORVIK_EXECUTABLE);
+        program.StoreLibraryLocation();
+        program.extraEnvironment = {
+            "https_proxy=pac+http://127.0.0.1:" + std::to_string(script.port()) + "/proxy.pac",
+            // Not this computer: the system is asked for its proxy.
+            "ZORVIK_ANALYTICS_URL=https://analytics.zorvik.test"};
+        program.Start();
+        ASSERT_TRUE(program.WaitUntilRunning());
+        if (!fromTheMenu) program.Signal(SIGTERM);
+        const int status = program.WaitForEnd();
+        ASSERT_NE(status, -1) << "still running";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string written = platform::ReadWholeFile(program.prefsFile()).value_or("");
+        EXPECT_NE(written.find("editorFontSize=12\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("\nmainPos="), std::string::npos) << written;
+    }
+}
 
 // A logout ends the program as a quit from its menu does, with status 0 and the settings
 // written, also when the preferences file cannot be written at all.

@@ -183,14 +183,15 @@ TEST_F(AnalyticsTest, StageOutsideTheKnownCodesLeavesCd2Out) {
     EXPECT_EQ(values["el"], "std::runtime_error");
 }
 
-TEST_F(AnalyticsTest, CloseWaitsAtMostTwoSecondsForAMuteService) {
+// The rest of the quit's teardown fits in what is left of two seconds.
+TEST_F(AnalyticsTest, CloseWaitsAtMostOneAndAHalfSecondsForAMuteService) {
     LocalServer mute({"--mute"});
     setenv("ZORVIK_ANALYTICS_URL", mute.base().c_str(), 1);
     AppAnalytics::Create();
     QElapsedTimer clock;
     clock.start();
     AppAnalytics::AppClose();
-    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_LT(clock.elapsed(), 4000);
 }
 

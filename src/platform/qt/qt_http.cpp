@@ -1,6 +1,5 @@
 #include "platform/qt/qt_http.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -11,15 +10,17 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,8 @@ std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
             return {se::kConnectionLost, text.toStdString()};
     }
 }
+
+std::atomic<int> proxyQuestionsOpen{0};
 
 // Whether the system may name a proxy for the address. Plain http only ever goes to this
 // computer, and a proxy elsewhere could not reach this computer's own addresses.
@@ -293,15 +296,23 @@ void QtHttp::Call::Start() {
         lookUp();
         return;
     }
-    // The system's answer may wait for a proxy script to be fetched and run: it is asked beside
-    // the loop, so that the windows and this call's own time-outs go on meanwhile.
+    // The system's answer may wait for a proxy script to be fetched and run, for ever if its
+    // server never answers: it is asked on a thread of its own that nothing waits for, so that
+    // the windows, this call's own time-outs and the quit go on meanwhile.
     const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
-    QThreadPool::globalInstance()->start([weak = weak_from_this(), query] {
+    ++proxyQuestionsOpen;
+    std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
         const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [weak, proxies] {
-            if (const auto self = weak.lock()) self->proxyKnown(tunnellingProxy(proxies));
-        });
-    });
+        --proxyQuestionsOpen;
+        std::lock_guard lock(mailbox->mutex);
+        if (!mailbox->context) return;
+        QMetaObject::invokeMethod(
+            mailbox->context,
+            [weak, proxies] {
+                if (const auto self = weak.lock()) self->proxyKnown(tunnellingProxy(proxies));
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
@@ -777,11 +788,21 @@ bool QtHttp::Call::Wait(int timeoutMs) {
     return !flag || *flag;
 }
 
-QtHttp::QtHttp() : context_(std::make_unique<QObject>()) {}
+QtHttp::QtHttp() : context_(std::make_unique<QObject>()), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->context = context_.get();
+}
 
 QtHttp::~QtHttp() {
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->context = nullptr;
+    }
     auto calls = active_;
     for (const auto& call : calls) call->Abort();
+}
+
+bool QtHttp::ProxyQuestionsOpen() {
+    return proxyQuestionsOpen > 0;
 }
 
 std::shared_ptr<platform::HttpCall> QtHttp::Start(const platform::HttpRequest& request,

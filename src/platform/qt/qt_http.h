@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,10 +37,22 @@ public:
     // Answers lookups of this name with these addresses, in this order (tests).
     void SetHostAddresses(const std::string& host, std::vector<std::string> addresses);
 
+    // Whether a question to the system's proxy settings is still unanswered. The system's proxy
+    // library may wait for ever on a proxy script, and the toolkit's teardown at exit waits for
+    // that library's thread.
+    static bool ProxyQuestionsOpen();
+
     class Call;
 
 private:
+    // Where threads hand answers to the main thread; closed when this goes.
+    struct Mailbox {
+        std::mutex mutex;
+        QObject* context = nullptr;
+    };
+
     std::unique_ptr<QObject> context_;
+    std::shared_ptr<Mailbox> mailbox_;
     std::unique_ptr<QTemporaryFile> trustedFile_;
     std::set<std::shared_ptr<Call>> active_;
     std::map<std::string, std::vector<std::string>> hostAddresses_;

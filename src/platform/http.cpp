@@ -90,10 +90,15 @@ std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {
     if (location.rfind("//", 0) == 0) return Parse(scheme + ":" + location);
     HttpUrl resolved = *this;
     if (location.empty()) return resolved;
+    const std::size_t queryStart = pathAndQuery.find_first_of("?#");
     if (location[0] == '/') {
         resolved.pathAndQuery = location;
+    } else if (location[0] == '?') {
+        resolved.pathAndQuery = pathAndQuery.substr(0, queryStart) + location;
+    } else if (location[0] == '#') {
+        resolved.pathAndQuery = pathAndQuery.substr(0, pathAndQuery.find('#')) + location;
     } else {
-        std::string base = pathAndQuery.substr(0, pathAndQuery.find_first_of("?#"));
+        std::string base = pathAndQuery.substr(0, queryStart);
         base = base.substr(0, base.rfind('/') + 1);
         resolved.pathAndQuery = base + location;
     }

@@ -44,7 +44,8 @@ struct HttpUrl {
     bool SameOrigin(const HttpUrl& other) const;
     // The address again, naming the port only when it was given.
     std::string ToString() const;
-    // A Location value (absolute, or a path on this server) resolved against this address.
+    // A Location value (absolute, or a path, query or fragment on this server) resolved against
+    // this address.
     std::optional<HttpUrl> Resolve(const std::string& location) const;
 };
 

@@ -59,6 +59,16 @@ TEST(HttpUrl, ParsesAndRefuses) {
     EXPECT_EQ(resolved("d?next=http://x.test"), "http://127.0.0.1:81/a/d?next=http://x.test");
     EXPECT_EQ(resolved("HTTP://127.0.0.1:81/e"), "http://127.0.0.1:81/e");
     EXPECT_EQ(resolved("mailto:someone@x.test"), "refused");
+
+    // A reference of a query or a fragment alone keeps the base's path.
+    const auto page = HttpUrl::Parse("https://h.example/a/b.php?x=1#top");
+    for (const auto& [location, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"?y=2", "https://h.example/a/b.php?y=2"},
+             {"?y=2#end", "https://h.example/a/b.php?y=2#end"},
+             {"?", "https://h.example/a/b.php?"},
+             {"#end", "https://h.example/a/b.php?x=1#end"},
+         })
+        EXPECT_EQ(page->Resolve(location)->ToString(), expected) << location;
 }
 
 namespace {

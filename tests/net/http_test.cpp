@@ -260,6 +260,8 @@ TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
         {"version without digits", false, "/raw/version-xy", {}, 0, "", se::kBadAnswer},
         {"interim answers without end", false, "/endless-continue", {}, 0, "", se::kBadAnswer},
         {"LF field lines and a CR LF blank line", false, "/raw/mixed-ends", {}, 200, "hello", 0},
+        {"blank before a colon", false, "/raw/blank-before-colon", {}, 0, "", se::kBadAnswer},
+        {"tab before a colon", false, "/raw/tab-before-colon", {}, 0, "", se::kBadAnswer},
         {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
         {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
         {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},

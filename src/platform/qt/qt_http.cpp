@@ -537,8 +537,16 @@ bool QtHttp::Call::readHead(std::string_view head) {
             }
             continue;
         }
+        // A line that starts with a blank continues the field before it: it names none.
+        if (line.empty() || line[0] == ' ' || line[0] == '\t') continue;
         const auto colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) continue;
+        // "Transfer-Encoding :" would be read as that field by some and ignored by others, so
+        // the answer's framing is not clear.
+        if (line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
+            fail(se::kBadAnswer, "A field of the answer has a blank before its colon");
+            return false;
+        }
         page_.headers.emplace_back(std::string(line.substr(0, colon)),
                                    trimmed(std::string(line.substr(colon + 1))));
     }

@@ -353,8 +353,8 @@ protected:
     }
 
     // Lists the snippet service's favourites; the number of them, or the client's error code
-    // negated.
-    int favourites(const std::string& host) {
+    // negated (its message in the last argument).
+    int favourites(const std::string& host, std::string* errorMessage = nullptr) {
         XMLRPC::Client client;
         client.RPCServer = address(host, "/xml-rpc.php");
         std::optional<int> result;
@@ -363,8 +363,9 @@ protected:
                          ? static_cast<int>(value.Get<std::shared_ptr<XMLRPC::Array>>()->size())
                          : 0;
         };
-        client.events.Error = [&](std::int64_t code, const std::string&) {
+        client.events.Error = [&](std::int64_t code, const std::string& text) {
             result = -static_cast<int>(code);
+            if (errorMessage) *errorMessage = text;
             return false;
         };
         auto message = std::make_shared<XMLRPC::Message>();
@@ -411,13 +412,65 @@ TEST_F(HttpNamedPeerTest, UpdateCheckAndSnippetCallGoThroughTheSystemProxy) {
     EXPECT_EQ(server->Requests().size(), 3u);
 }
 
-TEST_F(HttpNamedPeerTest, AProxyAskingForAPasswordEndsTheCallAsSuch) {
-    LocalServer proxy({"--ask-password"}, ZORVIK_CONNECT_PROXY);
-    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-    const Outcome outcome = get(address("site.zorvik.test", "/updates/updwin.txt"));
-    EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
-    EXPECT_EQ(proxy.Requests().size(), 1u);
-    EXPECT_TRUE(server->Requests().empty());
+TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> proxyArguments;
+        const char* host;
+        int error;
+        const char* serviceMessage;  // how the snippet service's message starts
+    };
+    const Case cases[] = {
+        {"asks for a password",
+         {"--ask-password"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: The proxy asks for a user name and password"},
+        // Squid's answer for ports other than 443.
+        {"403",
+         {"--connect-answer", "403 Forbidden"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"404",
+         {"--connect-answer", "404 Not Found"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"405",
+         {"--connect-answer", "405 Method Not Allowed"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"503",
+         {"--connect-answer", "503 Service Unavailable"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"closed without an answer",
+         {"--connect-answer", "close"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        // Once the tunnel stands, the server's own failures are reported as theirs.
+        {"certificate for another name",
+         {},
+         "other.zorvik.test",
+         se::kCertificateRejected,
+         "Secure connection refused: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalServer proxy(c.proxyArguments, ZORVIK_CONNECT_PROXY);
+        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        const Outcome outcome = get(address(c.host, "/updates/updwin.txt"));
+        EXPECT_EQ(outcome.error, c.error) << outcome.message;
+        std::string message;
+        EXPECT_EQ(favourites(c.host, &message), -505);
+        EXPECT_EQ(message.rfind(c.serviceMessage, 0), 0u) << message;
+        EXPECT_EQ(proxy.Requests().size(), 2u);
+        EXPECT_TRUE(server->Requests().empty());
+    }
 }
 
 TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {

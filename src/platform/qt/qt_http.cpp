@@ -382,7 +382,10 @@ QSslSocket* QtHttp::Call::newAttempt() {
 
 void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
     if (finished_) return;
-    const auto reported = transportError(error, socket->errorString());
+    auto reported = transportError(error, socket->errorString());
+    // Before the tunnel stands every failure is the proxy's, though Qt reports its refusals as
+    // the server's (403 and 405 as access denied, 404 as host not found, 503 as refused).
+    if (socket->proxy().type() != QNetworkProxy::NoProxy) reported.first = se::kProxyRefused;
     std::erase(attempts_, socket);
     dispose(socket);
     // A refused address is passed over at once.

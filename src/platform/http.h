@@ -55,6 +55,30 @@ bool IsLoopbackHost(const std::string& host);
 // anything is sent: a malformed address, or plain http to a host off this machine.
 std::optional<int> RefusalOf(const std::string& address);
 
+// A proxy's host and port.
+struct ProxyAddress {
+    std::string host;
+    int port = 0;
+};
+
+// What the proxy variables change in the system's answer for an https call. The system's
+// lookup passes over two forms that curl, wget, Python and Go read: a value without a scheme
+// ("127.0.0.1:3128", read as "http://127.0.0.1:3128"), and no_proxy=* (no proxy from the
+// environment for any host).
+struct EnvironmentProxy {
+    enum class Use { SystemAnswer, Direct, Proxy };
+    Use use = Use::SystemAnswer;
+    ProxyAddress proxy;  // for Use::Proxy
+};
+
+// Reads a variable of the environment; empty when it is not set.
+using EnvironmentReader = std::function<std::string(const char* name)>;
+
+// For an https call to the host, given the proxy the system answered (nullopt: none).
+EnvironmentProxy ReadEnvironmentProxy(const std::string& host,
+                                      const std::optional<ProxyAddress>& systemAnswer,
+                                      const EnvironmentReader& variable);
+
 struct HttpRequest {
     std::string method = "GET";  // GET or POST
     std::string url;

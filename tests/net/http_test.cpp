@@ -473,6 +473,56 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
     }
 }
 
+TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsOtherClientsReadThem) {
+    LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
+    const std::string port = std::to_string(proxy.port());
+    const std::string at = "127.0.0.1:" + port;
+    const std::string nowhere = "127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> variables;
+        bool throughProxy;
+    };
+    const Case cases[] = {
+        {"address and port without a scheme", {{"https_proxy", at}}, true},
+        {"name and port without a scheme", {{"https_proxy", "localhost:" + port}}, true},
+        {"upper-case https variable", {{"HTTPS_PROXY", at}}, true},
+        {"upper-case http variable", {{"HTTP_PROXY", at}}, true},
+        {"http_proxy when https_proxy is empty", {{"https_proxy", ""}, {"http_proxy", at}}, true},
+        {"https_proxy before http_proxy", {{"https_proxy", at}, {"http_proxy", nowhere}}, true},
+        {"host named by no_proxy",
+         {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
+         false},
+        {"host named by NO_PROXY", {{"https_proxy", at}, {"NO_PROXY", "site.zorvik.test"}}, false},
+        {"no_proxy naming other hosts",
+         {{"https_proxy", at}, {"no_proxy", "ite.zorvik.test,site.zorvik.test.example"}},
+         true},
+        {"no_proxy=* with a value without a scheme",
+         {{"https_proxy", at}, {"no_proxy", "*"}},
+         false},
+        {"no_proxy=* with an http:// value",
+         {{"https_proxy", "http://" + at}, {"no_proxy", "*"}},
+         false},
+        {"no_proxy=* with an http:// value holding a login",
+         {{"https_proxy", "http://user:secret@" + at}, {"no_proxy", "*"}},
+         false},
+    };
+    // A call that goes direct finds the name here.
+    http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        for (const auto& [variable, value] : c.variables) setenv(variable, value.c_str(), 1);
+        const std::size_t tunnelsBefore = proxy.Requests().size();
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        const auto tunnels = proxy.Requests();
+        EXPECT_EQ(tunnels.size() - tunnelsBefore, c.throughProxy ? 1u : 0u);
+        if (c.throughProxy && tunnels.size() > tunnelsBefore)
+            EXPECT_EQ(tunnels.back().path, "site.zorvik.test:" + std::to_string(server->port()));
+    }
+}
+
 TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {
     SilentListener silent(server->port());
     ASSERT_TRUE(silent.ready());

@@ -103,6 +103,28 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
+// The system's answer, with what the proxy variables say that it passed over.
+QList<QNetworkProxy> withEnvironmentProxy(const QList<QNetworkProxy>& proxies,
+                                          const QString& host) {
+    std::optional<platform::ProxyAddress> answered;
+    if (const auto proxy = tunnellingProxy(proxies))
+        answered = platform::ProxyAddress{proxy->hostName().toStdString(), proxy->port()};
+    const auto reading = platform::ReadEnvironmentProxy(
+        host.toStdString(), answered,
+        [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+    switch (reading.use) {
+        case platform::EnvironmentProxy::Use::Direct:
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        case platform::EnvironmentProxy::Use::Proxy:
+            return {QNetworkProxy(QNetworkProxy::HttpProxy,
+                                  QString::fromStdString(reading.proxy.host),
+                                  static_cast<quint16>(reading.proxy.port))};
+        case platform::EnvironmentProxy::Use::SystemAnswer:
+            break;
+    }
+    return proxies;
+}
+
 }  // namespace
 
 class QtHttp::Call : public platform::HttpCall, public std::enable_shared_from_this<Call> {
@@ -297,7 +319,8 @@ void QtHttp::Call::Start() {
     // the loop, so that the windows and this call's own time-outs go on meanwhile.
     const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
     QThreadPool::globalInstance()->start([weak = weak_from_this(), query] {
-        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
+        QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
+        proxies = withEnvironmentProxy(proxies, query.url().host());
         QMetaObject::invokeMethod(QCoreApplication::instance(), [weak, proxies] {
             if (const auto self = weak.lock()) self->proxyKnown(tunnellingProxy(proxies));
         });

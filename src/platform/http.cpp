@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 namespace platform {
 
@@ -29,6 +30,33 @@ bool startsWithScheme(const std::string& text) {
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
     }
     return false;
+}
+
+// The first of the variables that holds a value.
+std::string firstSet(std::initializer_list<const char*> names, const EnvironmentReader& variable) {
+    for (const char* name : names)
+        if (std::string value = variable(name); !value.empty()) return value;
+    return {};
+}
+
+// The names of a no_proxy value as curl reads them: separated by commas or blanks, a leading
+// dot dropped, letter case ignored.
+std::vector<std::string> noProxyNames(const std::string& value) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < value.size();) {
+        const std::size_t end = std::min(value.find_first_of(", \t", start), value.size());
+        std::string name = lower(value.substr(start, end - start));
+        start = end + 1;
+        if (!name.empty() && name[0] == '.') name.erase(0, 1);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// A name covers itself and the names under it.
+bool covers(const std::string& name, const std::string& host) {
+    return host == name || (host.size() > name.size() && host.ends_with(name) &&
+                            host[host.size() - name.size() - 1] == '.');
 }
 
 }  // namespace
@@ -90,10 +118,15 @@ std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {
     if (location.rfind("//", 0) == 0) return Parse(scheme + ":" + location);
     HttpUrl resolved = *this;
     if (location.empty()) return resolved;
+    const std::size_t queryStart = pathAndQuery.find_first_of("?#");
     if (location[0] == '/') {
         resolved.pathAndQuery = location;
+    } else if (location[0] == '?') {
+        resolved.pathAndQuery = pathAndQuery.substr(0, queryStart) + location;
+    } else if (location[0] == '#') {
+        resolved.pathAndQuery = pathAndQuery.substr(0, pathAndQuery.find('#')) + location;
     } else {
-        std::string base = pathAndQuery.substr(0, pathAndQuery.find_first_of("?#"));
+        std::string base = pathAndQuery.substr(0, queryStart);
         base = base.substr(0, base.rfind('/') + 1);
         resolved.pathAndQuery = base + location;
     }
@@ -128,6 +161,38 @@ std::optional<int> RefusalOf(const std::string& address) {
     if (!url) return socket_error::kBadAddress;
     if (url->scheme == "http" && !IsLoopbackHost(url->host)) return socket_error::kPlainHttpRefused;
     return std::nullopt;
+}
+
+EnvironmentProxy ReadEnvironmentProxy(const std::string& host,
+                                      const std::optional<ProxyAddress>& systemAnswer,
+                                      const EnvironmentReader& variable) {
+    const std::string value =
+        firstSet({"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}, variable);
+    if (value.empty()) return {};
+    const bool withoutScheme = value.find("://") == std::string::npos;
+    std::string address = withoutScheme ? "http://" + value : value;
+    // Credentials do not change which proxy the value names.
+    const std::size_t hostStart = address.find("://") + 3;
+    const std::size_t at = address.find('@', hostStart);
+    const bool withCredentials = at < address.find_first_of("/?#", hostStart);
+    if (withCredentials) address.erase(hostStart, at + 1 - hostStart);
+    const auto own = HttpUrl::Parse(address);
+    if (!own) return {};
+    const auto noProxy = noProxyNames(firstSet({"no_proxy", "NO_PROXY"}, variable));
+    const bool everyHost = std::find(noProxy.begin(), noProxy.end(), "*") != noProxy.end();
+    if (systemAnswer) {
+        // The system read the same variable, but not its "*".
+        if (everyHost && lower(systemAnswer->host) == own->host && systemAnswer->port == own->port)
+            return {EnvironmentProxy::Use::Direct, {}};
+        return {};
+    }
+    // A value without a scheme that holds a login stays with the system: no login is sent on.
+    const std::string name = lower(host);
+    if (!withoutScheme || withCredentials || everyHost ||
+        std::any_of(noProxy.begin(), noProxy.end(),
+                    [&](const std::string& listed) { return covers(listed, name); }))
+        return {};
+    return {EnvironmentProxy::Use::Proxy, {own->host, own->port}};
 }
 
 std::string HttpResponse::Header(const std::string& name) const {

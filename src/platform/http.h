@@ -44,7 +44,8 @@ struct HttpUrl {
     bool SameOrigin(const HttpUrl& other) const;
     // The address again, naming the port only when it was given.
     std::string ToString() const;
-    // A Location value (absolute, or a path on this server) resolved against this address.
+    // A Location value (absolute, or a path, query or fragment on this server) resolved against
+    // this address.
     std::optional<HttpUrl> Resolve(const std::string& location) const;
 };
 
@@ -53,6 +54,30 @@ bool IsLoopbackHost(const std::string& host);
 // Nullopt when the address may be used; else the socket error code that refuses it before
 // anything is sent: a malformed address, or plain http to a host off this machine.
 std::optional<int> RefusalOf(const std::string& address);
+
+// A proxy's host and port.
+struct ProxyAddress {
+    std::string host;
+    int port = 0;
+};
+
+// What the proxy variables change in the system's answer for an https call. The system's
+// lookup passes over two forms that curl, wget, Python and Go read: a value without a scheme
+// ("127.0.0.1:3128", read as "http://127.0.0.1:3128"), and no_proxy=* (no proxy from the
+// environment for any host).
+struct EnvironmentProxy {
+    enum class Use { SystemAnswer, Direct, Proxy };
+    Use use = Use::SystemAnswer;
+    ProxyAddress proxy;  // for Use::Proxy
+};
+
+// Reads a variable of the environment; empty when it is not set.
+using EnvironmentReader = std::function<std::string(const char* name)>;
+
+// For an https call to the host, given the proxy the system answered (nullopt: none).
+EnvironmentProxy ReadEnvironmentProxy(const std::string& host,
+                                      const std::optional<ProxyAddress>& systemAnswer,
+                                      const EnvironmentReader& variable);
 
 struct HttpRequest {
     std::string method = "GET";  // GET or POST

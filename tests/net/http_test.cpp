@@ -59,6 +59,16 @@ TEST(HttpUrl, ParsesAndRefuses) {
     EXPECT_EQ(resolved("d?next=http://x.test"), "http://127.0.0.1:81/a/d?next=http://x.test");
     EXPECT_EQ(resolved("HTTP://127.0.0.1:81/e"), "http://127.0.0.1:81/e");
     EXPECT_EQ(resolved("mailto:someone@x.test"), "refused");
+
+    // A reference of a query or a fragment alone keeps the base's path.
+    const auto page = HttpUrl::Parse("https://h.example/a/b.php?x=1#top");
+    for (const auto& [location, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"?y=2", "https://h.example/a/b.php?y=2"},
+             {"?y=2#end", "https://h.example/a/b.php?y=2#end"},
+             {"?", "https://h.example/a/b.php?"},
+             {"#end", "https://h.example/a/b.php?x=1#end"},
+         })
+        EXPECT_EQ(page->Resolve(location)->ToString(), expected) << location;
 }
 
 namespace {
@@ -250,6 +260,8 @@ TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
         {"version without digits", false, "/raw/version-xy", {}, 0, "", se::kBadAnswer},
         {"interim answers without end", false, "/endless-continue", {}, 0, "", se::kBadAnswer},
         {"LF field lines and a CR LF blank line", false, "/raw/mixed-ends", {}, 200, "hello", 0},
+        {"blank before a colon", false, "/raw/blank-before-colon", {}, 0, "", se::kBadAnswer},
+        {"tab before a colon", false, "/raw/tab-before-colon", {}, 0, "", se::kBadAnswer},
         {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
         {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
         {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},
@@ -341,8 +353,8 @@ protected:
     }
 
     // Lists the snippet service's favourites; the number of them, or the client's error code
-    // negated.
-    int favourites(const std::string& host) {
+    // negated (its message in the last argument).
+    int favourites(const std::string& host, std::string* errorMessage = nullptr) {
         XMLRPC::Client client;
         client.RPCServer = address(host, "/xml-rpc.php");
         std::optional<int> result;
@@ -351,8 +363,9 @@ protected:
                          ? static_cast<int>(value.Get<std::shared_ptr<XMLRPC::Array>>()->size())
                          : 0;
         };
-        client.events.Error = [&](std::int64_t code, const std::string&) {
+        client.events.Error = [&](std::int64_t code, const std::string& text) {
             result = -static_cast<int>(code);
+            if (errorMessage) *errorMessage = text;
             return false;
         };
         auto message = std::make_shared<XMLRPC::Message>();
@@ -399,13 +412,115 @@ TEST_F(HttpNamedPeerTest, UpdateCheckAndSnippetCallGoThroughTheSystemProxy) {
     EXPECT_EQ(server->Requests().size(), 3u);
 }
 
-TEST_F(HttpNamedPeerTest, AProxyAskingForAPasswordEndsTheCallAsSuch) {
-    LocalServer proxy({"--ask-password"}, ZORVIK_CONNECT_PROXY);
-    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-    const Outcome outcome = get(address("site.zorvik.test", "/updates/updwin.txt"));
-    EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
-    EXPECT_EQ(proxy.Requests().size(), 1u);
-    EXPECT_TRUE(server->Requests().empty());
+TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> proxyArguments;
+        const char* host;
+        int error;
+        const char* serviceMessage;  // how the snippet service's message starts
+    };
+    const Case cases[] = {
+        {"asks for a password",
+         {"--ask-password"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: The proxy asks for a user name and password"},
+        // Squid's answer for ports other than 443.
+        {"403",
+         {"--connect-answer", "403 Forbidden"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"404",
+         {"--connect-answer", "404 Not Found"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"405",
+         {"--connect-answer", "405 Method Not Allowed"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"503",
+         {"--connect-answer", "503 Service Unavailable"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"closed without an answer",
+         {"--connect-answer", "close"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        // Once the tunnel stands, the server's own failures are reported as theirs.
+        {"certificate for another name",
+         {},
+         "other.zorvik.test",
+         se::kCertificateRejected,
+         "Secure connection refused: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalServer proxy(c.proxyArguments, ZORVIK_CONNECT_PROXY);
+        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        const Outcome outcome = get(address(c.host, "/updates/updwin.txt"));
+        EXPECT_EQ(outcome.error, c.error) << outcome.message;
+        std::string message;
+        EXPECT_EQ(favourites(c.host, &message), -505);
+        EXPECT_EQ(message.rfind(c.serviceMessage, 0), 0u) << message;
+        EXPECT_EQ(proxy.Requests().size(), 2u);
+        EXPECT_TRUE(server->Requests().empty());
+    }
+}
+
+TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsOtherClientsReadThem) {
+    LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
+    const std::string port = std::to_string(proxy.port());
+    const std::string at = "127.0.0.1:" + port;
+    const std::string nowhere = "127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> variables;
+        bool throughProxy;
+    };
+    const Case cases[] = {
+        {"address and port without a scheme", {{"https_proxy", at}}, true},
+        {"name and port without a scheme", {{"https_proxy", "localhost:" + port}}, true},
+        {"upper-case https variable", {{"HTTPS_PROXY", at}}, true},
+        {"upper-case http variable", {{"HTTP_PROXY", at}}, true},
+        {"http_proxy when https_proxy is empty", {{"https_proxy", ""}, {"http_proxy", at}}, true},
+        {"https_proxy before http_proxy", {{"https_proxy", at}, {"http_proxy", nowhere}}, true},
+        {"host named by no_proxy",
+         {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
+         false},
+        {"host named by NO_PROXY", {{"https_proxy", at}, {"NO_PROXY", "site.zorvik.test"}}, false},
+        {"no_proxy naming other hosts",
+         {{"https_proxy", at}, {"no_proxy", "ite.zorvik.test,site.zorvik.test.example"}},
+         true},
+        {"no_proxy=* with a value without a scheme",
+         {{"https_proxy", at}, {"no_proxy", "*"}},
+         false},
+        {"no_proxy=* with an http:// value",
+         {{"https_proxy", "http://" + at}, {"no_proxy", "*"}},
+         false},
+        {"no_proxy=* with an http:// value holding a login",
+         {{"https_proxy", "http://user:secret@" + at}, {"no_proxy", "*"}},
+         false},
+    };
+    // A call that goes direct finds the name here.
+    http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        for (const auto& [variable, value] : c.variables) setenv(variable, value.c_str(), 1);
+        const std::size_t tunnelsBefore = proxy.Requests().size();
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        const auto tunnels = proxy.Requests();
+        EXPECT_EQ(tunnels.size() - tunnelsBefore, c.throughProxy ? 1u : 0u);
+        if (c.throughProxy && tunnels.size() > tunnelsBefore)
+            EXPECT_EQ(tunnels.back().path, "site.zorvik.test:" + std::to_string(server->port()));
+    }
 }
 
 TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {

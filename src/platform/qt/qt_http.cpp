@@ -106,6 +106,28 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
+// The system's answer, with what the proxy variables say that it passed over.
+QList<QNetworkProxy> withEnvironmentProxy(const QList<QNetworkProxy>& proxies,
+                                          const QString& host) {
+    std::optional<platform::ProxyAddress> answered;
+    if (const auto proxy = tunnellingProxy(proxies))
+        answered = platform::ProxyAddress{proxy->hostName().toStdString(), proxy->port()};
+    const auto reading = platform::ReadEnvironmentProxy(
+        host.toStdString(), answered,
+        [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+    switch (reading.use) {
+        case platform::EnvironmentProxy::Use::Direct:
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        case platform::EnvironmentProxy::Use::Proxy:
+            return {QNetworkProxy(QNetworkProxy::HttpProxy,
+                                  QString::fromStdString(reading.proxy.host),
+                                  static_cast<quint16>(reading.proxy.port))};
+        case platform::EnvironmentProxy::Use::SystemAnswer:
+            break;
+    }
+    return proxies;
+}
+
 }  // namespace
 
 class QtHttp::Call : public platform::HttpCall, public std::enable_shared_from_this<Call> {
@@ -302,7 +324,8 @@ void QtHttp::Call::Start() {
     const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
     ++proxyQuestionsOpen;
     std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
-        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
+        const QList<QNetworkProxy> proxies = withEnvironmentProxy(
+            QNetworkProxyFactory::systemProxyForQuery(query), query.url().host());
         --proxyQuestionsOpen;
         std::lock_guard lock(mailbox->mutex);
         if (!mailbox->context) return;
@@ -393,7 +416,10 @@ QSslSocket* QtHttp::Call::newAttempt() {
 
 void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
     if (finished_) return;
-    const auto reported = transportError(error, socket->errorString());
+    auto reported = transportError(error, socket->errorString());
+    // Before the tunnel stands every failure is the proxy's, though Qt reports its refusals as
+    // the server's (403 and 405 as access denied, 404 as host not found, 503 as refused).
+    if (socket->proxy().type() != QNetworkProxy::NoProxy) reported.first = se::kProxyRefused;
     std::erase(attempts_, socket);
     dispose(socket);
     // A refused address is passed over at once.
@@ -548,8 +574,16 @@ bool QtHttp::Call::readHead(std::string_view head) {
             }
             continue;
         }
+        // A line that starts with a blank continues the field before it: it names none.
+        if (line.empty() || line[0] == ' ' || line[0] == '\t') continue;
         const auto colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) continue;
+        // "Transfer-Encoding :" would be read as that field by some and ignored by others, so
+        // the answer's framing is not clear.
+        if (line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
+            fail(se::kBadAnswer, "A field of the answer has a blank before its colon");
+            return false;
+        }
         page_.headers.emplace_back(std::string(line.substr(0, colon)),
                                    trimmed(std::string(line.substr(colon + 1))));
     }

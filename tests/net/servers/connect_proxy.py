@@ -57,6 +57,12 @@ class Handler(socketserver.StreamRequestHandler):
                              b"Proxy-Authenticate: Basic realm=\"office\"\r\n"
                              b"Content-Length: 0\r\n\r\n")
             return
+        if options.connect_answer == "close":
+            return
+        if options.connect_answer:
+            self.wfile.write(f"HTTP/1.1 {options.connect_answer}\r\nContent-Length: 0\r\n\r\n"
+                             .encode())
+            return
         if method != "CONNECT":
             self.wfile.write(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
             return
@@ -84,6 +90,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--ask-password", action="store_true")
+    # A status and reason that refuse every tunnel ("403 Forbidden"), or "close" to close the
+    # connection without an answer.
+    parser.add_argument("--connect-answer")
     options = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     print(f"PORT {server.server_address[1]}", flush=True)

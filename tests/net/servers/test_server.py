@@ -132,6 +132,11 @@ RAW_ANSWERS = {
     "status-2001": b"HTTP/1.1 2001 Odd\r\nContent-Length: 2\r\n\r\nok",
     "version-xy": b"HTTP/x.y 200 OK\r\nContent-Length: 2\r\n\r\nok",
     "mixed-ends": b"HTTP/1.1 200 OK\nContent-Length: 5\n\r\nhello",
+    # Read by the name before the blank, the chunks would frame the answer, not the length.
+    "blank-before-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
+                           b"Transfer-Encoding : chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+    "tab-before-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
+                         b"Transfer-Encoding\t: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
 }
 
 bomb = None

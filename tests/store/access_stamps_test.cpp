@@ -138,23 +138,13 @@ bool AnotherProcessIsRefusedTheWriteLock(const std::filesystem::path& file) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
-// Descriptors this process has open.
-int AllOpenDescriptors() {
-    int count = 0;
-    std::error_code error;
-    for (auto entry = std::filesystem::directory_iterator("/proc/self/fd", error);
-         entry != std::filesystem::directory_iterator(); entry.increment(error))
-        ++count;
-    return count;
-}
-
-// Descriptors of this process open on the file.
-int OpenDescriptors(const std::filesystem::path& file) {
+// Descriptors of this process open on the file, or all of them when no file is given.
+int OpenDescriptors(const std::filesystem::path& file = {}) {
     int count = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         std::error_code readError;
-        if (std::filesystem::read_symlink(entry.path(), readError) == file) ++count;
+        if (file.empty() || std::filesystem::read_symlink(entry.path(), readError) == file) ++count;
     }
     return count;
 }
@@ -242,14 +232,14 @@ TEST_F(AccessStampsTest, ReadingTheOpenLibraryOftenKeepsOneDescriptorAndTheLock)
     db().SQLExecute("UPDATE tblSnippets SET Name = 'two' WHERE SnipID = ?", {id});
     ASSERT_FALSE(db().Error()) << db().ErrorReport();
     ASSERT_EQ(readers[0].second(), bytes);
-    const int descriptors = AllOpenDescriptors();
+    const int descriptors = OpenDescriptors();
     for (const auto& [what, read] : readers) {
         SCOPED_TRACE(what);
         for (int i = 0; i < 2000; ++i) {
             const std::optional<std::string> got = read();
             ASSERT_EQ(got, bytes) << "read " << i;
         }
-        EXPECT_EQ(AllOpenDescriptors(), descriptors);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
         EXPECT_TRUE(AnotherProcessIsRefusedTheWriteLock(dbPath()));
     }
     db().SQLExecute("COMMIT");

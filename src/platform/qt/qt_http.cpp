@@ -106,26 +106,28 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
-// The system's answer, with what the proxy variables say that it passed over.
-QList<QNetworkProxy> withEnvironmentProxy(const QList<QNetworkProxy>& proxies,
-                                          const QString& host) {
-    std::optional<platform::ProxyAddress> answered;
-    if (const auto proxy = tunnellingProxy(proxies))
-        answered = platform::ProxyAddress{proxy->hostName().toStdString(), proxy->port()};
+// The proxy to tunnel through: the system's answer, with what the proxy variables say that it
+// passed over; nullopt to connect directly.
+std::optional<QNetworkProxy> chosenProxy(const QList<QNetworkProxy>& systemAnswer,
+                                         const QString& host) {
+    const std::optional<QNetworkProxy> answered = tunnellingProxy(systemAnswer);
+    std::optional<platform::ProxyAddress> address;
+    if (answered)
+        address = platform::ProxyAddress{answered->hostName().toStdString(), answered->port()};
     const auto reading = platform::ReadEnvironmentProxy(
-        host.toStdString(), answered,
+        host.toStdString(), address,
         [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
     switch (reading.use) {
         case platform::EnvironmentProxy::Use::Direct:
-            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+            return std::nullopt;
         case platform::EnvironmentProxy::Use::Proxy:
-            return {QNetworkProxy(QNetworkProxy::HttpProxy,
-                                  QString::fromStdString(reading.proxy.host),
-                                  static_cast<quint16>(reading.proxy.port))};
+            return QNetworkProxy(QNetworkProxy::HttpProxy,
+                                 QString::fromStdString(reading.proxy.host),
+                                 static_cast<quint16>(reading.proxy.port));
         case platform::EnvironmentProxy::Use::SystemAnswer:
             break;
     }
-    return proxies;
+    return answered;
 }
 
 }  // namespace
@@ -324,15 +326,15 @@ void QtHttp::Call::Start() {
     const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
     ++proxyQuestionsOpen;
     std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
-        const QList<QNetworkProxy> proxies = withEnvironmentProxy(
-            QNetworkProxyFactory::systemProxyForQuery(query), query.url().host());
+        const std::optional<QNetworkProxy> proxy =
+            chosenProxy(QNetworkProxyFactory::systemProxyForQuery(query), query.url().host());
         --proxyQuestionsOpen;
         std::lock_guard lock(mailbox->mutex);
         if (!mailbox->context) return;
         QMetaObject::invokeMethod(
             mailbox->context,
-            [weak, proxies] {
-                if (const auto self = weak.lock()) self->proxyKnown(tunnellingProxy(proxies));
+            [weak, proxy] {
+                if (const auto self = weak.lock()) self->proxyKnown(proxy);
             },
             Qt::QueuedConnection);
     }).detach();

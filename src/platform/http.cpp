@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <string_view>
 
 namespace platform {
 
@@ -59,6 +60,47 @@ bool covers(const std::string& name, const std::string& host) {
                             host[host.size() - name.size() - 1] == '.');
 }
 
+// The path with its "." and ".." segments applied (RFC 3986, section 5.2.4), so that a request
+// never names a folder above the one it resolves to.
+std::string withoutDotSegments(std::string_view input) {
+    std::string output;
+    const auto dropLastSegment = [&output] {
+        const std::size_t slash = output.rfind('/');
+        output.erase(slash == std::string::npos ? 0 : slash);
+    };
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with("./")) {
+            input.remove_prefix(2);
+        } else if (input.starts_with("/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../")) {
+            input.remove_prefix(3);
+            dropLastSegment();
+        } else if (input == "/..") {
+            input = "/";
+            dropLastSegment();
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const std::size_t end = input.find('/', input[0] == '/' ? 1 : 0);
+            const std::size_t length = end == std::string_view::npos ? input.size() : end;
+            output.append(input.substr(0, length));
+            input.remove_prefix(length);
+        }
+    }
+    return output;
+}
+
+// A path with its query and fragment, the path without dot segments.
+std::string normalizedTarget(const std::string& target) {
+    const std::size_t pathEnd = std::min(target.find_first_of("?#"), target.size());
+    return withoutDotSegments(std::string_view(target).substr(0, pathEnd)) + target.substr(pathEnd);
+}
+
 }  // namespace
 
 std::optional<HttpUrl> HttpUrl::Parse(const std::string& address) {
@@ -100,6 +142,7 @@ std::optional<HttpUrl> HttpUrl::Parse(const std::string& address) {
     }
     url.pathAndQuery = authorityEnd == std::string::npos ? "/" : address.substr(authorityEnd);
     if (url.pathAndQuery[0] != '/') url.pathAndQuery.insert(0, "/");
+    url.pathAndQuery = normalizedTarget(url.pathAndQuery);
     return url;
 }
 
@@ -117,18 +160,17 @@ std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {
     if (startsWithScheme(location)) return Parse(location);
     if (location.rfind("//", 0) == 0) return Parse(scheme + ":" + location);
     HttpUrl resolved = *this;
-    if (location.empty()) return resolved;
     const std::size_t queryStart = pathAndQuery.find_first_of("?#");
-    if (location[0] == '/') {
-        resolved.pathAndQuery = location;
+    if (location.empty() || location[0] == '#') {
+        resolved.pathAndQuery = pathAndQuery.substr(0, pathAndQuery.find('#')) + location;
     } else if (location[0] == '?') {
         resolved.pathAndQuery = pathAndQuery.substr(0, queryStart) + location;
-    } else if (location[0] == '#') {
-        resolved.pathAndQuery = pathAndQuery.substr(0, pathAndQuery.find('#')) + location;
+    } else if (location[0] == '/') {
+        resolved.pathAndQuery = normalizedTarget(location);
     } else {
         std::string base = pathAndQuery.substr(0, queryStart);
         base = base.substr(0, base.rfind('/') + 1);
-        resolved.pathAndQuery = base + location;
+        resolved.pathAndQuery = normalizedTarget(base + location);
     }
     return resolved;
 }

@@ -69,6 +69,67 @@ TEST(HttpUrl, ParsesAndRefuses) {
              {"#end", "https://h.example/a/b.php?x=1#end"},
          })
         EXPECT_EQ(page->Resolve(location)->ToString(), expected) << location;
+
+    // Every example of RFC 3986 that applies to http, normal and abnormal; "//g" names an empty
+    // path, which http sends as "/".
+    const auto rfcBase = HttpUrl::Parse("http://a/b/c/d;p?q");
+    for (const auto& [reference, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"g:h", "refused"},
+             {"g", "http://a/b/c/g"},
+             {"./g", "http://a/b/c/g"},
+             {"g/", "http://a/b/c/g/"},
+             {"/g", "http://a/g"},
+             {"//g", "http://g/"},
+             {"?y", "http://a/b/c/d;p?y"},
+             {"g?y", "http://a/b/c/g?y"},
+             {"#s", "http://a/b/c/d;p?q#s"},
+             {"g#s", "http://a/b/c/g#s"},
+             {"g?y#s", "http://a/b/c/g?y#s"},
+             {";x", "http://a/b/c/;x"},
+             {"g;x", "http://a/b/c/g;x"},
+             {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+             {"", "http://a/b/c/d;p?q"},
+             {".", "http://a/b/c/"},
+             {"./", "http://a/b/c/"},
+             {"..", "http://a/b/"},
+             {"../", "http://a/b/"},
+             {"../g", "http://a/b/g"},
+             {"../..", "http://a/"},
+             {"../../", "http://a/"},
+             {"../../g", "http://a/g"},
+             {"../../../g", "http://a/g"},
+             {"../../../../g", "http://a/g"},
+             {"/./g", "http://a/g"},
+             {"/../g", "http://a/g"},
+             {"g.", "http://a/b/c/g."},
+             {".g", "http://a/b/c/.g"},
+             {"g..", "http://a/b/c/g.."},
+             {"..g", "http://a/b/c/..g"},
+             {"./../g", "http://a/b/g"},
+             {"./g/.", "http://a/b/c/g/"},
+             {"g/./h", "http://a/b/c/g/h"},
+             {"g/../h", "http://a/b/c/h"},
+             {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+             {"g;x=1/../y", "http://a/b/c/y"},
+             {"g?y/./x", "http://a/b/c/g?y/./x"},
+             {"g?y/../x", "http://a/b/c/g?y/../x"},
+             {"g#s/./x", "http://a/b/c/g#s/./x"},
+             {"g#s/../x", "http://a/b/c/g#s/../x"},
+             {"http:g", "refused"},
+         }) {
+        const auto target = rfcBase->Resolve(reference);
+        EXPECT_EQ(target ? target->ToString() : "refused", expected) << reference;
+    }
+    // An absolute address is read without its dot segments, and an empty reference drops the
+    // base's fragment.
+    for (const auto& [address, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"https://h.example/a/b/../c/./d?x=/../y", "https://h.example/a/c/d?x=/../y"},
+             {"https://h.example/../../x", "https://h.example/x"},
+             {"https://h.example/a/..", "https://h.example/"},
+             {"https://h.example/a/.#/../f", "https://h.example/a/#/../f"},
+         })
+        EXPECT_EQ(HttpUrl::Parse(address)->ToString(), expected) << address;
+    EXPECT_EQ(page->Resolve("")->ToString(), "https://h.example/a/b.php?x=1");
 }
 
 namespace {
@@ -260,8 +321,19 @@ TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
         {"version without digits", false, "/raw/version-xy", {}, 0, "", se::kBadAnswer},
         {"interim answers without end", false, "/endless-continue", {}, 0, "", se::kBadAnswer},
         {"LF field lines and a CR LF blank line", false, "/raw/mixed-ends", {}, 200, "hello", 0},
-        {"blank before a colon", false, "/raw/blank-before-colon", {}, 0, "", se::kBadAnswer},
-        {"tab before a colon", false, "/raw/tab-before-colon", {}, 0, "", se::kBadAnswer},
+        // A field name is a token: any other byte in it, or none at all, leaves the framing
+        // unclear.
+        {"blank before a colon", false, "/raw/byte-before-colon-20", {}, 0, "", se::kBadAnswer},
+        {"tab before a colon", false, "/raw/byte-before-colon-09", {}, 0, "", se::kBadAnswer},
+        {"VT before a colon", false, "/raw/byte-before-colon-0b", {}, 0, "", se::kBadAnswer},
+        {"FF before a colon", false, "/raw/byte-before-colon-0c", {}, 0, "", se::kBadAnswer},
+        {"NUL before a colon", false, "/raw/byte-before-colon-00", {}, 0, "", se::kBadAnswer},
+        {"bare CR before a colon", false, "/raw/byte-before-colon-0d", {}, 0, "", se::kBadAnswer},
+        {"0xA0 before a colon", false, "/raw/byte-before-colon-a0", {}, 0, "", se::kBadAnswer},
+        {"slash in a name", false, "/raw/byte-before-colon-2f", {}, 0, "", se::kBadAnswer},
+        {"every token sign in a name", false, "/raw/token-signs", {}, 200, "hello", 0},
+        {"empty field name", false, "/raw/empty-field-name", {}, 0, "", se::kBadAnswer},
+        {"field line without a colon", false, "/raw/line-without-colon", {}, 0, "", se::kBadAnswer},
         {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
         {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
         {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},
@@ -558,27 +630,36 @@ TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {
     EXPECT_EQ(events, 1);
 }
 
-TEST_F(HttpTimeoutTest, ASameServerRedirectWithAnAddressInItsQueryIsFollowed) {
+TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {
     LocalServer server;
-    XMLRPC::Client client;
-    client.RPCServer = server.base() + "/redirect?to=/chain/1?from=https://x.test/";
-    std::optional<std::int64_t> error;
-    bool answered = false;
-    client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant&) {
-        answered = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/redirect?to=/chain/1?from=https://x.test/", "/xml-rpc.php"},
+        // Dot segments are applied before anything is sent, in the address and in a Location.
+        {"/redirect?to=chain/../../../xml-rpc.php", "/xml-rpc.php"},
+        {"/a/b/../../xml-rpc.php", "/xml-rpc.php"},
     };
-    client.events.Error = [&](std::int64_t code, const std::string&) {
-        error = code;
-        return false;
-    };
-    auto message = std::make_shared<XMLRPC::Message>();
-    message->MethodName = "user.checkkey";
-    message->AddParam_String("good");
-    client.SendMessage(message);
-    ASSERT_TRUE(waitFor([&] { return answered || error; }));
-    EXPECT_TRUE(answered) << *error;
-    ASSERT_FALSE(server.Requests().empty());
-    EXPECT_EQ(server.Requests().back().path, "/xml-rpc.php");
+    for (const auto& [path, posted] : cases) {
+        SCOPED_TRACE(path);
+        XMLRPC::Client client;
+        client.RPCServer = server.base() + path;
+        std::optional<std::int64_t> error;
+        bool answered = false;
+        client.events.ResponseReceived = [&](const std::string&, const XMLRPC::Variant&) {
+            answered = true;
+        };
+        client.events.Error = [&](std::int64_t code, const std::string&) {
+            error = code;
+            return false;
+        };
+        auto message = std::make_shared<XMLRPC::Message>();
+        message->MethodName = "user.checkkey";
+        message->AddParam_String("good");
+        client.SendMessage(message);
+        ASSERT_TRUE(waitFor([&] { return answered || error; }));
+        EXPECT_TRUE(answered) << *error;
+        ASSERT_FALSE(server.Requests().empty());
+        EXPECT_EQ(server.Requests().back().path, posted);
+    }
 }
 
 TEST(ServiceAddresses, SecureByDefaultAndOverriddenByTheEnvironment) {

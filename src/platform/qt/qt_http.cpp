@@ -58,6 +58,16 @@ std::optional<std::int64_t> parseNumber(const std::string& text, int base) {
     return value;
 }
 
+// A field name's characters (RFC 9110, section 5.6.2); an empty name is none.
+bool isToken(std::string_view name) {
+    constexpr std::string_view kSigns = "!#$%&'*+-.^_`|~";
+    // ASCII only, whatever the locale says of other bytes.
+    return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               kSigns.find(c) != std::string_view::npos;
+    });
+}
+
 // CR, LF or NUL would end a request header early and start another.
 bool breaksLine(const std::string& text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
@@ -295,7 +305,8 @@ void QtHttp::Call::Start() {
         fail(se::kHostNotFound, "Host not found");
         return;
     }
-    address_ = QUrl(QString::fromStdString(request_.url), QUrl::StrictMode);
+    // The request names the path without its dot segments.
+    address_ = QUrl(QString::fromStdString(url_.ToString()), QUrl::StrictMode);
     if (!address_.isValid()) {
         fail(se::kBadAddress, "The address is not a valid http or https address");
         return;
@@ -579,11 +590,10 @@ bool QtHttp::Call::readHead(std::string_view head) {
         // A line that starts with a blank continues the field before it: it names none.
         if (line.empty() || line[0] == ' ' || line[0] == '\t') continue;
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) continue;
-        // "Transfer-Encoding :" would be read as that field by some and ignored by others, so
-        // the answer's framing is not clear.
-        if (line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
-            fail(se::kBadAnswer, "A field of the answer has a blank before its colon");
+        // "Transfer-Encoding :" or a name with any other byte outside a token would be read as
+        // that field by some and ignored by others, so the answer's framing is not clear.
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
+            fail(se::kBadAnswer, "A field of the answer has no valid name");
             return false;
         }
         page_.headers.emplace_back(std::string(line.substr(0, colon)),

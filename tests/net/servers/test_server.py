@@ -132,12 +132,17 @@ RAW_ANSWERS = {
     "status-2001": b"HTTP/1.1 2001 Odd\r\nContent-Length: 2\r\n\r\nok",
     "version-xy": b"HTTP/x.y 200 OK\r\nContent-Length: 2\r\n\r\nok",
     "mixed-ends": b"HTTP/1.1 200 OK\nContent-Length: 5\n\r\nhello",
-    # Read by the name before the blank, the chunks would frame the answer, not the length.
-    "blank-before-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
-                           b"Transfer-Encoding : chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
-    "tab-before-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
-                         b"Transfer-Encoding\t: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+    "token-signs": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX!#$%&'*+-.^_`|~09az: y\r\n\r\nhello",
+    "empty-field-name": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n: x\r\n\r\nhello",
+    "line-without-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
+                           b"Transfer-Encoding chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
 }
+
+
+def byte_before_colon(byte):
+    """Read by the name before the byte, the chunks would frame the answer, not the length."""
+    return (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding" + bytes([byte]) +
+            b": chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
 
 bomb = None
 
@@ -251,7 +256,11 @@ class Handler(SimpleXMLRPCRequestHandler):
         elif mode == "bad-utf8":
             self.send(200, BAD_UTF8)
         elif mode == "raw":
-            self.wfile.write(RAW_ANSWERS[self.path.split("/")[2]])
+            name = self.path.split("/")[2]
+            if name.startswith("byte-before-colon-"):
+                self.wfile.write(byte_before_colon(int(name[len("byte-before-colon-"):], 16)))
+            else:
+                self.wfile.write(RAW_ANSWERS[name])
             self.wfile.flush()
             self.close_connection = True
         else:

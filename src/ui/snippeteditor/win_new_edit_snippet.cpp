@@ -170,6 +170,11 @@ winNewEditSnippet::winNewEditSnippet() {
     qApp->installEventFilter(this);
 }
 
+winNewEditSnippet::~winNewEditSnippet() {
+    // The focus leaves a window only once its members are gone, from ~QWidget.
+    disconnect(focusWatch_);
+}
+
 void winNewEditSnippet::Layout() {
     setMenuBar(controls::EditMenuBar().MakeWidget(this));
     setWindowTitle("New Snippet");
@@ -358,7 +363,8 @@ void winNewEditSnippet::AddMenuHandlers() {
     QAction* menu = MenuItem("EditMenu");
     if (menu && menu->menu())
         connect(menu->menu(), &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { Event_EnableMenuItems(); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this] { Event_EnableMenuItems(); });
 }
 
 QAction* winNewEditSnippet::MenuItem(const QString& name) {

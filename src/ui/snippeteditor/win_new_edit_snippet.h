@@ -44,6 +44,7 @@ public:
 
     // Builds, opens and shows a new window: the controls open, then Event_Open runs.
     static winNewEditSnippet* Create();
+    ~winNewEditSnippet() override;
 
     // Picks the file to attach; nullopt when the user cancels. Tests replace it.
     static inline std::function<std::optional<std::filesystem::path>(QWidget* parent)> chooseFile;
@@ -162,6 +163,8 @@ private:
     std::unique_ptr<controls::LockedLayout> topLayout_;
     std::unique_ptr<controls::LockedLayout> panelLayout_;
     QTimer resizeEnd_;
+    // Application-wide: it must end before the window's members do, not with its QObject.
+    QMetaObject::Connection focusWatch_;
 
     bool isDetailsBoxVisible_ = true;
     std::string syntaxa_;

@@ -508,3 +508,41 @@ TEST_F(WinNewEditSnippet, SavingInALibraryWithoutCategoriesSaysWhyAndANewCategor
     EXPECT_EQ(Stored(lastRowID()).catID, made);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
+
+namespace {
+
+// How many handlers a signal of that object has; the count is protected, but a pointer to it
+// formed through a subclass may be called on any object.
+struct ReceiverCount : QObject {
+    static int Of(const QObject* sender, const char* signal) {
+        return (sender->*(&ReceiverCount::receivers))(signal);
+    }
+};
+
+}  // namespace
+
+TEST_F(WinNewEditSnippet, DestroyedWhileOpenItRunsNoFocusHandlerOfItsOwn) {
+    const char* const focusChanged = SIGNAL(focusChanged(QWidget*, QWidget*));
+    bool destroying = false;
+    std::vector<int> handlersWhileDestroying;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged, qApp, [&] {
+        if (destroying) handlersWhileDestroying.push_back(ReceiverCount::Of(qApp, focusChanged));
+    });
+    const int before = ReceiverCount::Of(qApp, focusChanged);
+
+    QWidget other;
+    other.show();
+    winNewEditSnippet* window = Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->txtSnippetTitle()->setFocus();
+    EXPECT_EQ(ReceiverCount::Of(qApp, focusChanged), before + 1);
+    // As a teardown destroys the windows still open: the focus leaves it from ~QWidget, once
+    // the window's own members are gone.
+    destroying = true;
+    delete window;
+    destroying = false;
+    QObject::disconnect(watch);
+    ASSERT_FALSE(handlersWhileDestroying.empty()) << "the focus did not move meanwhile";
+    for (int handlers : handlersWhileDestroying) EXPECT_EQ(handlers, before);
+}

@@ -88,8 +88,8 @@ std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
 
 std::atomic<int> proxyQuestionsOpen{0};
 
-// Whether the system may name a proxy for the address. Plain http only ever goes to this
-// computer, and a proxy elsewhere could not reach this computer's own addresses.
+// Whether the address may go through a proxy. Plain http only ever goes to this computer, and
+// a proxy elsewhere could not reach this computer's own addresses.
 bool mayUseProxy(const platform::HttpUrl& url) {
     return url.scheme == "https" && !platform::IsLoopbackHost(url.host) &&
            !QHostAddress(QString::fromStdString(url.host)).isLoopback();
@@ -106,28 +106,20 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
-// The proxy to tunnel through: the system's answer, with what the proxy variables say that it
-// passed over; nullopt to connect directly.
-std::optional<QNetworkProxy> chosenProxy(const QList<QNetworkProxy>& systemAnswer,
-                                         const QString& host) {
-    const std::optional<QNetworkProxy> answered = tunnellingProxy(systemAnswer);
-    std::optional<platform::ProxyAddress> address;
-    if (answered)
-        address = platform::ProxyAddress{answered->hostName().toStdString(), answered->port()};
-    const auto reading = platform::ReadEnvironmentProxy(
-        host.toStdString(), address,
-        [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
-    switch (reading.use) {
-        case platform::EnvironmentProxy::Use::Direct:
-            return std::nullopt;
-        case platform::EnvironmentProxy::Use::Proxy:
-            return QNetworkProxy(QNetworkProxy::HttpProxy,
-                                 QString::fromStdString(reading.proxy.host),
-                                 static_cast<quint16>(reading.proxy.port));
-        case platform::EnvironmentProxy::Use::SystemAnswer:
-            break;
-    }
-    return answered;
+// The proxy the variables name; nullopt to connect directly. Qt answers a proxy's 407 with the
+// login in Basic form, and a SOCKS5 proxy's request for one by RFC 1929.
+std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
+    using Use = platform::ProxyChoice::Use;
+    if (choice.use != Use::Http && choice.use != Use::Socks5 && choice.use != Use::Socks5Hostname)
+        return std::nullopt;
+    QNetworkProxy proxy(
+        choice.use == Use::Http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
+        QString::fromStdString(choice.host), static_cast<quint16>(choice.port),
+        QString::fromStdString(choice.user), QString::fromStdString(choice.password));
+    // The call looks the name up itself and gives the proxy an address.
+    if (choice.use == Use::Socks5)
+        proxy.setCapabilities(proxy.capabilities() & ~QNetworkProxy::HostNameLookupCapability);
+    return proxy;
 }
 
 }  // namespace
@@ -198,6 +190,8 @@ private:
     QTimer idle_;
     QTimer deadline_;
     QTimer nextAddress_;
+    // The SOCKS proxy each address is reached through, or none.
+    QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
     int lookupId_ = -1;
     QList<QHostAddress> addresses_;
     qsizetype tried_ = 0;
@@ -320,6 +314,16 @@ void QtHttp::Call::Start() {
         lookUp();
         return;
     }
+    const platform::ProxyChoice choice = platform::ProxyForHttps(
+        url_.host, [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+    if (choice.use == platform::ProxyChoice::Use::Unusable) {
+        fail(se::kProxyUnusable, choice.problem);
+        return;
+    }
+    if (choice.use != platform::ProxyChoice::Use::SystemLookup) {
+        proxyKnown(chosenProxy(choice));
+        return;
+    }
     // The system's answer may wait for a proxy script to be fetched and run, for ever if its
     // server never answers: it is asked on a thread of its own that nothing waits for, so that
     // the windows, this call's own time-outs and the quit go on meanwhile.
@@ -327,7 +331,7 @@ void QtHttp::Call::Start() {
     ++proxyQuestionsOpen;
     std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
         const std::optional<QNetworkProxy> proxy =
-            chosenProxy(QNetworkProxyFactory::systemProxyForQuery(query), query.url().host());
+            tunnellingProxy(QNetworkProxyFactory::systemProxyForQuery(query));
         --proxyQuestionsOpen;
         std::lock_guard lock(mailbox->mutex);
         if (!mailbox->context) return;
@@ -343,6 +347,12 @@ void QtHttp::Call::Start() {
 void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
     if (finished_) return;
     if (!proxy) {
+        lookUp();
+        return;
+    }
+    // A SOCKS proxy that is not to look names up is given the addresses found here, in turn.
+    if (!proxy->capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)) {
+        viaProxy_ = *proxy;
         lookUp();
         return;
     }
@@ -383,7 +393,7 @@ void QtHttp::Call::tryNextAddress() {
     if (finished_ || tried_ >= addresses_.size()) return;
     const QHostAddress address = addresses_[tried_++];
     QSslSocket* socket = newAttempt();
-    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->setProxy(viaProxy_);
     // An address that neither answers nor refuses is not waited for: the next starts beside it.
     if (tried_ < addresses_.size()) nextAddress_.start(kNextAddressDelayMs);
     socket->connectToHost(address, static_cast<quint16>(url_.port));

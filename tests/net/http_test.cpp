@@ -1,16 +1,28 @@
 #include "platform/http.h"
 
+#include <grp.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -912,6 +924,189 @@ TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {
     // The certificate names the service, not the address that answers.
     EXPECT_EQ(favourites("service.zorvik.test"), 3);
     EXPECT_LT(clock.elapsed(), alone + 2000);
+}
+
+namespace {
+
+int threadCount() {
+    namespace fs = std::filesystem;
+    return static_cast<int>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// The server of a proxy script that takes every connection and answers none, as one on a
+// network the computer has left may; once released it closes them, and every later one at once.
+class HeldScriptServer {
+public:
+    HeldScriptServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listener_, 64) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        std::thread([this] { serve(); }).detach();
+    }
+    HeldScriptServer(const HeldScriptServer&) = delete;
+    HeldScriptServer& operator=(const HeldScriptServer&) = delete;
+
+    std::string address() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/proxy.pac";
+    }
+    int connections() const { return connections_; }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        for (const int connection : held_) close(connection);
+        held_.clear();
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::lock_guard lock(mutex_);
+            ++connections_;
+            if (released_)
+                close(connection);
+            else
+                held_.push_back(connection);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<int> held_;
+    bool released_ = false;
+    std::atomic<int> connections_{0};
+};
+
+// The system's lookup, once held by a silent proxy script, stays held for the rest of the
+// process, and the toolkit's teardown would wait for it: each check runs in a process of its
+// own, which ends without unwinding, with status 0 when the check found nothing wrong. What it
+// found goes to the error output.
+class HttpProxyAskerTest : public NetFixture {
+protected:
+    void InChildProcess(const std::function<std::string()>& check) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy",
+                                             "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+                    unsetenv(variable);
+                const std::string problems = check();
+                std::fputs(problems.c_str(), stderr);
+                std::fflush(stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+};
+
+}  // namespace
+
+TEST_F(HttpProxyAskerTest, ManyCallsUnderASilentProxyScriptLeaveNoThreadsBehind) {
+    InChildProcess([this] {
+        // Never freed: its thread runs until the process ends.
+        auto* script = new HeldScriptServer;
+        // Where no proxy variable is set, the system's proxy library fetches this script.
+        setenv("_PX_DEBUG_PACURL", script->address().c_str(), 1);
+        const int threadsBefore = threadCount();
+        const std::string address = "https://site.zorvik.test/x";
+        // The first question holds the system's lookup; its call has no time limit.
+        platform::HttpRequest holding;
+        holding.url = address;
+        holding.timeoutMs = holding.deadlineMs = 0;
+        auto holder = http.Start(holding, {});
+        if (!waitFor([&] { return script->connections() == 1; }, 30000))
+            return std::string("the proxy script was never fetched\n");
+        constexpr int kCalls = 400;
+        std::vector<Outcome> outcomes(kCalls);
+        std::vector<std::shared_ptr<platform::HttpCall>> calls;
+        for (int i = 0; i < kCalls; ++i) {
+            platform::HttpRequest request;
+            request.url = address;
+            request.timeoutMs = 300;
+            request.deadlineMs = 600;
+            platform::HttpEvents events;
+            events.pageReceived = [&outcomes, i](const platform::HttpResponse&) {
+                outcomes[i].ended = true;
+            };
+            events.error = [&outcomes, i](int code, const std::string& message) {
+                outcomes[i] = {true, 0, code, "", message};
+            };
+            calls.push_back(http.Start(request, std::move(events)));
+        }
+        const bool allEnded = waitFor(
+            [&] {
+                return std::all_of(outcomes.begin(), outcomes.end(),
+                                   [](const Outcome& outcome) { return outcome.ended; });
+            },
+            60000);
+        const int threadsAfter = threadCount();
+        calls.clear();
+        std::string problems;
+        if (!allEnded) problems += "not every call ended\n";
+        const auto timedOut = std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) {
+            return o.error == se::kConnectionLost && o.message.find("in time") != std::string::npos;
+        });
+        if (timedOut != kCalls)
+            problems += std::to_string(timedOut) + " calls of " + std::to_string(kCalls) +
+                        " ended by their time-out\n";
+        if (threadsAfter > threadsBefore + 4)
+            problems += "threads: " + std::to_string(threadsBefore) + " before the calls, " +
+                        std::to_string(threadsAfter) + " after\n";
+
+        // Once the script's server gives up, the first question's late answer is dropped and
+        // the questions of the calls that have ended are not asked: only a new call's question
+        // fetches the script again.
+        holder->Abort();
+        script->Release();
+        http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+        const Outcome next =
+            get("https://site.zorvik.test:" + std::to_string(ClosedPort()) + "/x", 30000);
+        if (next.error != se::kConnectionLost || next.message.find("in time") != std::string::npos)
+            problems += "the call after the script's end: " + std::to_string(next.error) + " " +
+                        next.message + "\n";
+        if (script->connections() != 2)
+            problems += "the script was fetched " + std::to_string(script->connections()) +
+                        " times, not twice\n";
+        return problems;
+    });
+}
+
+TEST_F(HttpProxyAskerTest, AThreadThatCannotStartEndsTheCallAndTheNextCallTriesAgain) {
+    InChildProcess([this] {
+        // The superuser is not bound by the limit on processes: the check runs as nobody.
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("could not run as nobody\n");
+        rlimit limit{};
+        getrlimit(RLIMIT_NPROC, &limit);
+        const rlimit none{0, limit.rlim_max};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) return std::string("no limit on processes\n");
+        http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+        const std::string address =
+            "https://site.zorvik.test:" + std::to_string(ClosedPort()) + "/x";
+        const Outcome refused = get(address);
+        setrlimit(RLIMIT_NPROC, &limit);
+        const Outcome next = get(address);
+        std::string problems;
+        if (refused.error != se::kDriverFailure)
+            problems +=
+                "under the limit: " + std::to_string(refused.error) + " " + refused.message + "\n";
+        // Refused by the closed port: the question was answered.
+        if (next.error != se::kConnectionLost || next.message.find("in time") != std::string::npos)
+            problems +=
+                "after the limit: " + std::to_string(next.error) + " " + next.message + "\n";
+        return problems;
+    });
 }
 
 TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {

@@ -16,10 +16,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -86,6 +90,7 @@ std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
     }
 }
 
+// Questions to the system's lookup that are queued or being answered.
 std::atomic<int> proxyQuestionsOpen{0};
 
 // Whether the address may go through a proxy. Plain http only ever goes to this computer, and
@@ -121,6 +126,60 @@ std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
         proxy.setCapabilities(proxy.capabilities() & ~QNetworkProxy::HostNameLookupCapability);
     return proxy;
 }
+
+// Asks the system's lookup, which may wait for ever on a proxy script and answers one question
+// at a time anyway, on one thread for the whole process, started with the first question. The
+// thread and its queue are never freed: nothing at exit waits for the thread, and nothing it
+// touches goes before it.
+class ProxyAsker {
+public:
+    struct Question {
+        QNetworkProxyQuery query;
+        // Expires when the call that asks has ended: its question is then not asked.
+        std::weak_ptr<void> asking;
+        // Runs on the asking thread.
+        std::function<void(const std::optional<QNetworkProxy>&)> answer;
+    };
+
+    static ProxyAsker& Get() {
+        static ProxyAsker* const asker = new ProxyAsker;
+        return *asker;
+    }
+
+    // Throws std::system_error when the thread cannot start; the next question tries again.
+    void Ask(Question question) {
+        std::lock_guard lock(mutex_);
+        if (!started_) {
+            std::thread([this] { run(); }).detach();
+            started_ = true;
+        }
+        queue_.push_back(std::move(question));
+        ++proxyQuestionsOpen;
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            Question question = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            if (!question.asking.expired())
+                question.answer(
+                    tunnellingProxy(QNetworkProxyFactory::systemProxyForQuery(question.query)));
+            question = {};
+            --proxyQuestionsOpen;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Question> queue_;
+    bool started_ = false;
+};
 
 }  // namespace
 
@@ -192,6 +251,8 @@ private:
     QTimer nextAddress_;
     // The SOCKS proxy each address is reached through, or none.
     QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
+    // Held while the call waits for the system's proxy lookup.
+    std::shared_ptr<bool> asking_;
     int lookupId_ = -1;
     QList<QHostAddress> addresses_;
     qsizetype tried_ = 0;
@@ -238,6 +299,7 @@ void QtHttp::Call::closeSockets() {
 }
 
 void QtHttp::Call::release() {
+    asking_.reset();
     idle_.stop();
     deadline_.stop();
     closeSockets();
@@ -325,23 +387,26 @@ void QtHttp::Call::Start() {
         return;
     }
     // The system's answer may wait for a proxy script to be fetched and run, for ever if its
-    // server never answers: it is asked on a thread of its own that nothing waits for, so that
-    // the windows, this call's own time-outs and the quit go on meanwhile.
-    const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
-    ++proxyQuestionsOpen;
-    std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
-        const std::optional<QNetworkProxy> proxy =
-            tunnellingProxy(QNetworkProxyFactory::systemProxyForQuery(query));
-        --proxyQuestionsOpen;
-        std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->context) return;
-        QMetaObject::invokeMethod(
-            mailbox->context,
-            [weak, proxy] {
-                if (const auto self = weak.lock()) self->proxyKnown(proxy);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    // server never answers: the windows, this call's own time-outs and the quit go on meanwhile.
+    asking_ = std::make_shared<bool>();
+    try {
+        ProxyAsker::Get().Ask(
+            {QNetworkProxyQuery(QUrl(QString::fromStdString(url_.ToString()))), asking_,
+             [weak = weak_from_this(),
+              mailbox = owner_.mailbox_](const std::optional<QNetworkProxy>& proxy) {
+                 std::lock_guard lock(mailbox->mutex);
+                 if (!mailbox->context) return;
+                 QMetaObject::invokeMethod(
+                     mailbox->context,
+                     [weak, proxy] {
+                         if (const auto self = weak.lock()) self->proxyKnown(proxy);
+                     },
+                     Qt::QueuedConnection);
+             }});
+    } catch (const std::system_error& error) {
+        fail(se::kDriverFailure,
+             std::string("The system's proxy settings could not be asked for: ") + error.what());
+    }
 }
 
 void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {

@@ -25,9 +25,9 @@ namespace platform_qt {
 // alone decides, read as curl reads it (platform::ProxyForHttps, no_proxy included): an http://
 // proxy is asked for a CONNECT tunnel, a socks5:// one is given the addresses looked up here, a
 // socks5h:// one the name; a setting that cannot be followed ends the call as kProxyUnusable.
-// Where none is set, the system's lookup decides (desktop settings, proxy scripts), asked on a
-// thread that nothing at exit waits for; a call still ends by its own time limits while its
-// question waits.
+// Where none is set, the system's lookup decides (desktop settings, proxy scripts), asked on
+// one thread for the whole process that nothing at exit waits for; a call still ends by its
+// own time limits while its question waits.
 class QtHttp : public platform::Http {
 public:
     // Bytes the socket reads ahead of the program.
@@ -45,9 +45,9 @@ public:
     // Answers lookups of this name with these addresses, in this order (tests).
     void SetHostAddresses(const std::string& host, std::vector<std::string> addresses);
 
-    // Whether a question to the system's proxy settings is still unanswered. The system's proxy
-    // library may wait for ever on a proxy script, and the toolkit's teardown at exit waits for
-    // that library's thread.
+    // Whether a question to the system's proxy lookup is queued or being answered. The system's
+    // proxy library may wait for ever on a proxy script, and the toolkit's teardown at exit
+    // waits for that library's thread.
     static bool ProxyQuestionsOpen();
 
     class Call;

@@ -218,6 +218,9 @@ void Client::transportError(int socketCode, const std::string& detail) {
         case se::kProxyRefused:
             IssueError(505, "The proxy refused the connection: " + detail);
             break;
+        case se::kProxyUnusable:
+            IssueError(505, "The proxy setting cannot be used: " + detail);
+            break;
         default:
             IssueError(505, "Unknown socket error #" + std::to_string(socketCode));
             break;

@@ -1,5 +1,9 @@
 #include "platform/http.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -38,20 +42,6 @@ std::string firstSet(std::initializer_list<const char*> names, const Environment
     for (const char* name : names)
         if (std::string value = variable(name); !value.empty()) return value;
     return {};
-}
-
-// The names of a no_proxy value as curl reads them: separated by commas or blanks, a leading
-// dot dropped, letter case ignored.
-std::vector<std::string> noProxyNames(const std::string& value) {
-    std::vector<std::string> names;
-    for (std::size_t start = 0; start < value.size();) {
-        const std::size_t end = std::min(value.find_first_of(", \t", start), value.size());
-        std::string name = lower(value.substr(start, end - start));
-        start = end + 1;
-        if (!name.empty() && name[0] == '.') name.erase(0, 1);
-        if (!name.empty()) names.push_back(std::move(name));
-    }
-    return names;
 }
 
 // A name covers itself and the names under it.
@@ -99,6 +89,108 @@ std::string withoutDotSegments(std::string_view input) {
 std::string normalizedTarget(const std::string& target) {
     const std::size_t pathEnd = std::min(target.find_first_of("?#"), target.size());
     return withoutDotSegments(std::string_view(target).substr(0, pathEnd)) + target.substr(pathEnd);
+}
+
+// Whether an address or CIDR range of no_proxy covers the address (4 or 16 bytes of that
+// family). No bits, as "/0", means the whole address.
+bool rangeCovers(const std::string& token, int family, const unsigned char* address) {
+    const std::size_t slash = token.find('/');
+    unsigned char network[16];
+    if (inet_pton(family, token.substr(0, slash).c_str(), network) != 1) return false;
+    const int width = family == AF_INET ? 32 : 128;
+    int bits = 0;
+    if (slash != std::string::npos) {
+        // Read as atoi reads it: digits up to the first other character; a negative count
+        // covers nothing.
+        const std::string count = token.substr(slash + 1);
+        if (!count.empty() && count[0] == '-') return false;
+        for (std::size_t i = 0;
+             i < count.size() && std::isdigit(static_cast<unsigned char>(count[i])); ++i)
+            bits = std::min(bits * 10 + (count[i] - '0'), width + 1);
+    }
+    if (bits == 0) bits = width;
+    if (bits > width) return false;
+    for (int bit = 0; bit < bits; bit += 8) {
+        const int mask = bits - bit >= 8 ? 0xFF : (0xFF << (8 - (bits - bit))) & 0xFF;
+        if ((address[bit / 8] ^ network[bit / 8]) & mask) return false;
+    }
+    return true;
+}
+
+std::string percentDecoded(const std::string& text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// A proxy variable's value: "[scheme://][user[:password]@]host[:port][/...]".
+ProxyChoice proxyFromValue(const std::string& variable, const std::string& value) {
+    ProxyChoice choice;
+    std::string scheme = "http";
+    std::string rest = value;
+    if (const std::size_t end = value.find("://");
+        end != std::string::npos && startsWithScheme(value.substr(0, end + 1))) {
+        scheme = lower(value.substr(0, end));
+        rest = value.substr(end + 3);
+    }
+    if (scheme == "http") {
+        choice.use = ProxyChoice::Use::Http;
+    } else if (scheme == "socks5") {
+        choice.use = ProxyChoice::Use::Socks5;
+    } else if (scheme == "socks5h") {
+        choice.use = ProxyChoice::Use::Socks5Hostname;
+    } else {
+        choice.use = ProxyChoice::Use::Unusable;
+        choice.problem =
+            variable + " names a " + scheme + ":// proxy, which this program cannot use";
+        return choice;
+    }
+    ProxyChoice unreadable;
+    unreadable.use = ProxyChoice::Use::Unusable;
+    unreadable.problem = variable + " does not hold a proxy address this program can read";
+    std::string hostAndPort = rest.substr(0, rest.find_first_of("/?#"));
+    if (const std::size_t at = hostAndPort.find('@'); at != std::string::npos) {
+        const std::string login = hostAndPort.substr(0, at);
+        hostAndPort.erase(0, at + 1);
+        const std::size_t colon = login.find(':');
+        choice.user = percentDecoded(login.substr(0, colon));
+        if (colon != std::string::npos) choice.password = percentDecoded(login.substr(colon + 1));
+    }
+    std::string portText;
+    if (!hostAndPort.empty() && hostAndPort[0] == '[') {
+        const std::size_t close = hostAndPort.find(']');
+        if (close == std::string::npos) return unreadable;
+        choice.host = hostAndPort.substr(1, close - 1);
+        in6_addr address;
+        if (inet_pton(AF_INET6, choice.host.c_str(), &address) != 1) return unreadable;
+        const std::string after = hostAndPort.substr(close + 1);
+        if (!after.empty() && after[0] != ':') return unreadable;
+        if (!after.empty()) portText = after.substr(1);
+    } else {
+        const std::size_t colon = hostAndPort.rfind(':');
+        choice.host = hostAndPort.substr(0, colon);
+        if (colon != std::string::npos) portText = hostAndPort.substr(colon + 1);
+        if (!validHost(choice.host) || choice.host.find(':') != std::string::npos)
+            return unreadable;
+    }
+    choice.port = 1080;
+    if (!portText.empty()) {
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(),
+                                                [](unsigned char c) { return std::isdigit(c); }))
+            return unreadable;
+        choice.port = std::stoi(portText);
+        if (choice.port <= 0 || choice.port > 65535) return unreadable;
+    }
+    return choice;
 }
 
 }  // namespace
@@ -205,36 +297,49 @@ std::optional<int> RefusalOf(const std::string& address) {
     return std::nullopt;
 }
 
-EnvironmentProxy ReadEnvironmentProxy(const std::string& host,
-                                      const std::optional<ProxyAddress>& systemAnswer,
-                                      const EnvironmentReader& variable) {
-    const std::string value =
-        firstSet({"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}, variable);
-    if (value.empty()) return {};
-    const bool withoutScheme = value.find("://") == std::string::npos;
-    std::string address = withoutScheme ? "http://" + value : value;
-    // Credentials do not change which proxy the value names.
-    const std::size_t hostStart = address.find("://") + 3;
-    const std::size_t at = address.find('@', hostStart);
-    const bool withCredentials = at < address.find_first_of("/?#", hostStart);
-    if (withCredentials) address.erase(hostStart, at + 1 - hostStart);
-    const auto own = HttpUrl::Parse(address);
-    if (!own) return {};
-    const auto noProxy = noProxyNames(firstSet({"no_proxy", "NO_PROXY"}, variable));
-    const bool everyHost = std::find(noProxy.begin(), noProxy.end(), "*") != noProxy.end();
-    if (systemAnswer) {
-        // The system read the same variable, but not its "*".
-        if (everyHost && lower(systemAnswer->host) == own->host && systemAnswer->port == own->port)
-            return {EnvironmentProxy::Use::Direct, {}};
-        return {};
+ProxyChoice ProxyForHttps(const std::string& host, const EnvironmentReader& variable) {
+    for (const char* name :
+         {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "http_proxy", "HTTP_PROXY"}) {
+        const std::string value = variable(name);
+        if (value.empty()) continue;
+        if (NoProxyCovers(firstSet({"no_proxy", "NO_PROXY"}, variable), host)) {
+            ProxyChoice direct;
+            direct.use = ProxyChoice::Use::Direct;
+            return direct;
+        }
+        return proxyFromValue(name, value);
     }
-    // A value without a scheme that holds a login stays with the system: no login is sent on.
-    const std::string name = lower(host);
-    if (!withoutScheme || withCredentials || everyHost ||
-        std::any_of(noProxy.begin(), noProxy.end(),
-                    [&](const std::string& listed) { return covers(listed, name); }))
-        return {};
-    return {EnvironmentProxy::Use::Proxy, {own->host, own->port}};
+    return {};
+}
+
+bool NoProxyCovers(const std::string& noProxy, const std::string& host) {
+    if (noProxy == "*") return true;
+    std::string name = host;
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    unsigned char address[16];
+    int family = AF_INET;
+    if (inet_pton(AF_INET, name.c_str(), address) != 1) {
+        family = inet_pton(AF_INET6, name.c_str(), address) == 1 ? AF_INET6 : AF_UNSPEC;
+    }
+    if (family == AF_UNSPEC) {
+        name = lower(name);
+        if (!name.empty() && name.back() == '.') name.pop_back();
+    }
+    for (std::size_t start = 0; start < noProxy.size();) {
+        const std::size_t end = std::min(noProxy.find_first_of(", \t", start), noProxy.size());
+        std::string token = noProxy.substr(start, end - start);
+        start = end + 1;
+        if (family != AF_UNSPEC) {
+            if (!token.empty() && rangeCovers(token, family, address)) return true;
+            continue;
+        }
+        token = lower(token);
+        if (!token.empty() && token.back() == '.') token.pop_back();
+        if (!token.empty() && token.front() == '.') token.erase(0, 1);
+        if (!token.empty() && covers(token, name)) return true;
+    }
+    return false;
 }
 
 std::string HttpResponse::Header(const std::string& name) const {

@@ -29,6 +29,7 @@ inline constexpr int kBadAddress = 123;           // not an http or https addres
 inline constexpr int kBadAnswer = 124;            // an answer that breaks HTTP or its encoding
 inline constexpr int kBadRequest = 125;           // CR, LF or NUL in a header: nothing is sent
 inline constexpr int kProxyRefused = 126;         // the proxy refused the tunnel or wants a login
+inline constexpr int kProxyUnusable = 127;        // a proxy variable this client cannot follow
 }  // namespace socket_error
 
 // The parts of an http or https address.
@@ -55,29 +56,39 @@ bool IsLoopbackHost(const std::string& host);
 // anything is sent: a malformed address, or plain http to a host off this machine.
 std::optional<int> RefusalOf(const std::string& address);
 
-// A proxy's host and port.
-struct ProxyAddress {
-    std::string host;
-    int port = 0;
-};
-
-// What the proxy variables change in the system's answer for an https call. The system's
-// lookup passes over two forms that curl, wget, Python and Go read: a value without a scheme
-// ("127.0.0.1:3128", read as "http://127.0.0.1:3128"), and no_proxy=* (no proxy from the
-// environment for any host).
-struct EnvironmentProxy {
-    enum class Use { SystemAnswer, Direct, Proxy };
-    Use use = Use::SystemAnswer;
-    ProxyAddress proxy;  // for Use::Proxy
-};
-
 // Reads a variable of the environment; empty when it is not set.
 using EnvironmentReader = std::function<std::string(const char* name)>;
 
-// For an https call to the host, given the proxy the system answered (nullopt: none).
-EnvironmentProxy ReadEnvironmentProxy(const std::string& host,
-                                      const std::optional<ProxyAddress>& systemAnswer,
-                                      const EnvironmentReader& variable);
+// How an https call to a host off this computer goes, as the proxy variables say.
+struct ProxyChoice {
+    enum class Use {
+        SystemLookup,    // no proxy variable is set: the system's lookup decides
+        Direct,          // no_proxy names the host
+        Http,            // a CONNECT tunnel
+        Socks5,          // the name looked up here, its address sent to the proxy
+        Socks5Hostname,  // the name sent to the proxy
+        Unusable,        // the call ends at once, with the problem as its message
+    };
+    Use use = Use::SystemLookup;
+    std::string host;  // the proxy's, without IPv6 brackets
+    int port = 0;
+    std::string user;  // percent-decoded
+    std::string password;
+    std::string problem;
+};
+
+// Where a proxy variable is set (https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY, then
+// http_proxy and HTTP_PROXY), the first that holds a value decides, read as curl reads it: a
+// value without a scheme is http://, a port left out is 1080, and no_proxy / NO_PROXY is
+// applied whatever the scheme. A scheme this client cannot follow is never passed over for a
+// direct call.
+ProxyChoice ProxyForHttps(const std::string& host, const EnvironmentReader& variable);
+
+// Whether a no_proxy value covers the host, by curl's rules: "*" alone covers every host; else
+// names separated by commas or blanks, each covering itself and the names under it (a leading
+// dot optional, letter case and a trailing dot ignored); for an IPv4 or IPv6 address (IPv6 in
+// brackets or not) addresses and CIDR ranges ("10.0.0.0/8"), never names.
+bool NoProxyCovers(const std::string& noProxy, const std::string& host);
 
 struct HttpRequest {
     std::string method = "GET";  // GET or POST

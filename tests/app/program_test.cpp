@@ -202,7 +202,8 @@ TEST(ZorvikProgram, AQuitEndsWhileTheProxyScriptNeverAnswers) {
         Program program(folders.root(), fromTheMenu ? ZORVIK_QUIT_FROM_MENU : ZORVIK_EXECUTABLE);
         program.StoreLibraryLocation();
         program.extraEnvironment = {
-            "https_proxy=pac+http://127.0.0.1:" + std::to_string(script.port()) + "/proxy.pac",
+            // With no proxy variable set, the system's proxy library fetches this script.
+            "_PX_DEBUG_PACURL=http://127.0.0.1:" + std::to_string(script.port()) + "/proxy.pac",
             // Not this computer: the system is asked for its proxy.
             "ZORVIK_ANALYTICS_URL=https://analytics.zorvik.test"};
         program.Start();

@@ -1,20 +1,35 @@
 #include "platform/http.h"
 
+#include <grp.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "net/cls_auto_update.h"
 #include "net/m_snipplr.h"
 #include "net/service_addresses.h"
+#include "net/xmlrpc.h"
 #include "net_fixture.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
@@ -130,6 +145,161 @@ TEST(HttpUrl, ParsesAndRefuses) {
          })
         EXPECT_EQ(HttpUrl::Parse(address)->ToString(), expected) << address;
     EXPECT_EQ(page->Resolve("")->ToString(), "https://h.example/a/b.php?x=1");
+}
+
+TEST(ProxyRule, NoProxyIsReadAsCurlReadsIt) {
+    struct Case {
+        const char* noProxy;
+        const char* host;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"*", "a.example", true},
+        {"*", "10.1.2.3", true},
+        // "*" means every host only as the whole value.
+        {" *", "a.example", false},
+        {"b.example,*", "a.example", false},
+        {"", "a.example", false},
+        {"example.com", "example.com", true},
+        {"example.com", "www.example.com", true},
+        {"example.com", "nonexample.com", false},
+        {"www.example.com", "example.com", false},
+        {".example.com", "example.com", true},
+        {"EXAMPLE.com", "www.Example.COM", true},
+        {"example.com.", "www.example.com", true},
+        {"example.com", "www.example.com.", true},
+        {".", "example.com", false},
+        {"a.example  b.example", "b.example", true},
+        {"a.example,,\t, b.example", "b.example", true},
+        {"10.1.2.3", "10.1.2.3", true},
+        {"10.0.0.0/8", "10.200.1.1", true},
+        {"10.0.0.0/8", "11.0.0.1", false},
+        {"10.1.2.0/23", "10.1.3.255", true},
+        {"10.1.2.0/24", "10.1.3.1", false},
+        // No bits, or none that can be read, compare the whole address.
+        {"10.1.2.4/0", "10.1.2.3", false},
+        {"10.1.2.3/x", "10.1.2.3", true},
+        {"10.1.2.3/33", "10.1.2.3", false},
+        {"10.1.2.3/-8", "10.1.2.3", false},
+        // A name never covers an address, nor an address a name.
+        {"10.1.2", "10.1.2.3", false},
+        {"2.3", "10.1.2.3", false},
+        {"10.1.2.3", "10.1.2.3.example", false},
+        {"fd00::5", "fd00::5", true},
+        {"FD00:0:0::5", "[fd00::5]", true},
+        {"fd00::/8", "fd12::1", true},
+        {"fd00::/8", "fe00::1", false},
+        {"fd00::/12", "fd0f::1", true},
+        {"fd00::/12", "fd10::1", false},
+        {"::1/129", "::1", false},
+        {"10.1.2.3", "::ffff:10.1.2.4", false},
+        // Brackets are not read in the list.
+        {"[fd00::5]", "fd00::5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::NoProxyCovers(c.noProxy, c.host), c.covered)
+            << '"' << c.noProxy << "\" for " << c.host;
+}
+
+TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
+    using Use = platform::ProxyChoice::Use;
+    struct Case {
+        std::map<std::string, std::string> variables;
+        Use use;
+        std::string host = "";
+        int port = 0;
+        std::string user = "";
+        std::string password = "";
+        std::vector<std::string> mentions = {};  // in the problem
+    };
+    const Case cases[] = {
+        {{}, Use::SystemLookup},
+        // no_proxy alone is the system's to read.
+        {{{"no_proxy", "*"}}, Use::SystemLookup},
+        {{{"https_proxy", "proxy.example:3128"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "proxy.example"}}, Use::Http, "proxy.example", 1080},
+        {{{"https_proxy", "proxy.example:"}}, Use::Http, "proxy.example", 1080},
+        {{{"https_proxy", "http://proxy.example:3128/a?b#c"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "Http://[fd00::1]:8080"}}, Use::Http, "fd00::1", 8080},
+        {{{"https_proxy", "socks5://u:p@s.example:1081"}},
+         Use::Socks5,
+         "s.example",
+         1081,
+         "u",
+         "p"},
+        {{{"https_proxy", "SOCKS5H://s.example"}}, Use::Socks5Hostname, "s.example", 1080},
+        {{{"https_proxy", "http://%75ser:p%40s%3As%zz@p.example:1"}},
+         Use::Http,
+         "p.example",
+         1,
+         "user",
+         "p@s:s%zz"},
+        {{{"https_proxy", "user@p.example:1"}}, Use::Http, "p.example", 1, "user", ""},
+        {{{"https_proxy", "a:1"}, {"HTTPS_PROXY", "b:2"}}, Use::Http, "a", 1},
+        {{{"HTTPS_PROXY", "b:2"}, {"all_proxy", "c:3"}}, Use::Http, "b", 2},
+        {{{"all_proxy", "c:3"}, {"ALL_PROXY", "d:4"}}, Use::Http, "c", 3},
+        {{{"ALL_PROXY", "d:4"}, {"http_proxy", "e:5"}}, Use::Http, "d", 4},
+        {{{"http_proxy", "e:5"}, {"HTTP_PROXY", "f:6"}}, Use::Http, "e", 5},
+        {{{"HTTP_PROXY", "f:6"}}, Use::Http, "f", 6},
+        {{{"https_proxy", ""}, {"http_proxy", "e:5"}}, Use::Http, "e", 5},
+        {{{"https_proxy", "a:1"}, {"no_proxy", "site.example"}}, Use::Direct},
+        {{{"https_proxy", "a:1"}, {"NO_PROXY", "site.example"}}, Use::Direct},
+        {{{"https_proxy", "socks4://a:1"}, {"no_proxy", "*"}}, Use::Direct},
+        {{{"https_proxy", "socks4://a:1"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy", "socks4://"}},
+        {{{"HTTPS_PROXY", "HTTPS://a:1"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"HTTPS_PROXY", "https://"}},
+        {{{"all_proxy", "pac+http://a/p.pac"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"all_proxy", "pac+http://"}},
+        {{{"https_proxy", "http://a:0"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://a:65536"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "a b:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "user:p@ss@a:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "user:pw@"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://[fd00::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://[fd00::1]x:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://[proxy]:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://a::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.variables) shown += name + "=" + value + " ";
+        SCOPED_TRACE(shown);
+        const auto choice =
+            platform::ProxyForHttps("www.site.example", [&](const char* name) -> std::string {
+                const auto found = c.variables.find(name);
+                return found == c.variables.end() ? "" : found->second;
+            });
+        EXPECT_EQ(choice.use, c.use) << choice.problem;
+        EXPECT_EQ(choice.host, c.host);
+        if (c.use != Use::Unusable) {
+            EXPECT_EQ(choice.port, c.port);
+        }
+        EXPECT_EQ(choice.user, c.user);
+        EXPECT_EQ(choice.password, c.password);
+        for (const std::string& word : c.mentions)
+            EXPECT_NE(choice.problem.find(word), std::string::npos) << choice.problem;
+    }
+    // A password is never repeated in a message.
+    const auto refused = platform::ProxyForHttps("a.example", [](const char* name) -> std::string {
+        return std::string(name) == "https_proxy" ? "ftp://user:hunter2@a:1" : "";
+    });
+    EXPECT_EQ(refused.problem.find("hunter2"), std::string::npos) << refused.problem;
 }
 
 namespace {
@@ -407,7 +577,8 @@ protected:
         DebugTools::SetCurrentAppVersion(DebugTools::BuildVersion());
         for (const char* variable : kProxyVariables) unsetenv(variable);
         if (!MakeTestCertificate(folders.root(), certificate,
-                                 "DNS:site.zorvik.test,DNS:service.zorvik.test,DNS:localhost"))
+                                 "DNS:site.zorvik.test,DNS:service.zorvik.test,DNS:localhost,"
+                                 "IP:10.1.2.3,IP:fd00::5"))
             GTEST_SKIP() << "the openssl command is missing";
         http.AddTrustedCertificates(certificate.pem);
         server = std::make_unique<LocalServer>(std::vector<std::string>{
@@ -458,7 +629,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HttpNamedPeerTest, UpdateCheckAndSnippetCallGoThroughTheSystemProxy) {
+TEST_F(HttpNamedPeerTest, UpdateCheckAndSnippetCallGoThroughTheProxy) {
     LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
     setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
 
@@ -545,53 +716,271 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
     }
 }
 
-TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsOtherClientsReadThem) {
+TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
     LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
-    const std::string port = std::to_string(proxy.port());
-    const std::string at = "127.0.0.1:" + port;
+    LocalServer proxyOnIpv6({"--listen", "::1"}, ZORVIK_CONNECT_PROXY);
+    LocalServer loginProxy({"--login", "user:secret"}, ZORVIK_CONNECT_PROXY);
+    LocalServer oddLoginProxy({"--login", "us@er:p:w%d"}, ZORVIK_CONNECT_PROXY);
+    LocalServer socks({}, ZORVIK_SOCKS5_PROXY);
+    LocalServer socksLogin({"--login", "user:secret"}, ZORVIK_SOCKS5_PROXY);
+    const auto on = [](const LocalServer& server) {
+        return "127.0.0.1:" + std::to_string(server.port());
+    };
+    const std::string at = on(proxy);
     const std::string nowhere = "127.0.0.1:" + std::to_string(ClosedPort());
+    // Which way the call must go: straight to the server, through one of the proxies (a SOCKS
+    // proxy given the name or the address looked up here), or nowhere, refused at once.
+    enum class Way { Direct, Tunnel, SocksByName, SocksByAddress, Refused };
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> variables;
-        bool throughProxy;
+        Way way;
+        const LocalServer* through = nullptr;
+        std::string login = "";                  // the login the proxy must have been given
+        std::string host = "site.zorvik.test";   // as written in the address
+        std::vector<std::string> mentions = {};  // in the message of a refusal
+    };
+    const std::string ipv4 = "10.1.2.3";
+    const std::string ipv6 = "[fd00::5]";
+    // Refused at once, with a message that names the variable and the scheme.
+    const auto refused = [](const char* name, const char* variable, const std::string& value,
+                            const std::string& scheme) {
+        Case row{name, {{variable, value}}, Way::Refused};
+        row.mentions = {variable, scheme};
+        return row;
     };
     const Case cases[] = {
-        {"address and port without a scheme", {{"https_proxy", at}}, true},
-        {"name and port without a scheme", {{"https_proxy", "localhost:" + port}}, true},
-        {"upper-case https variable", {{"HTTPS_PROXY", at}}, true},
-        {"upper-case http variable", {{"HTTP_PROXY", at}}, true},
-        {"http_proxy when https_proxy is empty", {{"https_proxy", ""}, {"http_proxy", at}}, true},
-        {"https_proxy before http_proxy", {{"https_proxy", at}, {"http_proxy", nowhere}}, true},
-        {"host named by no_proxy",
-         {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
-         false},
-        {"host named by NO_PROXY", {{"https_proxy", at}, {"NO_PROXY", "site.zorvik.test"}}, false},
+        {"address and port without a scheme", {{"https_proxy", at}}, Way::Tunnel, &proxy},
+        {"name and port without a scheme",
+         {{"https_proxy", "localhost:" + std::to_string(proxy.port())}},
+         Way::Tunnel,
+         &proxy},
+        {"http:// value", {{"https_proxy", "http://" + at}}, Way::Tunnel, &proxy},
+        {"scheme in capitals, a slash after the port",
+         {{"https_proxy", "HTTP://" + at + "/"}},
+         Way::Tunnel,
+         &proxy},
+        {"proxy address in IPv6 brackets",
+         {{"https_proxy", "http://[::1]:" + std::to_string(proxyOnIpv6.port())}},
+         Way::Tunnel,
+         &proxyOnIpv6},
+        {"upper-case https variable", {{"HTTPS_PROXY", at}}, Way::Tunnel, &proxy},
+        {"https_proxy before HTTPS_PROXY",
+         {{"https_proxy", at}, {"HTTPS_PROXY", nowhere}},
+         Way::Tunnel,
+         &proxy},
+        {"all_proxy alone", {{"all_proxy", "http://" + at}}, Way::Tunnel, &proxy},
+        {"ALL_PROXY alone", {{"ALL_PROXY", at}}, Way::Tunnel, &proxy},
+        {"https_proxy before all_proxy",
+         {{"https_proxy", at}, {"all_proxy", nowhere}},
+         Way::Tunnel,
+         &proxy},
+        {"all_proxy before http_proxy",
+         {{"all_proxy", at}, {"http_proxy", nowhere}},
+         Way::Tunnel,
+         &proxy},
+        {"upper-case http variable", {{"HTTP_PROXY", at}}, Way::Tunnel, &proxy},
+        {"http_proxy when https_proxy is empty",
+         {{"https_proxy", ""}, {"http_proxy", at}},
+         Way::Tunnel,
+         &proxy},
+        {"https_proxy before http_proxy",
+         {{"https_proxy", at}, {"http_proxy", nowhere}},
+         Way::Tunnel,
+         &proxy},
         {"no_proxy naming other hosts",
-         {{"https_proxy", at}, {"no_proxy", "ite.zorvik.test,site.zorvik.test.example"}},
-         true},
+         {{"https_proxy", "http://" + at},
+          {"no_proxy", "ite.zorvik.test,site.zorvik.test.example"}},
+         Way::Tunnel,
+         &proxy},
+        {"* inside a no_proxy list is only a name",
+         {{"https_proxy", at}, {"no_proxy", "a.example,*"}},
+         Way::Tunnel,
+         &proxy},
+        {"names in no_proxy never match an address",
+         {{"https_proxy", at}, {"no_proxy", "zorvik.test, 10.1.2, site.zorvik.test"}},
+         Way::Tunnel,
+         &proxy,
+         "",
+         ipv4},
+        {"address outside the no_proxy range",
+         {{"https_proxy", at}, {"no_proxy", "10.1.3.0/24,10.1.2.4"}},
+         Way::Tunnel,
+         &proxy,
+         "",
+         ipv4},
+        {"IPv6 address outside the no_proxy range",
+         {{"https_proxy", at}, {"no_proxy", "fe00::/8,fd00::6"}},
+         Way::Tunnel,
+         &proxy,
+         "",
+         ipv6},
+
+        {"login in an http:// value",
+         {{"https_proxy", "http://user:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         "user:secret"},
+        {"login without a scheme",
+         {{"https_proxy", "user:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         "user:secret"},
+        {"percent-encoded login",
+         {{"https_proxy", "http://us%40er:p%3Aw%25d@" + on(oddLoginProxy)}},
+         Way::Tunnel,
+         &oddLoginProxy,
+         "us@er:p:w%d"},
+        {"percent-encoded login without a scheme",
+         {{"https_proxy", "us%40er:p%3aw%25d@" + on(oddLoginProxy)}},
+         Way::Tunnel,
+         &oddLoginProxy,
+         "us@er:p:w%d"},
+
+        {"socks5://", {{"https_proxy", "socks5://" + on(socks)}}, Way::SocksByAddress, &socks},
+        {"socks5h://", {{"https_proxy", "socks5h://" + on(socks)}}, Way::SocksByName, &socks},
+        {"SOCKS5H:// in capitals",
+         {{"HTTPS_PROXY", "SOCKS5H://" + on(socks)}},
+         Way::SocksByName,
+         &socks},
+        {"ALL_PROXY=socks5h://",
+         {{"ALL_PROXY", "socks5h://" + on(socks)}},
+         Way::SocksByName,
+         &socks},
+        {"socks5:// with a login",
+         {{"https_proxy", "socks5://user:secret@" + on(socksLogin)}},
+         Way::SocksByAddress,
+         &socksLogin,
+         "user"},
+        {"socks5h:// with a percent-encoded login",
+         {{"all_proxy", "socks5h://us%65r:s%65cr%65t@" + on(socksLogin)}},
+         Way::SocksByName,
+         &socksLogin,
+         "user"},
+
+        {"host named by no_proxy with a leading dot, in other letters",
+         {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
+         Way::Direct},
+        {"host under a domain in no_proxy, http:// value",
+         {{"https_proxy", "http://" + at}, {"no_proxy", "zorvik.test"}},
+         Way::Direct},
+        {"host named by NO_PROXY",
+         {{"https_proxy", "http://" + at}, {"NO_PROXY", "site.zorvik.test"}},
+         Way::Direct},
+        {"no_proxy name with a trailing dot",
+         {{"https_proxy", "http://" + at}, {"no_proxy", "zorvik.test."}},
+         Way::Direct},
+        {"no_proxy names separated by blanks",
+         {{"https_proxy", "http://" + at}, {"no_proxy", "a.example \t zorvik.test"}},
+         Way::Direct},
         {"no_proxy=* with a value without a scheme",
          {{"https_proxy", at}, {"no_proxy", "*"}},
-         false},
+         Way::Direct},
         {"no_proxy=* with an http:// value",
          {{"https_proxy", "http://" + at}, {"no_proxy", "*"}},
-         false},
+         Way::Direct},
         {"no_proxy=* with an http:// value holding a login",
          {{"https_proxy", "http://user:secret@" + at}, {"no_proxy", "*"}},
-         false},
+         Way::Direct},
+        {"no_proxy=* with a socks5:// value",
+         {{"https_proxy", "socks5://" + on(socks)}, {"no_proxy", "*"}},
+         Way::Direct},
+        {"no_proxy domain with a socks5h:// value",
+         {{"all_proxy", "socks5h://" + on(socks)}, {"no_proxy", ".zorvik.test"}},
+         Way::Direct},
+        {"no_proxy=* over a value that could not be used",
+         {{"https_proxy", "socks4://" + at}, {"no_proxy", "*"}},
+         Way::Direct},
+        {"address named in no_proxy",
+         {{"https_proxy", at}, {"no_proxy", "a.example,10.1.2.3"}},
+         Way::Direct,
+         nullptr,
+         "",
+         ipv4},
+        {"address in a no_proxy range",
+         {{"https_proxy", at}, {"no_proxy", "10.0.0.0/8"}},
+         Way::Direct,
+         nullptr,
+         "",
+         ipv4},
+        {"IPv6 address named in no_proxy",
+         {{"https_proxy", at}, {"no_proxy", "FD00:0::5"}},
+         Way::Direct,
+         nullptr,
+         "",
+         ipv6},
+        {"IPv6 address in a no_proxy range",
+         {{"https_proxy", at}, {"no_proxy", "fd00::/8"}},
+         Way::Direct,
+         nullptr,
+         "",
+         ipv6},
+
+        refused("https:// proxy", "https_proxy", "https://" + at, "https://"),
+        refused("socks4:// proxy", "HTTPS_PROXY", "socks4://" + at, "socks4://"),
+        refused("socks4a:// proxy", "all_proxy", "SOCKS4A://" + at, "socks4a://"),
+        refused("socks:// proxy", "ALL_PROXY", "socks://" + at, "socks://"),
+        refused("proxy script address", "https_proxy", "pac+http://" + at + "/proxy.pac",
+                "pac+http://"),
+        refused("another scheme", "http_proxy", "ftp://" + at, "ftp://"),
+        refused("port out of range", "https_proxy", "127.0.0.1:99999", ""),
+        refused("no host", "https_proxy", "http://:3128", ""),
+        refused("unclosed bracket", "https_proxy", "http://[::1:3128", ""),
     };
-    // A call that goes direct finds the name here.
-    http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+    // A call that goes direct finds these names here.
+    for (const std::string name : {"site.zorvik.test", "10.1.2.3", "fd00::5"})
+        http.SetHostAddresses(name, {"127.0.0.1"});
+    const std::vector<const LocalServer*> proxies = {&proxy,         &proxyOnIpv6, &loginProxy,
+                                                     &oddLoginProxy, &socks,       &socksLogin};
+    const std::string port = std::to_string(server->port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* variable : kProxyVariables) unsetenv(variable);
         for (const auto& [variable, value] : c.variables) setenv(variable, value.c_str(), 1);
-        const std::size_t tunnelsBefore = proxy.Requests().size();
-        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
-        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
-        const auto tunnels = proxy.Requests();
-        EXPECT_EQ(tunnels.size() - tunnelsBefore, c.throughProxy ? 1u : 0u);
-        if (c.throughProxy && tunnels.size() > tunnelsBefore)
-            EXPECT_EQ(tunnels.back().path, "site.zorvik.test:" + std::to_string(server->port()));
+        std::vector<std::size_t> before;
+        for (const LocalServer* p : proxies) before.push_back(p->Requests().size());
+        const std::size_t answeredBefore = server->Requests().size();
+
+        const Outcome outcome = get(address(c.host, "/collect"), 10000);
+
+        if (c.way == Way::Refused) {
+            EXPECT_EQ(outcome.error, se::kProxyUnusable) << outcome.message;
+            for (const std::string& word : c.mentions)
+                EXPECT_NE(outcome.message.find(word), std::string::npos) << outcome.message;
+            EXPECT_EQ(server->Requests().size(), answeredBefore);
+        } else {
+            EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        }
+        for (std::size_t i = 0; i < proxies.size(); ++i) {
+            const auto requests = proxies[i]->Requests();
+            const bool carrier = proxies[i] == c.through;
+            // A proxy that asks for the login sees the tunnel asked for twice.
+            EXPECT_EQ(requests.size() > before[i], carrier) << "proxy " << i;
+            if (!carrier || requests.size() <= before[i]) continue;
+            const LocalServer::Request& last = requests.back();
+            switch (c.way) {
+                case Way::Tunnel:
+                    EXPECT_EQ(last.method, "CONNECT");
+                    // Qt names an IPv6 target without its brackets.
+                    if (c.host[0] != '[') {
+                        EXPECT_EQ(last.path, c.host + ":" + port);
+                    }
+                    if (!c.login.empty()) {
+                        EXPECT_EQ(last.Header("Proxy-Authorization"),
+                                  "Basic " + XMLRPC::Base64Encode(c.login));
+                    }
+                    break;
+                case Way::SocksByName:
+                case Way::SocksByAddress:
+                    EXPECT_EQ(last.method, c.way == Way::SocksByName ? "DOMAIN" : "IPV4");
+                    EXPECT_EQ(last.path,
+                              (c.way == Way::SocksByName ? c.host : "127.0.0.1") + ":" + port);
+                    EXPECT_EQ(last.Header("User"), c.login);
+                    break;
+                default:
+                    break;
+            }
+        }
     }
 }
 
@@ -607,6 +996,189 @@ TEST_F(HttpNamedPeerTest, ASilentFirstAddressIsOvertakenByTheNext) {
     // The certificate names the service, not the address that answers.
     EXPECT_EQ(favourites("service.zorvik.test"), 3);
     EXPECT_LT(clock.elapsed(), alone + 2000);
+}
+
+namespace {
+
+int threadCount() {
+    namespace fs = std::filesystem;
+    return static_cast<int>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// The server of a proxy script that takes every connection and answers none, as one on a
+// network the computer has left may; once released it closes them, and every later one at once.
+class HeldScriptServer {
+public:
+    HeldScriptServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listener_, 64) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        std::thread([this] { serve(); }).detach();
+    }
+    HeldScriptServer(const HeldScriptServer&) = delete;
+    HeldScriptServer& operator=(const HeldScriptServer&) = delete;
+
+    std::string address() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/proxy.pac";
+    }
+    int connections() const { return connections_; }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        for (const int connection : held_) close(connection);
+        held_.clear();
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::lock_guard lock(mutex_);
+            ++connections_;
+            if (released_)
+                close(connection);
+            else
+                held_.push_back(connection);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<int> held_;
+    bool released_ = false;
+    std::atomic<int> connections_{0};
+};
+
+// The system's lookup, once held by a silent proxy script, stays held for the rest of the
+// process, and the toolkit's teardown would wait for it: each check runs in a process of its
+// own, which ends without unwinding, with status 0 when the check found nothing wrong. What it
+// found goes to the error output.
+class HttpProxyAskerTest : public NetFixture {
+protected:
+    void InChildProcess(const std::function<std::string()>& check) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy",
+                                             "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+                    unsetenv(variable);
+                const std::string problems = check();
+                std::fputs(problems.c_str(), stderr);
+                std::fflush(stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+};
+
+}  // namespace
+
+TEST_F(HttpProxyAskerTest, ManyCallsUnderASilentProxyScriptLeaveNoThreadsBehind) {
+    InChildProcess([this] {
+        // Never freed: its thread runs until the process ends.
+        auto* script = new HeldScriptServer;
+        // Where no proxy variable is set, the system's proxy library fetches this script.
+        setenv("_PX_DEBUG_PACURL", script->address().c_str(), 1);
+        const int threadsBefore = threadCount();
+        const std::string address = "https://site.zorvik.test/x";
+        // The first question holds the system's lookup; its call has no time limit.
+        platform::HttpRequest holding;
+        holding.url = address;
+        holding.timeoutMs = holding.deadlineMs = 0;
+        auto holder = http.Start(holding, {});
+        if (!waitFor([&] { return script->connections() == 1; }, 30000))
+            return std::string("the proxy script was never fetched\n");
+        constexpr int kCalls = 400;
+        std::vector<Outcome> outcomes(kCalls);
+        std::vector<std::shared_ptr<platform::HttpCall>> calls;
+        for (int i = 0; i < kCalls; ++i) {
+            platform::HttpRequest request;
+            request.url = address;
+            request.timeoutMs = 300;
+            request.deadlineMs = 600;
+            platform::HttpEvents events;
+            events.pageReceived = [&outcomes, i](const platform::HttpResponse&) {
+                outcomes[i].ended = true;
+            };
+            events.error = [&outcomes, i](int code, const std::string& message) {
+                outcomes[i] = {true, 0, code, "", message};
+            };
+            calls.push_back(http.Start(request, std::move(events)));
+        }
+        const bool allEnded = waitFor(
+            [&] {
+                return std::all_of(outcomes.begin(), outcomes.end(),
+                                   [](const Outcome& outcome) { return outcome.ended; });
+            },
+            60000);
+        const int threadsAfter = threadCount();
+        calls.clear();
+        std::string problems;
+        if (!allEnded) problems += "not every call ended\n";
+        const auto timedOut = std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) {
+            return o.error == se::kConnectionLost && o.message.find("in time") != std::string::npos;
+        });
+        if (timedOut != kCalls)
+            problems += std::to_string(timedOut) + " calls of " + std::to_string(kCalls) +
+                        " ended by their time-out\n";
+        if (threadsAfter > threadsBefore + 4)
+            problems += "threads: " + std::to_string(threadsBefore) + " before the calls, " +
+                        std::to_string(threadsAfter) + " after\n";
+
+        // Once the script's server gives up, the first question's late answer is dropped and
+        // the questions of the calls that have ended are not asked: only a new call's question
+        // fetches the script again.
+        holder->Abort();
+        script->Release();
+        http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+        const Outcome next =
+            get("https://site.zorvik.test:" + std::to_string(ClosedPort()) + "/x", 30000);
+        if (next.error != se::kConnectionLost || next.message.find("in time") != std::string::npos)
+            problems += "the call after the script's end: " + std::to_string(next.error) + " " +
+                        next.message + "\n";
+        if (script->connections() != 2)
+            problems += "the script was fetched " + std::to_string(script->connections()) +
+                        " times, not twice\n";
+        return problems;
+    });
+}
+
+TEST_F(HttpProxyAskerTest, AThreadThatCannotStartEndsTheCallAndTheNextCallTriesAgain) {
+    InChildProcess([this] {
+        // The superuser is not bound by the limit on processes: the check runs as nobody.
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("could not run as nobody\n");
+        rlimit limit{};
+        getrlimit(RLIMIT_NPROC, &limit);
+        const rlimit none{0, limit.rlim_max};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) return std::string("no limit on processes\n");
+        http.SetHostAddresses("site.zorvik.test", {"127.0.0.1"});
+        const std::string address =
+            "https://site.zorvik.test:" + std::to_string(ClosedPort()) + "/x";
+        const Outcome refused = get(address);
+        setrlimit(RLIMIT_NPROC, &limit);
+        const Outcome next = get(address);
+        std::string problems;
+        if (refused.error != se::kDriverFailure)
+            problems +=
+                "under the limit: " + std::to_string(refused.error) + " " + refused.message + "\n";
+        // Refused by the closed port: the question was answered.
+        if (next.error != se::kConnectionLost || next.message.find("in time") != std::string::npos)
+            problems +=
+                "after the limit: " + std::to_string(next.error) + " " + next.message + "\n";
+        return problems;
+    });
 }
 
 TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {

@@ -67,6 +67,8 @@ TEST_F(XmlRpcClientLogicTest, SocketCodesBecomeClientErrors) {
          "The request could not be sent: bad certificate"},
         {platform::socket_error::kProxyRefused, 505,
          "The proxy refused the connection: bad certificate"},
+        {platform::socket_error::kProxyUnusable, 505,
+         "The proxy setting cannot be used: bad certificate"},
     };
     client.RPCServer = "https://snippets.example/xml-rpc.php";
     for (const Case& c : cases) {

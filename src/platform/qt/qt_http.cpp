@@ -16,10 +16,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,10 +100,11 @@ std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
     }
 }
 
+// Questions to the system's lookup that are queued or being answered.
 std::atomic<int> proxyQuestionsOpen{0};
 
-// Whether the system may name a proxy for the address. Plain http only ever goes to this
-// computer, and a proxy elsewhere could not reach this computer's own addresses.
+// Whether the address may go through a proxy. Plain http only ever goes to this computer, and
+// a proxy elsewhere could not reach this computer's own addresses.
 bool mayUseProxy(const platform::HttpUrl& url) {
     return url.scheme == "https" && !platform::IsLoopbackHost(url.host) &&
            !QHostAddress(QString::fromStdString(url.host)).isLoopback();
@@ -116,29 +121,75 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
-// The proxy to tunnel through: the system's answer, with what the proxy variables say that it
-// passed over; nullopt to connect directly.
-std::optional<QNetworkProxy> chosenProxy(const QList<QNetworkProxy>& systemAnswer,
-                                         const QString& host) {
-    const std::optional<QNetworkProxy> answered = tunnellingProxy(systemAnswer);
-    std::optional<platform::ProxyAddress> address;
-    if (answered)
-        address = platform::ProxyAddress{answered->hostName().toStdString(), answered->port()};
-    const auto reading = platform::ReadEnvironmentProxy(
-        host.toStdString(), address,
-        [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
-    switch (reading.use) {
-        case platform::EnvironmentProxy::Use::Direct:
-            return std::nullopt;
-        case platform::EnvironmentProxy::Use::Proxy:
-            return QNetworkProxy(QNetworkProxy::HttpProxy,
-                                 QString::fromStdString(reading.proxy.host),
-                                 static_cast<quint16>(reading.proxy.port));
-        case platform::EnvironmentProxy::Use::SystemAnswer:
-            break;
-    }
-    return answered;
+// The proxy the variables name; nullopt to connect directly. Qt answers a proxy's 407 with the
+// login in Basic form, and a SOCKS5 proxy's request for one by RFC 1929.
+std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
+    using Use = platform::ProxyChoice::Use;
+    if (choice.use != Use::Http && choice.use != Use::Socks5 && choice.use != Use::Socks5Hostname)
+        return std::nullopt;
+    QNetworkProxy proxy(
+        choice.use == Use::Http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
+        QString::fromStdString(choice.host), static_cast<quint16>(choice.port),
+        QString::fromStdString(choice.user), QString::fromStdString(choice.password));
+    // The call looks the name up itself and gives the proxy an address.
+    if (choice.use == Use::Socks5)
+        proxy.setCapabilities(proxy.capabilities() & ~QNetworkProxy::HostNameLookupCapability);
+    return proxy;
 }
+
+// Asks the system's lookup, which may wait for ever on a proxy script and answers one question
+// at a time anyway, on one thread for the whole process, started with the first question. The
+// thread and its queue are never freed: nothing at exit waits for the thread, and nothing it
+// touches goes before it.
+class ProxyAsker {
+public:
+    struct Question {
+        QNetworkProxyQuery query;
+        // Expires when the call that asks has ended: its question is then not asked.
+        std::weak_ptr<void> asking;
+        // Runs on the asking thread.
+        std::function<void(const std::optional<QNetworkProxy>&)> answer;
+    };
+
+    static ProxyAsker& Get() {
+        static ProxyAsker* const asker = new ProxyAsker;
+        return *asker;
+    }
+
+    // Throws std::system_error when the thread cannot start; the next question tries again.
+    void Ask(Question question) {
+        std::lock_guard lock(mutex_);
+        if (!started_) {
+            std::thread([this] { run(); }).detach();
+            started_ = true;
+        }
+        queue_.push_back(std::move(question));
+        ++proxyQuestionsOpen;
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            Question question = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            if (!question.asking.expired())
+                question.answer(
+                    tunnellingProxy(QNetworkProxyFactory::systemProxyForQuery(question.query)));
+            question = {};
+            --proxyQuestionsOpen;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Question> queue_;
+    bool started_ = false;
+};
 
 }  // namespace
 
@@ -208,6 +259,10 @@ private:
     QTimer idle_;
     QTimer deadline_;
     QTimer nextAddress_;
+    // The SOCKS proxy each address is reached through, or none.
+    QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
+    // Held while the call waits for the system's proxy lookup.
+    std::shared_ptr<bool> asking_;
     int lookupId_ = -1;
     QList<QHostAddress> addresses_;
     qsizetype tried_ = 0;
@@ -254,6 +309,7 @@ void QtHttp::Call::closeSockets() {
 }
 
 void QtHttp::Call::release() {
+    asking_.reset();
     idle_.stop();
     deadline_.stop();
     closeSockets();
@@ -331,29 +387,48 @@ void QtHttp::Call::Start() {
         lookUp();
         return;
     }
+    const platform::ProxyChoice choice = platform::ProxyForHttps(
+        url_.host, [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+    if (choice.use == platform::ProxyChoice::Use::Unusable) {
+        fail(se::kProxyUnusable, choice.problem);
+        return;
+    }
+    if (choice.use != platform::ProxyChoice::Use::SystemLookup) {
+        proxyKnown(chosenProxy(choice));
+        return;
+    }
     // The system's answer may wait for a proxy script to be fetched and run, for ever if its
-    // server never answers: it is asked on a thread of its own that nothing waits for, so that
-    // the windows, this call's own time-outs and the quit go on meanwhile.
-    const QNetworkProxyQuery query(QUrl(QString::fromStdString(url_.ToString())));
-    ++proxyQuestionsOpen;
-    std::thread([weak = weak_from_this(), mailbox = owner_.mailbox_, query] {
-        const std::optional<QNetworkProxy> proxy =
-            chosenProxy(QNetworkProxyFactory::systemProxyForQuery(query), query.url().host());
-        --proxyQuestionsOpen;
-        std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->context) return;
-        QMetaObject::invokeMethod(
-            mailbox->context,
-            [weak, proxy] {
-                if (const auto self = weak.lock()) self->proxyKnown(proxy);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    // server never answers: the windows, this call's own time-outs and the quit go on meanwhile.
+    asking_ = std::make_shared<bool>();
+    try {
+        ProxyAsker::Get().Ask(
+            {QNetworkProxyQuery(QUrl(QString::fromStdString(url_.ToString()))), asking_,
+             [weak = weak_from_this(),
+              mailbox = owner_.mailbox_](const std::optional<QNetworkProxy>& proxy) {
+                 std::lock_guard lock(mailbox->mutex);
+                 if (!mailbox->context) return;
+                 QMetaObject::invokeMethod(
+                     mailbox->context,
+                     [weak, proxy] {
+                         if (const auto self = weak.lock()) self->proxyKnown(proxy);
+                     },
+                     Qt::QueuedConnection);
+             }});
+    } catch (const std::system_error& error) {
+        fail(se::kDriverFailure,
+             std::string("The system's proxy settings could not be asked for: ") + error.what());
+    }
 }
 
 void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
     if (finished_) return;
     if (!proxy) {
+        lookUp();
+        return;
+    }
+    // A SOCKS proxy that is not to look names up is given the addresses found here, in turn.
+    if (!proxy->capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)) {
+        viaProxy_ = *proxy;
         lookUp();
         return;
     }
@@ -394,7 +469,7 @@ void QtHttp::Call::tryNextAddress() {
     if (finished_ || tried_ >= addresses_.size()) return;
     const QHostAddress address = addresses_[tried_++];
     QSslSocket* socket = newAttempt();
-    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->setProxy(viaProxy_);
     // An address that neither answers nor refuses is not waited for: the next starts beside it.
     if (tried_ < addresses_.size()) nextAddress_.start(kNextAddressDelayMs);
     socket->connectToHost(address, static_cast<quint16>(url_.port));

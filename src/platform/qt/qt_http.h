@@ -15,11 +15,19 @@ class QTemporaryFile;
 namespace platform_qt {
 
 // HTTP/1.1 over Qt's sockets: TLS 1.2 or newer with the system's certificates, no redirect
-// followed, plain http to loopback hosts only, one connection per request. https goes through
-// the system's proxy (a CONNECT tunnel) unless the host is this computer. The addresses of a
+// followed, plain http to loopback hosts only, one connection per request. The addresses of a
 // name are tried in turn, a quarter second apart, and the first to connect is kept. The socket
 // reads at most one read buffer ahead of the program, so a busy main thread holds the server
 // back instead of filling memory. Events arrive on the main thread.
+//
+// Proxies, for https to a host that is not this computer: where a proxy variable is set
+// (https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY, http_proxy, HTTP_PROXY), the environment
+// alone decides, read as curl reads it (platform::ProxyForHttps, no_proxy included): an http://
+// proxy is asked for a CONNECT tunnel, a socks5:// one is given the addresses looked up here, a
+// socks5h:// one the name; a setting that cannot be followed ends the call as kProxyUnusable.
+// Where none is set, the system's lookup decides (desktop settings, proxy scripts), asked on
+// one thread for the whole process that nothing at exit waits for; a call still ends by its
+// own time limits while its question waits.
 class QtHttp : public platform::Http {
 public:
     // Bytes the socket reads ahead of the program.
@@ -37,9 +45,9 @@ public:
     // Answers lookups of this name with these addresses, in this order (tests).
     void SetHostAddresses(const std::string& host, std::vector<std::string> addresses);
 
-    // Whether a question to the system's proxy settings is still unanswered. The system's proxy
-    // library may wait for ever on a proxy script, and the toolkit's teardown at exit waits for
-    // that library's thread.
+    // Whether a question to the system's proxy lookup is queued or being answered. The system's
+    // proxy library may wait for ever on a proxy script, and the toolkit's teardown at exit
+    // waits for that library's thread.
     static bool ProxyQuestionsOpen();
 
     class Call;

@@ -1,41 +1,27 @@
 #!/usr/bin/env python3
 """An HTTP proxy that only tunnels (CONNECT) for the network tests.
 
-Prints "PORT <n>" once it listens on 127.0.0.1 and logs every request to the log file in the
-test server's format: method, target, headers and body (the last two in Base64), separated by
-tabs. Every tunnel leads to 127.0.0.1 at the port asked for, whatever the name, so that test
-names need no name server.
+Prints "PORT <n>" once it listens (on 127.0.0.1 unless --listen names another address) and logs
+every request to the log file in the test server's format: method, target, headers and body (the
+last two in Base64), separated by tabs. Every tunnel leads to 127.0.0.1 at the port asked for,
+whatever the name, so that test names need no name server.
 """
 import argparse
 import base64
-import socket
 import socketserver
 import sys
-import threading
 
-log_lock = threading.Lock()
+import tunnel
+
 options = None
 
 
-def log_request(method, target, headers):
-    line = "\t".join([method, target, base64.b64encode(headers).decode(), ""])
-    with log_lock, open(options.log, "a") as out:
-        out.write(line + "\n")
-
-
-def pump(source, sink):
-    try:
-        while True:
-            data = source.recv(65536)
-            if not data:
-                break
-            sink.sendall(data)
-    except OSError:
-        pass
-    try:
-        sink.shutdown(socket.SHUT_WR)
-    except OSError:
-        pass
+def proxy_authorization(headers):
+    for line in headers.split(b"\n"):
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"proxy-authorization":
+            return value.strip()
+    return b""
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -51,11 +37,12 @@ class Handler(socketserver.StreamRequestHandler):
         if len(parts) != 3:
             return
         method, target = parts[0], parts[1]
-        log_request(method, target, headers)
-        if options.ask_password:
+        tunnel.log_request(options.log, method, target, headers)
+        login = b"Basic " + base64.b64encode(options.login.encode()) if options.login else None
+        if options.ask_password or (login and proxy_authorization(headers) != login):
             self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
                              b"Proxy-Authenticate: Basic realm=\"office\"\r\n"
-                             b"Content-Length: 0\r\n\r\n")
+                             b"Connection: close\r\nContent-Length: 0\r\n\r\n")
             return
         if options.connect_answer == "close":
             return
@@ -66,23 +53,9 @@ class Handler(socketserver.StreamRequestHandler):
         if method != "CONNECT":
             self.wfile.write(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
             return
-        port = int(target.rsplit(":", 1)[1])
-        try:
-            upstream = socket.create_connection(("127.0.0.1", port))
-        except OSError:
-            self.wfile.write(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
-            return
-        self.wfile.write(b"HTTP/1.1 200 Connection Established\r\n\r\n")
-        self.wfile.flush()
-        back = threading.Thread(target=pump, args=(upstream, self.connection), daemon=True)
-        back.start()
-        pump(self.connection, upstream)
-        back.join()
-        upstream.close()
-
-
-class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
+        tunnel.carry(self, int(target.rsplit(":", 1)[1]),
+                     b"HTTP/1.1 200 Connection Established\r\n\r\n",
+                     b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
 
 
 def main():
@@ -90,11 +63,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--ask-password", action="store_true")
+    # "user:password" that every tunnel must come with, in Basic form; else the proxy asks.
+    parser.add_argument("--login")
+    parser.add_argument("--listen", default="127.0.0.1")
     # A status and reason that refuse every tunnel ("403 Forbidden"), or "close" to close the
     # connection without an answer.
     parser.add_argument("--connect-answer")
     options = parser.parse_args()
-    server = Server(("127.0.0.1", 0), Handler)
+    server = tunnel.Server.listening_on(options.listen, Handler)
     print(f"PORT {server.server_address[1]}", flush=True)
     server.serve_forever()
 

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     // The settings are written and the library closed. A proxy script whose server never
     // answers holds a thread of the system's proxy library, and the toolkit's own teardown at
     // exit would wait for it for ever: the process ends here instead.
-    if (platform_qt::QtHttp::ProxyQuestionsOpen()) {
+    if (platform_qt::QtHttp::ProxyQuestionsOpen() > 0) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

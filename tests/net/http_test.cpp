@@ -1134,6 +1134,14 @@ TEST_F(HttpProxyAskerTest, ManyCallsUnderASilentProxyScriptLeaveNoThreadsBehind)
         if (threadsAfter > threadsBefore + 4)
             problems += "threads: " + std::to_string(threadsBefore) + " before the calls, " +
                         std::to_string(threadsAfter) + " after\n";
+        // The questions of the calls that ended leave the queue when the next one comes.
+        platform::HttpRequest later;
+        later.url = address;
+        auto laterCall = http.Start(later, {});
+        if (platform_qt::QtHttp::ProxyQuestionsOpen() != 2)
+            problems += std::to_string(platform_qt::QtHttp::ProxyQuestionsOpen()) +
+                        " questions open beside the held one and the last call's\n";
+        laterCall->Abort();
 
         // Once the script's server gives up, the first question's late answer is dropped and
         // the questions of the calls that have ended are not asked: only a new call's question

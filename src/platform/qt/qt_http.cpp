@@ -163,6 +163,10 @@ public:
             std::thread([this] { run(); }).detach();
             started_ = true;
         }
+        // While a lookup never returns, the questions of calls that have ended go here, so
+        // the queue holds no more than the calls still waiting.
+        proxyQuestionsOpen -= static_cast<int>(
+            std::erase_if(queue_, [](const Question& queued) { return queued.asking.expired(); }));
         queue_.push_back(std::move(question));
         ++proxyQuestionsOpen;
         wake_.notify_one();
@@ -922,8 +926,8 @@ QtHttp::~QtHttp() {
     for (const auto& call : calls) call->Abort();
 }
 
-bool QtHttp::ProxyQuestionsOpen() {
-    return proxyQuestionsOpen > 0;
+int QtHttp::ProxyQuestionsOpen() {
+    return proxyQuestionsOpen;
 }
 
 std::shared_ptr<platform::HttpCall> QtHttp::Start(const platform::HttpRequest& request,

@@ -45,10 +45,10 @@ public:
     // Answers lookups of this name with these addresses, in this order (tests).
     void SetHostAddresses(const std::string& host, std::vector<std::string> addresses);
 
-    // Whether a question to the system's proxy lookup is queued or being answered. The system's
+    // How many questions to the system's proxy lookup are queued or being answered. The system's
     // proxy library may wait for ever on a proxy script, and the toolkit's teardown at exit
     // waits for that library's thread.
-    static bool ProxyQuestionsOpen();
+    static int ProxyQuestionsOpen();
 
     class Call;
 

@@ -32,3 +32,14 @@ function(zorvik_test name)
                ENVIRONMENT_MODIFICATION "ZORVIK_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
                TIMEOUT 300)
 endfunction()
+
+# Window tests that talk to the network tests' local server on 127.0.0.1.
+function(zorvik_use_local_server target)
+  find_program(ZORVIK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ZORVIK_PYTHON3 python3 REQUIRED)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/net/local_server.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/net)
+  target_compile_definitions(${target} PRIVATE
+    ZORVIK_PYTHON3="${ZORVIK_PYTHON3}"
+    ZORVIK_TEST_SERVER="${PROJECT_SOURCE_DIR}/tests/net/servers/test_server.py")
+endfunction()

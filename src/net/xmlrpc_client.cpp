@@ -116,8 +116,10 @@ void Client::SendMessage(const MessagePtr& message) {
 }
 
 void Client::post(const std::shared_ptr<Call>& call) {
-    auto handle = std::make_shared<std::shared_ptr<platform::HttpCall>>();
-    auto done = [this, handle] { inFlight_.erase(*handle); };
+    // A weak hold: the HTTP call keeps these events until its end, and a strong one here would
+    // keep the call, its buffers and this message for good.
+    auto handle = std::make_shared<std::weak_ptr<platform::HttpCall>>();
+    auto done = [this, handle] { inFlight_.erase(handle->lock()); };
     platform::HttpEvents httpEvents;
     httpEvents.sendProgress = [this, call](std::int64_t sent, std::int64_t total) {
         if (events.SendProgress)
@@ -137,9 +139,10 @@ void Client::post(const std::shared_ptr<Call>& call) {
         done();
         transportError(code, message);
     };
-    *handle = platform::http().Start(call->request, std::move(httpEvents));
+    auto started = platform::http().Start(call->request, std::move(httpEvents));
+    *handle = started;
     // Kept until its last event, so that a client that goes first silences it.
-    inFlight_.insert(*handle);
+    inFlight_.insert(std::move(started));
 }
 
 void Client::pageReceived(const std::shared_ptr<Call>& call, const platform::HttpResponse& page) {

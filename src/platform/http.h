@@ -116,7 +116,9 @@ struct HttpResponse {
 };
 
 // What one request reports, always on the main thread, each at most once except progress.
-// Exactly one of pageReceived and error ends a request, unless it was aborted.
+// Exactly one of pageReceived and error ends a request, unless it was aborted. The request lets
+// go of its events at its end (once its final event has run, or when it is aborted), so they
+// may hold what holds the request.
 struct HttpEvents {
     std::function<void(std::int64_t sent, std::int64_t total)> sendProgress;
     std::function<void(std::int64_t received, std::int64_t total)> receiveProgress;

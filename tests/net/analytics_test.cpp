@@ -12,6 +12,7 @@
 #include "store/debug_tools.h"
 #include "store/vell_easy_prefs.h"
 #include "support/fake_system.h"
+#include "support/qt/calls_freed.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -193,6 +194,42 @@ TEST_F(AnalyticsTest, CloseWaitsAtMostOneAndAHalfSecondsForAMuteService) {
     AppAnalytics::AppClose();
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_LT(clock.elapsed(), 4000);
+}
+
+// A hit's call, however it ends, is freed once the hit has ended and its sender has let it go;
+// when the program quits with the hit still out, too.
+TEST_F(AnalyticsTest, HitsAreFreedHoweverTheyEnd) {
+    using testing_support::CallEnd;
+    LocalServer mute({"--mute"});
+    const struct {
+        CallEnd end;
+        std::string service;
+    } cases[] = {
+        {CallEnd::Answer, server.base()},
+        {CallEnd::Fault, server.base() + "/missing"},
+        {CallEnd::Failure, "http://127.0.0.1:" + std::to_string(ClosedPort())},
+        {CallEnd::CallerGone, mute.base()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.end));
+        setenv("ZORVIK_ANALYTICS_URL", c.service.c_str(), 1);
+        auto client = std::make_unique<platform_qt::QtHttp>();
+        testing_support::RecordingHttp calls(*client);
+        auto analytics = std::make_unique<LogToAnalytics>();
+        const std::size_t heard = mute.Requests().size();
+        analytics->AddEvent("App.Close", "ZorvikApp", "", "");
+        ASSERT_EQ(calls.calls.size(), 1u);
+        if (c.end == CallEnd::CallerGone) {
+            ASSERT_TRUE(waitFor([&] { return mute.Requests().size() > heard; }));
+            // The quit: the sender goes, then the program's HTTP client.
+            analytics.reset();
+            client.reset();
+        } else {
+            ASSERT_TRUE(testing_support::AllCallsFinished(calls));
+            analytics.reset();
+        }
+        EXPECT_TRUE(testing_support::AllExpired(calls.calls));
+    }
 }
 
 TEST(AnalyticsForm, PercentEncodesKeysAndValues) {

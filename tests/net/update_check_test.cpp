@@ -11,6 +11,7 @@
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
 #include "store/parse_key.h"
+#include "support/qt/calls_freed.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -220,6 +221,72 @@ TEST_F(UpdateCheckTest, DownloadOnlyOverHttpsFromTheSite) {
     EXPECT_EQ(bytes, "installer bytes");
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
+}
+
+// The version file's call and the installer's, however they end, are freed with the check
+// once their last event has run; when the program's HTTP client goes first too (the quit).
+TEST_F(UpdateCheckTest, CallsAreFreedHoweverTheyEnd) {
+    using testing_support::CallEnd;
+    testing_support::TempFolders folders;
+    TestCertificate certificate;
+    if (!MakeTestCertificate(folders.root(), certificate))
+        GTEST_SKIP() << "the openssl command is missing";
+    const std::vector<std::string> tls = {"--tls", certificate.certificate.string(),
+                                          certificate.key.string()};
+    LocalServer server(tls);
+    std::vector<std::string> muted = tls;
+    muted.push_back("--mute");
+    LocalServer mute(muted);
+    const std::string closed = "https://127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        bool installer;
+        CallEnd end;
+        // The site for the version file; the installer's address on the site for the download.
+        std::string address;
+    };
+    const Case cases[] = {
+        {false, CallEnd::Answer, server.base()},
+        {false, CallEnd::Fault, server.base() + "/missing"},
+        {false, CallEnd::Failure, closed},
+        {false, CallEnd::CallerGone, mute.base()},
+        {true, CallEnd::Answer, server.base() + "/download/zorvik.deb"},
+        {true, CallEnd::Fault, server.base() + "/missing.deb"},
+        {true, CallEnd::Failure, closed + "/download/zorvik.deb"},
+        {true, CallEnd::CallerGone, mute.base() + "/download/zorvik.deb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.installer ? "installer " : "version file ") + NameOf(c.end));
+        // The program's own client, which a quit destroys.
+        auto client = std::make_unique<platform_qt::QtHttp>();
+        client->AddTrustedCertificates(certificate.pem);
+        testing_support::RecordingHttp calls(*client);
+        bool finished = false;
+        std::weak_ptr<clsAutoUpdate> watched;
+        const std::size_t heard = mute.Requests().size();
+        {
+            auto update = std::make_shared<clsAutoUpdate>();
+            watched = update;
+            if (c.installer) {
+                setenv("ZORVIK_SITE_URL", server.base().c_str(), 1);
+                update->UpdateURL = c.address;
+                update->Update(folders.root() / "zorvik.deb");
+            } else {
+                setenv("ZORVIK_SITE_URL", c.address.c_str(), 1);
+                update->CheckVersion(false, [&] { finished = true; });
+            }
+        }
+        ASSERT_EQ(calls.calls.size(), 1u);
+        if (c.end == CallEnd::CallerGone) {
+            ASSERT_TRUE(waitFor([&] { return mute.Requests().size() > heard; }));
+            client.reset();
+        } else {
+            ASSERT_TRUE(testing_support::AllCallsFinished(calls));
+        }
+        EXPECT_TRUE(testing_support::AllExpired(calls.calls));
+        EXPECT_TRUE(testing_support::AllExpired(std::vector{watched}));
+        EXPECT_EQ(finished, !c.installer && c.end != CallEnd::CallerGone);
+    }
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "the one installer that came";
 }
 
 TEST(UpdateCheckWithoutHttp, FailsToStartWithoutStayingBusy) {

@@ -9,7 +9,9 @@
 #include "net_fixture.h"
 #include "store/m_snippet.h"
 #include "store/mod_setari.h"
+#include "support/qt/calls_freed.h"
 
+using testing_support::CallEnd;
 using XMLRPC::Client;
 using XMLRPC::Message;
 using XMLRPC::Variant;
@@ -330,4 +332,64 @@ TEST_F(XmlRpcClientTest, SnipplrRequestsGoToTheServiceEndpoint) {
         << requests[0].body;
     EXPECT_NE(requests[1].body.find("<string>31</string>"), std::string::npos);
     EXPECT_EQ(recorder.results[1].second.AsDictionary()->Value("id").ToString(), "31");
+}
+
+// Each call, however it ends, is freed with its message once its last event has run: while the
+// client lives on, and when the client goes first.
+TEST_F(XmlRpcClientTest, CallsAreFreedHoweverTheyEnd) {
+    LocalServer mute({"--mute"});
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        bool synchronous;
+        CallEnd end;
+        std::string address;
+        std::string id;
+    };
+    const Case cases[] = {
+        {false, CallEnd::Answer, server.base() + "/xml-rpc.php", "12"},
+        {false, CallEnd::Answer, server.base() + "/redirect?to=/xml-rpc.php", "12"},
+        {false, CallEnd::Fault, server.base() + "/xml-rpc.php", "missing"},
+        {false, CallEnd::Failure, closed + "/xml-rpc.php", "12"},
+        // Not an XML-RPC path, so the mute server holds the call without an answer.
+        {false, CallEnd::CallerGone, mute.base() + "/rpc/xml-rpc.php", "12"},
+        {true, CallEnd::Answer, server.base() + "/xml-rpc.php", "12"},
+        {true, CallEnd::Fault, server.base() + "/xml-rpc.php", "missing"},
+        {true, CallEnd::Failure, closed + "/xml-rpc.php", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.synchronous ? "synchronous " : "") + NameOf(c.end) + " " +
+                     c.address);
+        testing_support::RecordingHttp calls(http);
+        Recorder events;
+        auto caller = std::make_unique<Client>(events.handlers());
+        caller->RPCServer = c.address;
+        auto sent = call("snippet.get", c.id);
+        const std::weak_ptr<Message> message = sent;
+        const std::size_t heard = mute.Requests().size();
+        if (c.synchronous) {
+            const bool answered = !caller->SendSynchronousMessage(sent).IsNil();
+            EXPECT_EQ(answered, c.end == CallEnd::Answer);
+        } else {
+            caller->SendMessage(sent);
+        }
+        sent.reset();
+        if (c.end == CallEnd::CallerGone) {
+            ASSERT_TRUE(waitFor([&] { return mute.Requests().size() > heard; }));
+        } else {
+            if (!c.synchronous) {
+                ASSERT_TRUE(waitFor([&] { return events.ended(); }));
+            }
+            EXPECT_TRUE(testing_support::AllExpired(calls.calls))
+                << calls.Alive() << " of " << calls.calls.size() << " calls held";
+        }
+        caller.reset();
+        EXPECT_TRUE(testing_support::AllExpired(calls.calls))
+            << calls.Alive() << " of " << calls.calls.size() << " calls held after the client";
+        EXPECT_TRUE(testing_support::AllExpired(std::vector{message}));
+        // Exactly one final event, and none once the client has gone.
+        EXPECT_EQ(
+            events.results.size() + events.errors.size(),
+            c.end == CallEnd::CallerGone || (c.synchronous && c.end == CallEnd::Answer) ? 0u : 1u);
+        EXPECT_EQ(calls.calls.size(), c.address.find("redirect") != std::string::npos ? 2u : 1u);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/http.h"
@@ -16,6 +17,13 @@ public:
         platform::HttpRequest request;
         platform::HttpEvents events;
         bool ended = false;
+
+        // As the real client does, a request lets go of its events at its end: they often
+        // hold their caller, which may hold the request.
+        platform::HttpEvents End() {
+            ended = true;
+            return std::exchange(events, {});
+        }
     };
 
     FakeHttp() { platform::setHttp(this); }
@@ -33,16 +41,16 @@ public:
                 std::vector<std::pair<std::string, std::string>> headers = {}) {
         auto& pending = *requests.at(index);
         if (pending.ended) return;
-        pending.ended = true;
+        const platform::HttpEvents events = pending.End();
         platform::HttpResponse page{pending.request.url, status, std::move(headers), body};
-        if (pending.events.pageReceived) pending.events.pageReceived(page);
+        if (events.pageReceived) events.pageReceived(page);
     }
     // Ends request index with a socket error.
     void Fail(std::size_t index, int socketCode, const std::string& message = "failed") {
         auto& pending = *requests.at(index);
         if (pending.ended) return;
-        pending.ended = true;
-        if (pending.events.error) pending.events.error(socketCode, message);
+        const platform::HttpEvents events = pending.End();
+        if (events.error) events.error(socketCode, message);
     }
 
     std::vector<std::shared_ptr<Pending>> requests;
@@ -51,7 +59,7 @@ private:
     class Call : public platform::HttpCall {
     public:
         explicit Call(std::shared_ptr<Pending> pending) : pending_(std::move(pending)) {}
-        void Abort() override { pending_->ended = true; }
+        void Abort() override { pending_->End(); }
         bool Finished() const override { return pending_->ended; }
         bool Wait(int) override { return pending_->ended; }
 

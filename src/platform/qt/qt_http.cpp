@@ -209,6 +209,7 @@ public:
         if (*ended_) return;
         aborted_ = true;
         *ended_ = true;
+        dropEvents();
         if (finished_) return;
         finished_ = true;
         release();
@@ -253,6 +254,13 @@ private:
     void release();
     // Delivers the final event from the event loop, never from inside Qt's socket code.
     void deliver(std::function<void()> event);
+    // The events often hold their caller, and the caller this call: they go at the end so that
+    // neither keeps the other alive. While a progress handler runs they stay until it returns.
+    void dropEvents() {
+        if (reporting_ == 0) events_ = {};
+    }
+    void reportProgress(const std::function<void(std::int64_t, std::int64_t)>& handler,
+                        std::int64_t done, std::int64_t total);
 
     QtHttp& owner_;
     platform::HttpRequest request_;
@@ -292,6 +300,7 @@ private:
 
     bool finished_ = false;
     bool aborted_ = false;
+    int reporting_ = 0;
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
@@ -324,6 +333,7 @@ void QtHttp::Call::release() {
 void QtHttp::Call::deliver(std::function<void()> event) {
     finished_ = true;
     auto self = shared_from_this();
+    dropEvents();
     release();
     QMetaObject::invokeMethod(
         owner_.context_.get(),
@@ -335,10 +345,24 @@ void QtHttp::Call::deliver(std::function<void()> event) {
         Qt::QueuedConnection);
 }
 
+void QtHttp::Call::reportProgress(const std::function<void(std::int64_t, std::int64_t)>& handler,
+                                  std::int64_t done, std::int64_t total) {
+    if (!handler) return;
+    // The handler may end the call (an abort, or a failure in a loop it runs): the events it
+    // belongs to are dropped once it has returned, even if it throws.
+    struct Reporting {
+        Call& call;
+        ~Reporting() {
+            if (--call.reporting_ == 0 && call.finished_) call.events_ = {};
+        }
+    } reporting{*this};
+    ++reporting_;
+    handler(done, total);
+}
+
 void QtHttp::Call::fail(int code, const std::string& message) {
     if (finished_) return;
-    auto handler = events_.error;
-    deliver([handler, code, message] {
+    deliver([handler = std::move(events_.error), code, message] {
         if (handler) handler(code, message);
     });
 }
@@ -538,9 +562,10 @@ void QtHttp::Call::connected(QSslSocket* socket) {
         restartTimer();
         const auto total = static_cast<std::int64_t>(request_.body.size());
         bytesSent_ += written;
-        if (events_.sendProgress && total > 0)
-            events_.sendProgress(std::clamp<std::int64_t>(bytesSent_ - requestHeadBytes_, 0, total),
-                                 total);
+        if (total > 0)
+            reportProgress(events_.sendProgress,
+                           std::clamp<std::int64_t>(bytesSent_ - requestHeadBytes_, 0, total),
+                           total);
     });
     QObject::connect(socket, &QSslSocket::disconnected, &context_, [this] { onClosed(); });
     QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
@@ -868,8 +893,8 @@ bool QtHttp::Call::keep(const char* data, std::size_t size) {
         }
         page_.body.append(data, size);
     }
-    if (events_.receiveProgress)
-        events_.receiveProgress(received_, contentLength_ >= 0 ? contentLength_ : received_);
+    reportProgress(events_.receiveProgress, received_,
+                   contentLength_ >= 0 ? contentLength_ : received_);
     return !finished_;
 }
 
@@ -887,8 +912,7 @@ void QtHttp::Call::onClosed() {
 
 void QtHttp::Call::complete() {
     if (finished_) return;
-    auto handler = events_.pageReceived;
-    deliver([handler, page = std::move(page_)] {
+    deliver([handler = std::move(events_.pageReceived), page = std::move(page_)] {
         if (handler) handler(page);
     });
 }

@@ -3,6 +3,7 @@
 #include "browsing_fixture.h"
 #include "local_server.h"
 #include "platform/qt/qt_http.h"
+#include "support/qt/calls_freed.h"
 
 namespace {
 
@@ -233,6 +234,44 @@ TEST_F(OnlineFavourites, ACheckKeyAnswerShowsItsNumber) {
     ASSERT_TRUE(WaitForAnswers(1));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, "1");
+}
+
+// The window's calls to the service, however they end, are freed once their last event has
+// run: while the window stays open, and when it is closed with a call still out.
+TEST_F(OnlineFavourites, ItsCallsAreFreedHoweverTheyEnd) {
+    using testing_support::CallEnd;
+    LocalServer mute({"--mute"});
+    const struct {
+        CallEnd end;
+        std::string service;
+        std::string key;
+    } cases[] = {
+        {CallEnd::Answer, server.base(), "key"},
+        {CallEnd::Fault, server.base(), "revoked"},
+        {CallEnd::Failure, "http://127.0.0.1:" + std::to_string(ClosedPort()), "key"},
+        // Not the XML-RPC path, so the mute server holds the call without an answer.
+        {CallEnd::CallerGone, mute.base() + "/rpc", "key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.end));
+        testing_support::RecordingHttp calls(qtHttp);
+        answers = failures = 0;
+        setenv("ZORVIK_SNIPPET_SERVICE_URL", c.service.c_str(), 1);
+        modSetari::Setari.SnipplrApi = c.key;
+        const std::size_t heard = mute.Requests().size();
+        Open()->SendSnipplrRequest(mainwindow::SnipplrRequestLog::kList, "");
+        if (c.end == CallEnd::CallerGone) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mute.Requests().size() > heard; }, 10000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answers + failures == 1; }, 10000));
+            EXPECT_TRUE(testing_support::AllExpired(calls.calls))
+                << calls.Alive() << " calls held with the window open";
+        }
+        testing_support::DeleteTopLevelWindows();
+        EXPECT_TRUE(testing_support::AllExpired(calls.calls))
+            << calls.Alive() << " calls held after the window";
+        EXPECT_EQ(answers + failures, c.end == CallEnd::CallerGone ? 0 : 1);
+    }
 }
 
 }  // namespace

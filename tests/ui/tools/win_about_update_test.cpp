@@ -3,9 +3,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "local_server.h"
 #include "net/cls_auto_update.h"
 #include "net/service_addresses.h"
+#include "platform/qt/qt_http.h"
 #include "store/debug_tools.h"
+#include "support/qt/calls_freed.h"
 #include "support/qt/layout_check.h"
 #include "ui/tools/register_openers.h"
 #include "ui/tools/settings_windows_fixture.h"
@@ -119,6 +122,46 @@ TEST_F(AboutAndUpdateTest, AFailedLoadShowsNothingAndAnAnswerAfterClosingIsDropp
     settle();
     http.Answer(2, 200, "<p>late</p>");
     EXPECT_EQ(winUpdate::Existing(), nullptr);
+}
+
+// The notes' call, however it ends, is freed once its last event has run: while the window
+// stays open, and when it is closed with the call still out.
+TEST_F(AboutAndUpdateTest, TheNotesCallIsFreedHoweverItEnds) {
+    using testing_support::CallEnd;
+    LocalServer server;
+    LocalServer mute({"--mute"});
+    platform_qt::QtHttp qtHttp;
+    const struct {
+        CallEnd end;
+        std::string site;
+    } cases[] = {
+        // Under /updates/ the server answers with its version file.
+        {CallEnd::Answer, server.base() + "/updates"},
+        {CallEnd::Fault, server.base() + "/missing"},
+        {CallEnd::Failure, "http://127.0.0.1:" + std::to_string(ClosedPort())},
+        {CallEnd::CallerGone, mute.base()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.end));
+        testing_support::RecordingHttp calls(qtHttp);
+        setenv("ZORVIK_SITE_URL", c.site.c_str(), 1);
+        const std::size_t heard = mute.Requests().size();
+        winUpdate* window = winUpdate::Instance();
+        ASSERT_EQ(calls.calls.size(), 1u);
+        if (c.end == CallEnd::CallerGone) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mute.Requests().size() > heard; }, 10000));
+        } else {
+            ASSERT_TRUE(testing_support::AllCallsFinished(calls));
+            EXPECT_TRUE(testing_support::AllExpired(calls.calls)) << "with the window open";
+            EXPECT_EQ(window->ReleaseNotesField()->toPlainText().contains("2021.5.433"),
+                      c.end == CallEnd::Answer);
+        }
+        window->close();
+        settle();
+        EXPECT_EQ(winUpdate::Existing(), nullptr);
+        EXPECT_TRUE(testing_support::AllExpired(calls.calls)) << "after the window";
+    }
+    unsetenv("ZORVIK_SITE_URL");
 }
 
 TEST_F(AboutAndUpdateTest, LinksInTheNotesOpenOnlyWebAddressesInTheBrowser) {

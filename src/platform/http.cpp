@@ -132,6 +132,36 @@ std::string percentDecoded(const std::string& text) {
     return decoded;
 }
 
+// Splits "host[:port]" or "[IPv6 address][:port]"; false when a bracket is left open or
+// something other than a port follows it. The port's text is empty when none is named.
+bool splitHostAndPort(const std::string& authority, std::string& host, std::string& portText) {
+    portText.clear();
+    if (!authority.empty() && authority[0] == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(1, close - 1);
+        const std::string rest = authority.substr(close + 1);
+        if (rest.empty()) return true;
+        if (rest[0] != ':') return false;
+        portText = rest.substr(1);
+        return true;
+    }
+    const std::size_t colon = authority.rfind(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) portText = authority.substr(colon + 1);
+    return true;
+}
+
+// Nullopt unless the text is a port number, 1 to 65535.
+std::optional<int> readPort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    const int port = std::stoi(text);
+    if (port <= 0 || port > 65535) return std::nullopt;
+    return port;
+}
+
 // A proxy variable's value: "[scheme://][user[:password]@]host[:port][/...]".
 ProxyChoice proxyFromValue(const std::string& variable, const std::string& value) {
     ProxyChoice choice;
@@ -166,29 +196,18 @@ ProxyChoice proxyFromValue(const std::string& variable, const std::string& value
         if (colon != std::string::npos) choice.password = percentDecoded(login.substr(colon + 1));
     }
     std::string portText;
-    if (!hostAndPort.empty() && hostAndPort[0] == '[') {
-        const std::size_t close = hostAndPort.find(']');
-        if (close == std::string::npos) return unreadable;
-        choice.host = hostAndPort.substr(1, close - 1);
+    if (!splitHostAndPort(hostAndPort, choice.host, portText)) return unreadable;
+    if (hostAndPort.starts_with('[')) {
         in6_addr address;
         if (inet_pton(AF_INET6, choice.host.c_str(), &address) != 1) return unreadable;
-        const std::string after = hostAndPort.substr(close + 1);
-        if (!after.empty() && after[0] != ':') return unreadable;
-        if (!after.empty()) portText = after.substr(1);
-    } else {
-        const std::size_t colon = hostAndPort.rfind(':');
-        choice.host = hostAndPort.substr(0, colon);
-        if (colon != std::string::npos) portText = hostAndPort.substr(colon + 1);
-        if (!validHost(choice.host) || choice.host.find(':') != std::string::npos)
-            return unreadable;
+    } else if (!validHost(choice.host) || choice.host.find(':') != std::string::npos) {
+        return unreadable;
     }
     choice.port = 1080;
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(),
-                                                [](unsigned char c) { return std::isdigit(c); }))
-            return unreadable;
-        choice.port = std::stoi(portText);
-        if (choice.port <= 0 || choice.port > 65535) return unreadable;
+        const auto port = readPort(portText);
+        if (!port) return unreadable;
+        choice.port = *port;
     }
     return choice;
 }
@@ -207,30 +226,15 @@ std::optional<HttpUrl> HttpUrl::Parse(const std::string& address) {
     // Credentials in the address are refused: nothing would show where they go.
     if (authority.find('@') != std::string::npos) return std::nullopt;
     std::string portText;
-    if (!authority.empty() && authority[0] == '[') {
-        const auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        url.host = authority.substr(1, close - 1);
-        const std::string rest = authority.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest[0] != ':') return std::nullopt;
-            portText = rest.substr(1);
-        }
-    } else {
-        const auto colon = authority.rfind(':');
-        url.host = authority.substr(0, colon);
-        if (colon != std::string::npos) portText = authority.substr(colon + 1);
-    }
+    if (!splitHostAndPort(authority, url.host, portText)) return std::nullopt;
     url.host = lower(url.host);
     if (!validHost(url.host)) return std::nullopt;
     url.port = url.scheme == "https" ? 443 : 80;
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(),
-                                                [](unsigned char c) { return std::isdigit(c); }))
-            return std::nullopt;
-        url.port = std::stoi(portText);
+        const auto port = readPort(portText);
+        if (!port) return std::nullopt;
+        url.port = *port;
         url.portGiven = true;
-        if (url.port <= 0 || url.port > 65535) return std::nullopt;
     }
     url.pathAndQuery = authorityEnd == std::string::npos ? "/" : address.substr(authorityEnd);
     if (url.pathAndQuery[0] != '/') url.pathAndQuery.insert(0, "/");

@@ -428,20 +428,20 @@ void QtHttp::Call::Start() {
     // The system's answer may wait for a proxy script to be fetched and run, for ever if its
     // server never answers: the windows, this call's own time-outs and the quit go on meanwhile.
     asking_ = std::make_shared<bool>();
+    // Runs on the asker's thread; a call or client gone meanwhile drops the answer.
+    auto answer = [weak = weak_from_this(),
+                   mailbox = owner_.mailbox_](const std::optional<QNetworkProxy>& proxy) {
+        std::lock_guard lock(mailbox->mutex);
+        if (!mailbox->context) return;
+        QMetaObject::invokeMethod(
+            mailbox->context,
+            [weak, proxy] {
+                if (const auto self = weak.lock()) self->proxyKnown(proxy);
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        ProxyAsker::Get().Ask(
-            {QNetworkProxyQuery(QUrl(QString::fromStdString(url_.ToString()))), asking_,
-             [weak = weak_from_this(),
-              mailbox = owner_.mailbox_](const std::optional<QNetworkProxy>& proxy) {
-                 std::lock_guard lock(mailbox->mutex);
-                 if (!mailbox->context) return;
-                 QMetaObject::invokeMethod(
-                     mailbox->context,
-                     [weak, proxy] {
-                         if (const auto self = weak.lock()) self->proxyKnown(proxy);
-                     },
-                     Qt::QueuedConnection);
-             }});
+        ProxyAsker::Get().Ask({QNetworkProxyQuery(address_), asking_, std::move(answer)});
     } catch (const std::system_error& error) {
         fail(se::kDriverFailure,
              std::string("The system's proxy settings could not be asked for: ") + error.what());

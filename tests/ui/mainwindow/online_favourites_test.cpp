@@ -252,6 +252,13 @@ TEST_F(OnlineFavourites, ItsCallsAreFreedHoweverTheyEnd) {
         // Not the XML-RPC path, so the mute server holds the call without an answer.
         {CallEnd::CallerGone, mute.base() + "/rpc", "key"},
     };
+    // The tree lists the favourites only beside a category of the library.
+    if (!modBazaDeDate::ZorvikDB) OpenDatabase();
+    DatabaseRecord category;
+    category.Column("Name", "own");
+    category.Column("DefSyntax", "None");
+    modBazaDeDate::ZorvikDB->InsertRecord("tblCategories", category);
+    ASSERT_FALSE(modBazaDeDate::ZorvikDB->Error());
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.end));
         testing_support::RecordingHttp calls(qtHttp);
@@ -259,7 +266,14 @@ TEST_F(OnlineFavourites, ItsCallsAreFreedHoweverTheyEnd) {
         setenv("ZORVIK_SNIPPET_SERVICE_URL", c.service.c_str(), 1);
         modSetari::Setari.SnipplrApi = c.key;
         const std::size_t heard = mute.Requests().size();
-        Open()->SendSnipplrRequest(mainwindow::SnipplrRequestLog::kList, "");
+        // The user asks for the list by clicking the favourites in the category tree.
+        controls::ZListbox& tree = *Open()->lstCategorii();
+        int favourites = -1;
+        for (int row = 0; row < tree.RowCount(); ++row)
+            if (tree.RowTag(row) == mSnippet::kSnipplrFavoritesTag) favourites = row;
+        ASSERT_GE(favourites, 0);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(tree.ItemAt(favourites)).center());
         if (c.end == CallEnd::CallerGone) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return mute.Requests().size() > heard; }, 10000));
         } else {

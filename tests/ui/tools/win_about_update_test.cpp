@@ -156,7 +156,7 @@ TEST_F(AboutAndUpdateTest, TheNotesCallIsFreedHoweverItEnds) {
             EXPECT_EQ(window->ReleaseNotesField()->toPlainText().contains("2021.5.433"),
                       c.end == CallEnd::Answer);
         }
-        window->close();
+        QTest::mouseClick(window->btnCancel(), Qt::LeftButton);
         settle();
         EXPECT_EQ(winUpdate::Existing(), nullptr);
         EXPECT_TRUE(testing_support::AllExpired(calls.calls)) << "after the window";

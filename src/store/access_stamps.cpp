@@ -1,27 +1,57 @@
 #include "store/access_stamps.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <sqlite3.h>
 
+#include "platform/debug_output.h"
 #include "store/sqlite_database.h"
+
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Another connection's lock is let go of within moments; a stamp that still finds the file
-// locked after this long, from a program that holds it for good, is given up.
-constexpr auto kGiveUpAfter = std::chrono::seconds(30);
 constexpr auto kFirstPause = std::chrono::milliseconds(20);
-constexpr auto kLongestPause = std::chrono::milliseconds(500);
-// Rewriting a long row takes some four times its size for moments: the column read, the new
-// record and its pages. A stamp that took this much more than was in use before gives its
-// connection's cached pages and the freed memory back: the program runs for weeks, and the
-// pieces lie in this thread's own heap, which nothing else reuses.
+constexpr auto kLongestPause = std::chrono::milliseconds(2000);
+constexpr auto kPauseAtQuit = std::chrono::milliseconds(100);
+// A stamp starts again only once the user's statements have not waited for this long.
+constexpr auto kQuietAfterYield = std::chrono::milliseconds(100);
+// Read at a time before the date: a step of the slowest disk's decryption is a moment.
+constexpr std::size_t kReadStep = 256 * 1024;
+// Overflow pages hold a little less than the page size.
+// Pages a stamp may cache: each page of the row once, for the time of the stamp.
+constexpr std::int64_t kUnboundedCachePages = 1 << 30;
+// The columns stored before DateLastAccess that can be long, in the row's order.
+constexpr const char* kColumnsBeforeTheDate[] = {"Name",
+                                                 "Content",
+                                                 "Notes",
+                                                 "Syntax",
+                                                 "Tags",
+                                                 "Url",
+                                                 "ShellAppContent",
+                                                 "AttachedFileName",
+                                                 "AttachedFileContent",
+                                                 "DateCreated"};
+// A stamp whose pages took this much more than was in use before gives its connection's
+// cached pages and the freed memory back: the program runs for weeks, and the pieces lie in
+// this thread's own heap, which nothing else reuses.
 constexpr sqlite3_int64 kGiveBackAfterBytes = 4 << 20;
+
+enum class Outcome { Stored, Yielded, Locked, Failed };
+
+struct Request {
+    std::int64_t snipID;
+    std::string dateTime;
+};
 
 void giveBackFreedMemory(SQLiteDatabase& db) {
     db.ReleaseCachedPages();
@@ -32,76 +62,225 @@ void giveBackFreedMemory(SQLiteDatabase& db) {
 
 }  // namespace
 
-AccessStamps::AccessStamps(std::filesystem::path file, std::string key)
-    : file_(std::move(file)), key_(std::move(key)), worker_([this] { serve(); }) {}
+struct AccessStamps::State {
+    const std::filesystem::path file;
+    const std::string key;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Request> waiting;
+    std::uint64_t asked = 0;
+    std::uint64_t done = 0;
+    bool quit = false;
+    bool ended = false;
+    // Once the program has stopped waiting for the worker, the log may be gone at any moment.
+    bool detached = false;
+    Clock::time_point quitDeadline;
+    // Counts the user's waits; a stamp that sees it move lets go.
+    std::uint64_t yields = 0;
+    Clock::time_point lastYield;
+    // The connection of a statement that may be interrupted for the user, while it runs.
+    SQLiteDatabase* interruptible = nullptr;
 
-AccessStamps::~AccessStamps() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
+    State(std::filesystem::path f, std::string k) : file(std::move(f)), key(std::move(k)) {}
+
+    bool yieldedSince(std::uint64_t count) {
+        std::lock_guard lock(mutex);
+        return yields != count;
     }
-    changed_.notify_all();
-    worker_.join();
-}
-
-void AccessStamps::Stamp(std::int64_t snipID, std::string dateTime) {
-    {
-        std::lock_guard lock(mutex_);
-        ++asked_;
-        const auto same = std::find_if(waiting_.begin(), waiting_.end(),
-                                       [&](const Request& r) { return r.snipID == snipID; });
-        if (same != waiting_.end()) {
-            // A row is rewritten once for a burst of selections, with the latest time.
-            same->dateTime = std::move(dateTime);
-            ++done_;
-        } else {
-            waiting_.push_back({snipID, std::move(dateTime)});
-        }
+    // Under the lock.
+    void log(const std::string& line) {
+        if (!detached) platform::DebugOutput(line);
     }
-    changed_.notify_all();
+    void serve();
+    Outcome write(SQLiteDatabase& db, const Request& request, std::string& report);
+    Outcome writeInTransaction(SQLiteDatabase& db, const Request& request);
+};
+
+namespace {
+
+Outcome failure(SQLiteDatabase& db, std::string& report) {
+    const Outcome outcome = db.Locked()                          ? Outcome::Locked
+                            : db.ErrorCode() == SQLITE_INTERRUPT ? Outcome::Yielded
+                                                                 : Outcome::Failed;
+    report = db.ErrorReport();
+    return outcome;
 }
 
-void AccessStamps::Flush() {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t wanted = asked_;
-    changed_.wait(lock, [&] { return done_ >= wanted; });
+}  // namespace
+
+Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
+                                   std::string& report) {
+    if (!db.Connect()) return failure(db, report);
+    db.SQLExecute("BEGIN");
+    if (db.Error()) return failure(db, report);
+    // Only during the stamp: the pages before the date are all read once, then walked again.
+    db.SetCachePages(kUnboundedCachePages);
+    Outcome outcome = writeInTransaction(db, request);
+    if (outcome == Outcome::Stored) db.Commit();
+    if (db.Error()) outcome = failure(db, report);
+    if (outcome != Outcome::Stored) db.Rollback();
+    db.SetCachePages(0);
+    return outcome;
 }
 
-void AccessStamps::serve() {
+Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Request& request) {
+    std::uint64_t yieldCount;
+    {
+        std::lock_guard lock(mutex);
+        yieldCount = yields;
+    }
+    bool inPlace = false;
+    {
+        auto type = db.SQLSelect("SELECT typeof(DateLastAccess) FROM tblSnippets WHERE SnipID = ?",
+                                 {request.snipID});
+        if (!type) return Outcome::Failed;
+        // A snippet deleted meanwhile has nothing to stamp.
+        if (type->AtEnd()) return Outcome::Stored;
+        inPlace = type->IdxField(1).StringValue() == "text";
+    }
+    // The pages before the date are read under the read lock alone, a step at a time, so that
+    // the write that follows finds them cached and holds the write lock for moments.
+    const auto goOn = [&] { return !yieldedSince(yieldCount); };
+    for (const char* column : kColumnsBeforeTheDate) {
+        if (!db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
+            return db.Error() ? Outcome::Failed : Outcome::Yielded;
+    }
+    if (yieldedSince(yieldCount)) return Outcome::Yielded;
+    if (inPlace &&
+        db.WriteValueInPlace("tblSnippets", "DateLastAccess", request.snipID, request.dateTime))
+        return Outcome::Stored;
+    if (db.Error()) return Outcome::Failed;
+    // Another value rewrites the row: that statement is interrupted for the user.
+    {
+        std::lock_guard lock(mutex);
+        if (yields != yieldCount) return Outcome::Yielded;
+        interruptible = &db;
+    }
+    db.SQLExecute(kStatement, SqlValues(request.dateTime, request.snipID));
+    std::lock_guard lock(mutex);
+    interruptible = nullptr;
+    return db.Error() ? Outcome::Failed : Outcome::Stored;
+}
+
+void AccessStamps::State::serve() {
+    pthread_setname_np(pthread_self(), kThreadName);
     SQLiteDatabase db;
-    db.SetDatabaseFile(file_);
-    db.SetEncryptionKey(key_);
+    db.SetDatabaseFile(file);
+    db.SetEncryptionKey(key);
     db.SetBusyTimeout(kLockWaitMilliseconds);
     // The new record's pages stay in memory until the commit: writing them out earlier would
     // lock readers out for the whole rewrite instead of for the commit alone.
     db.SetCacheSpill(false);
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex);
+    auto pause = kFirstPause;
     for (;;) {
-        changed_.wait(lock, [&] { return quit_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-        Request request = std::move(waiting_.front());
-        waiting_.pop_front();
+        changed.wait(lock, [&] { return quit || !waiting.empty(); });
+        if (waiting.empty()) break;
+        // The user's statements first: a stamp starts once they have stopped waiting.
+        while (!quit && Clock::now() < lastYield + kQuietAfterYield)
+            changed.wait_until(lock, lastYield + kQuietAfterYield);
+        Request request = std::move(waiting.front());
+        waiting.pop_front();
         lock.unlock();
-        const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
-        auto pause = kFirstPause;
         const sqlite3_int64 inUseBefore = sqlite3_memory_used();
         sqlite3_memory_highwater(1);
-        for (;;) {
-            if (db.Connect()) {
-                db.SQLExecute(kStatement, SqlValues(request.dateTime, request.snipID));
-                if (!db.Error() || !db.Locked()) break;
-            } else if (!db.Locked()) {
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= giveUp) break;
-            // Lets the connection that holds the lock finish before the row is rewritten again.
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, kLongestPause);
-        }
+        std::string report;
+        const Outcome outcome = write(db, request, report);
         if (sqlite3_memory_highwater(1) - inUseBefore >= kGiveBackAfterBytes)
             giveBackFreedMemory(db);
         lock.lock();
-        ++done_;
-        changed_.notify_all();
+        if (outcome == Outcome::Yielded || outcome == Outcome::Locked) {
+            const bool later = std::any_of(waiting.begin(), waiting.end(), [&](const Request& r) {
+                return r.snipID == request.snipID;
+            });
+            if (later) {
+                // A later stamp of the row is waiting: it is the one to store.
+                ++done;
+            } else if (quit && Clock::now() >= quitDeadline) {
+                log("The last access of snippet " + std::to_string(request.snipID) +
+                    " was not stored before the program ended: " +
+                    (report.empty() ? "the library was in use." : report));
+                ++done;
+            } else {
+                waiting.push_front(std::move(request));
+            }
+            if (outcome == Outcome::Locked) {
+                // Lets the connection that holds the lock finish before the row is read again.
+                const bool quitting = quit;
+                changed.wait_for(lock, quit ? std::min(pause, kPauseAtQuit) : pause,
+                                 [&] { return quit != quitting; });
+                pause = std::min(pause * 2, kLongestPause);
+            }
+        } else {
+            if (outcome == Outcome::Failed)
+                log("The last access of snippet " + std::to_string(request.snipID) +
+                    " could not be stored: " + report);
+            pause = kFirstPause;
+            ++done;
+        }
+        changed.notify_all();
     }
+    ended = true;
+    changed.notify_all();
+}
+
+AccessStamps::AccessStamps(std::filesystem::path file, std::string key)
+    : state_(std::make_shared<State>(std::move(file), std::move(key))),
+      worker_([state = state_] { state->serve(); }) {}
+
+AccessStamps::~AccessStamps() {
+    std::unique_lock lock(state_->mutex);
+    state_->quit = true;
+    state_->quitDeadline = Clock::now() + std::chrono::milliseconds(kQuitWaitMilliseconds);
+    state_->changed.notify_all();
+    // A step under way ends on its own: a commit the disk holds is not cut short, but the
+    // program does not wait for it beyond a moment either.
+    const bool ended = state_->changed.wait_until(
+        lock, state_->quitDeadline + std::chrono::milliseconds(500), [&] { return state_->ended; });
+    if (ended) {
+        lock.unlock();
+        worker_.join();
+        return;
+    }
+    for (const Request& request : state_->waiting)
+        platform::DebugOutput("The last access of snippet " + std::to_string(request.snipID) +
+                              " was not stored before the program ended.");
+    platform::DebugOutput(
+        "An access stamp was still being written as the program ended; the library's journal "
+        "undoes it at the next start if it was not complete.");
+    // The worker keeps its state and connection to its end, whenever the process ends.
+    state_->detached = true;
+    lock.unlock();
+    worker_.detach();
+}
+
+void AccessStamps::Stamp(std::int64_t snipID, std::string dateTime) {
+    {
+        std::lock_guard lock(state_->mutex);
+        ++state_->asked;
+        auto& waiting = state_->waiting;
+        const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const Request& r) { return r.snipID == snipID; });
+        if (same != waiting.end()) {
+            // A row is written once for a burst of selections, with the latest time.
+            same->dateTime = std::move(dateTime);
+            ++state_->done;
+        } else {
+            waiting.push_back({snipID, std::move(dateTime)});
+        }
+    }
+    state_->changed.notify_all();
+}
+
+void AccessStamps::Flush() {
+    std::unique_lock lock(state_->mutex);
+    const std::uint64_t wanted = state_->asked;
+    state_->changed.wait(lock, [&] { return state_->done >= wanted || state_->ended; });
+}
+
+void AccessStamps::Yield() {
+    std::lock_guard lock(state_->mutex);
+    ++state_->yields;
+    state_->lastYield = Clock::now();
+    if (state_->interruptible) state_->interruptible->Interrupt();
 }

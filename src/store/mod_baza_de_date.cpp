@@ -127,6 +127,10 @@ void DBInit() {
     platform::DebugOutput("Database pragma version: " + std::to_string(version));
     UpdateDBSchema();
     accessStamps = std::make_unique<AccessStamps>(dbFile, std::move(key));
+    // The user's statements go first: a stamp under way lets go of the file for them.
+    ZorvikDB->SetLockWaitHook([] {
+        if (accessStamps) accessStamps->Yield();
+    });
 }
 
 void CreateDBSchema() {
@@ -180,18 +184,18 @@ std::int64_t GetDatabaseVersion() {
 
 void UpdateDBSchema() {
     if (!ConnectDatabase()) return;
-    // The list orders read through these; older files gain them on their next open.
-    static constexpr const char* indexes[] = {
-        "CREATE INDEX IF NOT EXISTS snip_cat_name_idx ON tblSnippets (CatID ASC, Name ASC);",
-        "CREATE INDEX IF NOT EXISTS snip_cat_access_idx ON tblSnippets (CatID ASC, "
-        "DateLastAccess ASC);",
-        "CREATE INDEX IF NOT EXISTS snip_access_idx ON tblSnippets (DateLastAccess ASC);",
-    };
-    for (const char* statement : indexes) {
-        ZorvikDB->SQLExecute(statement);
-        // Only slower lists without it: the file is used as it is.
+    // The lists by name read through this one; older files gain it on their next open.
+    ZorvikDB->SQLExecute(
+        "CREATE INDEX IF NOT EXISTS snip_cat_name_idx ON tblSnippets (CatID ASC, Name ASC);");
+    // Only slower lists without it: the file is used as it is.
+    if (ZorvikDB->Error())
+        platform::DebugOutput("Database index not created: " + ZorvikDB->ErrorReport());
+    // An index of DateLastAccess would make every access stamp rewrite its whole row, the
+    // longest snippet's included: the lists by access sort their rows instead.
+    for (const char* index : {"snip_cat_access_idx", "snip_access_idx"}) {
+        ZorvikDB->SQLExecute(std::string("DROP INDEX IF EXISTS ") + index);
         if (ZorvikDB->Error())
-            platform::DebugOutput("Database index not created: " + ZorvikDB->ErrorReport());
+            platform::DebugOutput("Database index not dropped: " + ZorvikDB->ErrorReport());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -339,7 +340,7 @@ bool SQLiteDatabase::open(int flags) {
     if (rc == SQLITE_OK && !cacheSpill_)
         rc = sqlite3_exec(db, "PRAGMA cache_spill = OFF;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(sqlite3_errcode(db));
-    sqlite3_busy_timeout(db, busyTimeout_);
+    sqlite3_busy_handler(db, &SQLiteDatabase::waitForLock, this);
     for (const auto& [name, function] : functions_) {
         rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                         new std::shared_ptr<TextFunction>(function),
@@ -385,6 +386,85 @@ bool SQLiteDatabase::WriteLockHeld(const std::filesystem::path& file) {
 
 void SQLiteDatabase::ReleaseCachedPages() {
     if (db_) sqlite3_db_release_memory(db_);
+}
+
+bool SQLiteDatabase::ReadValueInSteps(std::string_view table, std::string_view column,
+                                      std::int64_t rowID, std::size_t step,
+                                      const std::function<bool()>& goOn) {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return false;
+    }
+    sqlite3_blob* blob = nullptr;
+    const std::string tableName(table);
+    const std::string columnName(column);
+    int rc = sqlite3_blob_open(db_, "main", tableName.c_str(), columnName.c_str(), rowID, 0, &blob);
+    if (rc != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        // No row, or a value of another type: nothing to read.
+        if (rc == SQLITE_ERROR) return true;
+        setErrorFromDatabase(rc);
+        return false;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    std::string buffer(std::min<std::size_t>(step, static_cast<std::size_t>(size)), '\0');
+    bool stopped = false;
+    for (int offset = 0; offset < size && rc == SQLITE_OK;) {
+        if (!goOn()) {
+            stopped = true;
+            break;
+        }
+        const int length = static_cast<int>(
+            std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(size - offset)));
+        rc = sqlite3_blob_read(blob, buffer.data(), length, offset);
+        offset += length;
+    }
+    if (rc != SQLITE_OK) setErrorFromDatabase(rc);
+    sqlite3_blob_close(blob);
+    return !stopped && rc == SQLITE_OK;
+}
+
+bool SQLiteDatabase::WriteValueInPlace(std::string_view table, std::string_view column,
+                                       std::int64_t rowID, std::string_view bytes) {
+    clearError();
+    if (!db_) {
+        setError(SQLITE_MISUSE, kNotConnected);
+        return false;
+    }
+    sqlite3_blob* blob = nullptr;
+    const std::string tableName(table);
+    const std::string columnName(column);
+    int rc = sqlite3_blob_open(db_, "main", tableName.c_str(), columnName.c_str(), rowID, 1, &blob);
+    if (rc != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        // No row, a value of another type or an indexed column: not in place.
+        if (rc != SQLITE_ERROR) setErrorFromDatabase(rc);
+        return false;
+    }
+    if (static_cast<std::size_t>(sqlite3_blob_bytes(blob)) != bytes.size()) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    rc = sqlite3_blob_write(blob, bytes.data(), static_cast<int>(bytes.size()), 0);
+    const int closed = sqlite3_blob_close(blob);
+    if (rc == SQLITE_OK) rc = closed;
+    if (rc != SQLITE_OK) {
+        setErrorFromDatabase(rc);
+        return false;
+    }
+    return true;
+}
+
+void SQLiteDatabase::Interrupt() {
+    if (db_) sqlite3_interrupt(db_);
+}
+
+void SQLiteDatabase::SetCachePages(std::int64_t pages) {
+    if (!db_) return;
+    const std::string pragma =
+        pages > 0 ? "PRAGMA cache_size = " + std::to_string(pages) + ";" : kUsualCache;
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
 bool SQLiteDatabase::Connect() {
@@ -458,6 +538,19 @@ void SQLiteDatabase::execute(std::string_view sql, const ValueRefs& params) {
     }
 }
 
+int SQLiteDatabase::waitForLock(void* self, int attempts) {
+    auto& database = *static_cast<SQLiteDatabase*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) database.lockWaitStart_ = now;
+    if (database.lockWaitHook_) database.lockWaitHook_();
+    if (now - database.lockWaitStart_ >= std::chrono::milliseconds(database.busyTimeout_)) return 0;
+    // Short steps at first: a lock let go of for this statement is taken within moments.
+    static constexpr int kSteps[] = {1, 1, 2, 2, 5, 5, 10};
+    const int step = attempts < 7 ? kSteps[attempts] : 20;
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    return 1;
+}
+
 int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
     // The busy handler is not called where waiting could deadlock: this connection reads and
     // asks to write while another, holding the write lock, waits for that read to end. The
@@ -469,6 +562,7 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
+        if (lockWaitHook_) lockWaitHook_();
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

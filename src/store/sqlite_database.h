@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -130,6 +131,9 @@ public:
     // Whether a transaction may write changed pages out before its commit when the cache is
     // full; for every later connect.
     void SetCacheSpill(bool spill) { cacheSpill_ = spill; }
+    // Called on this connection's thread each time a statement finds the file locked by
+    // another connection and waits: the program's own background writers let go for it.
+    void SetLockWaitHook(std::function<void()> hook) { lockWaitHook_ = std::move(hook); }
 
     // Creates the file when it is missing and connects; true on success.
     bool CreateDatabaseFile();
@@ -153,6 +157,22 @@ public:
     // Lets go of the cached pages no statement holds: after a long row they would take as much
     // room as the cache allows for as long as the connection stays open.
     void ReleaseCachedPages();
+    // Reads a TEXT or BLOB value of a row through in place, `step` bytes at a time, asking
+    // goOn before each step, so that its pages are cached without the value being held whole.
+    // False when goOn stopped it or the read failed (the error is set); a value of another
+    // type, or no row, has nothing to read.
+    bool ReadValueInSteps(std::string_view table, std::string_view column, std::int64_t rowID,
+                          std::size_t step, const std::function<bool()>& goOn);
+    // Overwrites a TEXT or BLOB value of a row with bytes of the same length, in place: only
+    // the page that holds them is written. False when the value cannot be written so (another
+    // length, no row, an indexed column) or the write failed (the error is set).
+    bool WriteValueInPlace(std::string_view table, std::string_view column, std::int64_t rowID,
+                           std::string_view bytes);
+    // From any thread while the connection is open: the statement running now ends as
+    // interrupted, and its changes are undone.
+    void Interrupt();
+    // Pages the connection may keep cached; 0 restores the usual size.
+    void SetCachePages(std::int64_t pages);
     // Commit or roll back the open transaction; nothing happens when none is open.
     void Commit();
     void Rollback();
@@ -185,11 +205,14 @@ private:
     void execute(std::string_view sql, const ValueRefs& params);
     sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
     int runToEnd(sqlite3_stmt* statement);
+    static int waitForLock(void* self, int attempts);
 
     std::filesystem::path file_;
     std::string key_;
     int busyTimeout_ = kDefaultBusyTimeout;
     bool cacheSpill_ = true;
+    std::function<void()> lockWaitHook_;
+    std::chrono::steady_clock::time_point lockWaitStart_;
     sqlite3* db_ = nullptr;
     // Our own reads of the file keep their descriptors while the connection may lock it.
     std::unique_ptr<platform::FileHold> hold_;

@@ -59,6 +59,14 @@ protected:
         return form;
     }
 
+    // The log lines of stamps that were not stored.
+    std::vector<std::string> StampsLogged() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : debug)
+            if (line.find("last access") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+
     std::int64_t category = 0;
 };
 
@@ -116,6 +124,170 @@ TEST_F(AccessStampsTest, ASaveWhileALongRowIsStampedWaitsAndBothAreStored) {
         EXPECT_EQ(snippetStoring::ReadSnippet(saved)->content, "int saved;");
         EXPECT_EQ(snippetStoring::ReadSnippet(id)->content, content);
     }
+}
+
+// The pages of the file that differ between two copies of it.
+int PagesChanged(const std::string& before, const std::string& after) {
+    constexpr std::size_t kPage = 1024;
+    int changed = 0;
+    for (std::size_t at = 0; at < std::max(before.size(), after.size()); at += kPage) {
+        if (at >= before.size() || at >= after.size() ||
+            before.compare(at, kPage, after, at, kPage) != 0)
+            ++changed;
+    }
+    return changed;
+}
+
+// A stamp changes the date where it lies, a page or two whatever the row's size; a value of
+// another form, or a date an index holds, is still stored, as text, by rewriting the row.
+TEST_F(AccessStampsTest, AStampWritesItsPageAloneWhereItCanAndAnyValueIsStored) {
+    struct Case {
+        const char* name;
+        const char* storedAs;  // SQL of the value before the stamp
+        const char* index;     // an index of the user's own, or none
+        int mostPagesChanged;
+    };
+    const Case cases[] = {
+        {"a date of the stored length", nullptr, nullptr, 3},
+        {"a shorter date", "'2021-1-1'", nullptr, 1 << 30},
+        {"a number", "20210101", nullptr, 1 << 30},
+        {"bytes", "CAST('2021-01-01 10:00:00' AS BLOB)", nullptr, 1 << 30},
+        {"a date an index holds", nullptr, "CREATE INDEX mine ON tblSnippets (DateLastAccess)",
+         1 << 30},
+    };
+    std::string content;
+    for (int i = 0; content.size() < 6'000'000; ++i)
+        content += "int value = " + std::to_string(i) + ";\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t id = AddSnippet({category, "long", content});
+        db().SQLExecute(
+            "UPDATE tblSnippets SET AttachedFileName = 'a.bin', AttachedFileContent = "
+            "randomblob(1000000) WHERE SnipID = ?",
+            {id});
+        if (c.storedAs)
+            db().SQLExecute(std::string("UPDATE tblSnippets SET DateLastAccess = ") + c.storedAs +
+                                " WHERE SnipID = ?",
+                            {id});
+        if (c.index) db().SQLExecute(c.index);
+        ASSERT_FALSE(db().Error()) << db().ErrorReport();
+        modBazaDeDate::DBClose();
+        modBazaDeDate::ZorvikDB.reset();
+        // Read while no connection holds the file.
+        const std::string before = platform::ReadWholeFile(dbPath()).value_or("");
+        OpenDatabase();
+        if (c.index) db().SQLExecute(c.index);
+        modBazaDeDate::StampLastAccess(id, "2024-07-07 07:07:07");
+        modBazaDeDate::FlushAccessStamps();
+        modBazaDeDate::DBClose();
+        modBazaDeDate::ZorvikDB.reset();
+        const std::string after = platform::ReadWholeFile(dbPath()).value_or("");
+        EXPECT_LE(PagesChanged(before, after), c.mostPagesChanged);
+
+        OpenDatabase();
+        auto row = db().SQLSelect(
+            "SELECT typeof(DateLastAccess), DateLastAccess FROM tblSnippets WHERE SnipID = ?",
+            {id});
+        ASSERT_TRUE(row && !row->AtEnd());
+        EXPECT_EQ(row->IdxField(1).StringValue(), "text");
+        EXPECT_EQ(row->IdxField(2).StringValue(), "2024-07-07 07:07:07");
+        row.reset();
+        auto check = db().SQLSelect("PRAGMA integrity_check");
+        ASSERT_TRUE(check && !check->AtEnd());
+        EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+        check.reset();
+        if (c.index) db().SQLExecute("DROP INDEX mine");
+        db().SQLExecute("DELETE FROM tblSnippets");
+        EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+    }
+}
+
+// Whether any connection holds a lock on the file: a raw one of the test's own cannot take it
+// whole at once.
+bool AnyLockHeld(const std::filesystem::path& file) {
+    sqlite3* probe = nullptr;
+    sqlite3_open_v2(file.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
+    const std::string key = modBazaDeDate::kDefaultDatabaseKey;
+    sqlite3_key_v2(probe, "main", key.data(), static_cast<int>(key.size()));
+    const bool held =
+        sqlite3_exec(probe, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+    sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(probe);
+    return held;
+}
+
+// The user's writes go first: a stamp of a long row under way lets go of the file for them,
+// and is stored afterwards. The user's connection waits a second at most here: the rewrite of
+// the whole row took several.
+TEST_F(AccessStampsTest, TheUsersWritesGoFirstAndTheStampIsStoredAfterThem) {
+    std::string content;
+    for (int i = 0; content.size() < 40'000'000; ++i)
+        content += "int value = " + std::to_string(i) + ";\n";
+    const std::int64_t id = AddSnippet({category, "long", content});
+    content.clear();
+    content.shrink_to_fit();
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    OpenDatabase();
+    db().SetBusyTimeout(1000);
+    db().Close();
+    ASSERT_TRUE(db().Connect());
+    const std::int64_t other = AddSnippet({category, "other"});
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"a delete",
+         [&] {
+             dialogs.ScriptAnswer("Delete");
+             EXPECT_TRUE(modBazaDeDate::DeleteSnippet(AddSnippet({category, "doomed"})));
+         }},
+        {"a save",
+         [&] { EXPECT_TRUE(snippetStoring::metAdaugaSnippet(Form(), "2024-06-06 06:06:06")); }},
+        {"a move",
+         [&] {
+             db().SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
+                             {AddCategory("Elsewhere"), other});
+             EXPECT_FALSE(db().Error()) << db().ErrorReport();
+         }},
+    };
+    int second = 0;
+    for (const auto& [what, act] : actions) {
+        SCOPED_TRACE(what);
+        const std::string stamp = "2024-08-08 08:08:0" + std::to_string(second++);
+        modBazaDeDate::StampLastAccess(id, stamp);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!AnyLockHeld(dbPath()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        const std::size_t boxes = dialogs.shown.size();
+        act();
+        // Only the delete's question.
+        for (std::size_t i = boxes; i < dialogs.shown.size(); ++i)
+            EXPECT_TRUE(dialogs.shown[i].buttons.size() > 1) << dialogs.shown[i].message;
+        modBazaDeDate::FlushAccessStamps();
+        EXPECT_EQ(LastAccess(id), stamp);
+    }
+    EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+}
+
+// A stamp refused the file until the program ends is logged, not dropped in silence, and the
+// end does not wait for it beyond a moment.
+TEST_F(AccessStampsTest, AStampTheLibraryRefusesUntilTheEndIsLogged) {
+    const std::int64_t id = AddSnippet({category, "one"});
+    SQLiteDatabase holder;
+    holder.SetDatabaseFile(dbPath());
+    holder.SetEncryptionKey(modBazaDeDate::kDefaultDatabaseKey);
+    ASSERT_TRUE(holder.Connect());
+    holder.SQLExecute("BEGIN EXCLUSIVE");
+    ASSERT_FALSE(holder.Error()) << holder.ErrorReport();
+    modBazaDeDate::StampLastAccess(id, "2024-09-09 09:09:09");
+    modBazaDeDate::DBClose();
+    holder.Rollback();
+    const std::vector<std::string> logged = StampsLogged();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("snippet " + std::to_string(id) + " "), std::string::npos)
+        << logged[0];
+    modBazaDeDate::ZorvikDB.reset();
+    OpenDatabase();
+    EXPECT_EQ(LastAccess(id), "2021-01-01 10:00:00");
 }
 
 // Runs a helper program on the file and waits for it; its wait status.

@@ -62,13 +62,10 @@ TEST_F(DatabaseTest, NewFolderGetsAnEncryptedFileWithTheSchema) {
     EXPECT_EQ(modSetari::dbFolder, folder);
 
     // The statements are stored as written (without their closing semicolon), beside the
-    // indexes of the list orders.
+    // index of the lists by name.
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"categ_idx", "CREATE INDEX categ_idx ON tblCategories (Name ASC)"},
         {"smart_idx", "CREATE INDEX smart_idx ON tblSmartCategories (Name ASC)"},
-        {"snip_access_idx", "CREATE INDEX snip_access_idx ON tblSnippets (DateLastAccess ASC)"},
-        {"snip_cat_access_idx",
-         "CREATE INDEX snip_cat_access_idx ON tblSnippets (CatID ASC, DateLastAccess ASC)"},
         {"snip_cat_name_idx",
          "CREATE INDEX snip_cat_name_idx ON tblSnippets (CatID ASC, Name ASC)"},
         {"snip_idx", "CREATE INDEX snip_idx ON tblSnippets (Name ASC, Tags ASC)"},

@@ -222,39 +222,61 @@ TEST_F(SnippetTest, SearchIgnoresLetterCaseInEveryScript) {
     }
 }
 
-TEST_F(SnippetTest, EveryListOrderReadsThroughAnIndexAlsoInOlderFiles) {
-    // An older file: only the schema's own three indexes.
-    std::vector<std::string> added;
-    {
-        auto rows = db().SQLSelect(
-            "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND name "
-            "NOT IN ('categ_idx', 'snip_idx', 'smart_idx')");
-        for (; rows && !rows->AtEnd(); rows->MoveNext())
-            added.push_back(rows->IdxField(1).StringValue());
-    }
-    for (const auto& name : added) db().SQLExecute("DROP INDEX \"" + name + "\"");
-    DBClose();
-    OpenDatabase();
+// The lists by name read through an index; no index holds DateLastAccess, whose stamps would
+// otherwise rewrite whole rows: the lists by access sort their rows, newest first.
+TEST_F(SnippetTest, ListsByNameReadThroughAnIndexAndNoIndexHoldsTheAccessDate) {
+    const std::pair<const char*, std::vector<const char*>> olderFiles[] = {
+        {"only the schema's own indexes", {}},
+        {"the access indexes of an earlier version",
+         {"CREATE INDEX snip_cat_access_idx ON tblSnippets (CatID ASC, DateLastAccess ASC)",
+          "CREATE INDEX snip_access_idx ON tblSnippets (DateLastAccess ASC)"}},
+    };
+    for (const auto& [older, indexes] : olderFiles) {
+        SCOPED_TRACE(older);
+        std::vector<std::string> added;
+        {
+            auto rows = db().SQLSelect(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                "name NOT IN ('categ_idx', 'snip_idx', 'smart_idx')");
+            for (; rows && !rows->AtEnd(); rows->MoveNext())
+                added.push_back(rows->IdxField(1).StringValue());
+        }
+        for (const auto& name : added) db().SQLExecute("DROP INDEX \"" + name + "\"");
+        for (const char* index : indexes) db().SQLExecute(index);
+        DBClose();
+        OpenDatabase();
 
-    const std::int64_t work = AddCategory("Work");
-    AddSnippet({work, "one"});
-    for (const bool byAccess : {false, true}) {
-        for (const char* caption : {"Work", "All Categories"}) {
-            SCOPED_TRACE(std::string(caption) + (byAccess ? " by access" : " by name"));
-            modSetari::Setari.sortType = byAccess;
-            const bool all = std::string(caption) == "All Categories";
-            mSnippet::pCategorieSelectata = caption;
-            mSnippet::pIDCategorieSelectata = all ? mSnippet::kAllCategoriesTag : work;
-            mSnippet::LoadSnippets(list);
-            ASSERT_EQ(list.RowCount(), 1);
-            auto plan = all ? db().SQLSelect("EXPLAIN QUERY PLAN " + sql)
-                            : db().SQLSelect("EXPLAIN QUERY PLAN " + sql, {work});
-            ASSERT_TRUE(plan);
-            std::string steps;
-            for (; !plan->AtEnd(); plan->MoveNext())
-                steps += plan->Field("detail").StringValue() + "; ";
-            EXPECT_NE(steps.find("USING INDEX"), std::string::npos) << steps;
-            EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+        auto onDate = db().SQLSelect(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE "
+            "'%DateLastAccess%'");
+        ASSERT_TRUE(onDate);
+        EXPECT_EQ(onDate->IdxField(1).Int64Value(), 0);
+
+        const std::int64_t work = AddCategory("Work");
+        AddSnippet({work, "alpha", "a", "", "2021-01-01 10:00:00"});
+        AddSnippet({work, "beta", "b", "", "2022-01-01 10:00:00"});
+        for (const bool byAccess : {false, true}) {
+            for (const char* caption : {"Work", "All Categories"}) {
+                SCOPED_TRACE(std::string(caption) + (byAccess ? " by access" : " by name"));
+                modSetari::Setari.sortType = byAccess;
+                const bool all = std::string(caption) == "All Categories";
+                mSnippet::pCategorieSelectata = caption;
+                mSnippet::pIDCategorieSelectata = all ? mSnippet::kAllCategoriesTag : work;
+                mSnippet::LoadSnippets(list);
+                const std::vector<std::string> expected =
+                    byAccess ? std::vector<std::string>{"beta", "alpha"}
+                             : std::vector<std::string>{"alpha", "beta"};
+                if (!all) EXPECT_EQ(list.Column(1), expected);
+                if (byAccess) continue;
+                auto plan = all ? db().SQLSelect("EXPLAIN QUERY PLAN " + sql)
+                                : db().SQLSelect("EXPLAIN QUERY PLAN " + sql, {work});
+                ASSERT_TRUE(plan);
+                std::string steps;
+                for (; !plan->AtEnd(); plan->MoveNext())
+                    steps += plan->Field("detail").StringValue() + "; ";
+                EXPECT_NE(steps.find("USING INDEX"), std::string::npos) << steps;
+                EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+            }
         }
     }
 }

@@ -27,7 +27,6 @@ constexpr auto kPauseAtQuit = std::chrono::milliseconds(100);
 constexpr auto kQuietAfterYield = std::chrono::milliseconds(100);
 // Read at a time before the date: a step of the slowest disk's decryption is a moment.
 constexpr std::size_t kReadStep = 256 * 1024;
-// Overflow pages hold a little less than the page size.
 // Pages a stamp may cache: each page of the row once, for the time of the stamp.
 constexpr std::int64_t kUnboundedCachePages = 1 << 30;
 // The columns stored before DateLastAccess that can be long, in the row's order.
@@ -113,8 +112,6 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
     if (!db.Connect()) return failure(db, report);
     db.SQLExecute("BEGIN");
     if (db.Error()) return failure(db, report);
-    // Only during the stamp: the pages before the date are all read once, then walked again.
-    db.SetCachePages(kUnboundedCachePages);
     Outcome outcome = writeInTransaction(db, request);
     if (outcome == Outcome::Stored) db.Commit();
     if (db.Error()) outcome = failure(db, report);
@@ -125,9 +122,11 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
 
 Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Request& request) {
     std::uint64_t yieldCount;
+    bool quitting;
     {
         std::lock_guard lock(mutex);
         yieldCount = yields;
+        quitting = quit;
     }
     bool inPlace = false;
     {
@@ -139,11 +138,16 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
         inPlace = type->IdxField(1).StringValue() == "text";
     }
     // The pages before the date are read under the read lock alone, a step at a time, so that
-    // the write that follows finds them cached and holds the write lock for moments.
-    const auto goOn = [&] { return !yieldedSince(yieldCount); };
-    for (const char* column : kColumnsBeforeTheDate) {
-        if (!db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
-            return db.Error() ? Outcome::Failed : Outcome::Yielded;
+    // the write that follows finds them cached and holds the write lock for moments. Once the
+    // program quits no statement of the user's comes any more: the write walks them once.
+    if (!quitting) {
+        // Only during the stamp: each page of the row is read once, then walked again.
+        db.SetCachePages(kUnboundedCachePages);
+        const auto goOn = [&] { return !yieldedSince(yieldCount); };
+        for (const char* column : kColumnsBeforeTheDate) {
+            if (!db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
+                return db.Error() ? Outcome::Failed : Outcome::Yielded;
+        }
     }
     if (yieldedSince(yieldCount)) return Outcome::Yielded;
     if (inPlace &&

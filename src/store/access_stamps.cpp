@@ -92,7 +92,8 @@ struct AccessStamps::State {
     }
     void serve();
     Outcome write(SQLiteDatabase& db, const Request& request, std::string& report);
-    Outcome writeInTransaction(SQLiteDatabase& db, const Request& request);
+    Outcome writeInTransaction(SQLiteDatabase& db, const Request& request,
+                               std::uint64_t yieldCount);
 };
 
 namespace {
@@ -112,7 +113,14 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
     if (!db.Connect()) return failure(db, report);
     db.SQLExecute("BEGIN");
     if (db.Error()) return failure(db, report);
-    Outcome outcome = writeInTransaction(db, request);
+    // A commit that waits for the user's read lets go as soon as the user waits in turn.
+    std::uint64_t yieldCount;
+    {
+        std::lock_guard lock(mutex);
+        yieldCount = yields;
+    }
+    db.SetLockWaitHook([this, yieldCount] { return !yieldedSince(yieldCount); });
+    Outcome outcome = writeInTransaction(db, request, yieldCount);
     if (outcome == Outcome::Stored) db.Commit();
     if (db.Error()) outcome = failure(db, report);
     if (outcome != Outcome::Stored) db.Rollback();
@@ -120,12 +128,11 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
     return outcome;
 }
 
-Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Request& request) {
-    std::uint64_t yieldCount;
+Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Request& request,
+                                                std::uint64_t yieldCount) {
     bool quitting;
     {
         std::lock_guard lock(mutex);
-        yieldCount = yields;
         quitting = quit;
     }
     bool inPlace = false;

@@ -170,13 +170,14 @@ std::optional<WriteFailure> UpdateCategory(SQLiteDatabase& db, std::int64_t id,
 std::optional<WriteFailure> DeleteCategoryTree(SQLiteDatabase& db, std::int64_t id) {
     const std::string subtree = kSubtree;
     return inTransaction(
-        db, {[&] { db.SQLExecute("DELETE FROM tblSnippets WHERE CatID IN (" + subtree + ")", {id}); },
-             [&] {
-                 db.SQLExecute("DELETE FROM tblCategories WHERE CatID IN (" + subtree +
-                                   ") AND CatID <> ?1",
-                               {id});
-             },
-             [&] { db.SQLExecute("DELETE FROM tblCategories WHERE CatID = ?", {id}); }});
+        db,
+        {[&] { db.SQLExecute("DELETE FROM tblSnippets WHERE CatID IN (" + subtree + ")", {id}); },
+         [&] {
+             db.SQLExecute(
+                 "DELETE FROM tblCategories WHERE CatID IN (" + subtree + ") AND CatID <> ?1",
+                 {id});
+         },
+         [&] { db.SQLExecute("DELETE FROM tblCategories WHERE CatID = ?", {id}); }});
 }
 
 MoveResult MoveSnippet(SQLiteDatabase& db, std::int64_t snipID, std::int64_t catID) {
@@ -189,11 +190,10 @@ MoveResult MoveSnippet(SQLiteDatabase& db, std::int64_t snipID, std::int64_t cat
     }
     if (found->AtEnd()) return result;
     found.reset();
-    result.failure = inTransaction(db, {[&] {
-                                       db.SQLExecute(
-                                           "UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
-                                           {catID, snipID});
-                                   }});
+    result.failure = inTransaction(
+        db, {[&] {
+            db.SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?", {catID, snipID});
+        }});
     result.moved = !result.failure;
     return result;
 }

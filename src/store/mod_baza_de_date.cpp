@@ -130,6 +130,7 @@ void DBInit() {
     // The user's statements go first: a stamp under way lets go of the file for them.
     ZorvikDB->SetLockWaitHook([] {
         if (accessStamps) accessStamps->Yield();
+        return true;
     });
 }
 

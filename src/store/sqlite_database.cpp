@@ -542,7 +542,7 @@ int SQLiteDatabase::waitForLock(void* self, int attempts) {
     auto& database = *static_cast<SQLiteDatabase*>(self);
     const auto now = std::chrono::steady_clock::now();
     if (attempts == 0) database.lockWaitStart_ = now;
-    if (database.lockWaitHook_) database.lockWaitHook_();
+    if (database.lockWaitHook_ && !database.lockWaitHook_()) return 0;
     if (now - database.lockWaitStart_ >= std::chrono::milliseconds(database.busyTimeout_)) return 0;
     // Short steps at first: a lock let go of for this statement is taken within moments.
     static constexpr int kSteps[] = {1, 1, 2, 2, 5, 5, 10};
@@ -562,7 +562,7 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
-        if (lockWaitHook_) lockWaitHook_();
+        if (lockWaitHook_ && !lockWaitHook_()) return rc;
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

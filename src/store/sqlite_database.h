@@ -132,8 +132,9 @@ public:
     // full; for every later connect.
     void SetCacheSpill(bool spill) { cacheSpill_ = spill; }
     // Called on this connection's thread each time a statement finds the file locked by
-    // another connection and waits: the program's own background writers let go for it.
-    void SetLockWaitHook(std::function<void()> hook) { lockWaitHook_ = std::move(hook); }
+    // another connection, before it waits: the program's own background writers let go for it.
+    // When it answers false the statement fails as locked at once.
+    void SetLockWaitHook(std::function<bool()> hook) { lockWaitHook_ = std::move(hook); }
 
     // Creates the file when it is missing and connects; true on success.
     bool CreateDatabaseFile();
@@ -211,7 +212,7 @@ private:
     std::string key_;
     int busyTimeout_ = kDefaultBusyTimeout;
     bool cacheSpill_ = true;
-    std::function<void()> lockWaitHook_;
+    std::function<bool()> lockWaitHook_;
     std::chrono::steady_clock::time_point lockWaitStart_;
     sqlite3* db_ = nullptr;
     // Our own reads of the file keep their descriptors while the connection may lock it.

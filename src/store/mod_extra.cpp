@@ -1,7 +1,5 @@
 #include "store/mod_extra.h"
 
-#include <stdexcept>
-
 #include "platform/dialogs.h"
 #include "platform/thread.h"
 #include "store/mod_baza_de_date.h"
@@ -17,35 +15,41 @@ std::string tagText(const platform::PopupTag& value) {
     return "";
 }
 
-// A select that gives no record set ends the fill with an error the application reports.
-void requireRecords() {
-    if (!modBazaDeDate::rs)
-        throw std::runtime_error("The categories could not be read: " +
-                                 modBazaDeDate::DatabaseErrorReport());
+void reportCategoriesUnread() {
+    MsgBoxExtra("We got an error while loading the categories.",
+                modBazaDeDate::DatabaseErrorReport(), 1, kProblemTitle);
 }
 
 }  // namespace
 
-void LoadCategories(platform::PopupMenu& popup) {
+bool LoadCategories(platform::PopupMenu& popup) {
     using modBazaDeDate::rs;
     using modBazaDeDate::sql;
     if (!modBazaDeDate::ConnectDatabase()) {
-        MsgBoxExtra("We got an error while loading the categories.",
-                    modBazaDeDate::DatabaseErrorReport(), 1, kProblemTitle);
+        reportCategoriesUnread();
         platform::dialogs().Quit();
     }
     SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
     sql = "SELECT * FROM tblCategories";
     rs = db.SQLSelect(sql);
-    requireRecords();
+    if (!rs) {
+        reportCategoriesUnread();
+        return false;
+    }
     // With no category at all the pop-up shows nothing rather than stale rows.
-    const bool empty = rs->AtEnd();
-    popup.DeleteAllRows();
-    if (empty) return;
+    if (rs->AtEnd()) {
+        popup.DeleteAllRows();
+        return true;
+    }
 
     sql = "SELECT * FROM tblCategories ORDER BY Name ASC";
     rs = db.SQLSelect(sql);
-    requireRecords();
+    // Another connection may have locked the file between the two reads: the rows stay.
+    if (!rs) {
+        reportCategoriesUnread();
+        return false;
+    }
+    popup.DeleteAllRows();
     while (!rs->AtEnd()) {
         const std::int64_t id = rs->Field("CatID").Int64Value();
         popup.AddRow(modBazaDeDate::mDeSanitizeSql(rs->Field("Name").StringValue()));
@@ -56,6 +60,7 @@ void LoadCategories(platform::PopupMenu& popup) {
     // A list cut short by a read error must not pass for the whole list.
     if (rs->ReadFailed()) MsgBoxExtra(rs->ReadErrorReport(), "", 1, kProblemTitle);
     popup.SetListIndex(0);
+    return true;
 }
 
 void PopupSetText(platform::PopupMenu& popup, const std::string& text) {

@@ -9,8 +9,10 @@
 namespace modExtra {
 
 // Fills the pop-up with every category, by name, each row tagged with its CatID, and selects
-// the first. A database that cannot be reached ends the program.
-void LoadCategories(platform::PopupMenu& popup);
+// the first. A database that cannot be reached ends the program; one that refuses the read
+// (locked by another connection, say) is reported in a box, the pop-up keeps its rows, and the
+// answer is false.
+bool LoadCategories(platform::PopupMenu& popup);
 // Selects the first row whose text equals the text, letter case ignored.
 void PopupSetText(platform::PopupMenu& popup, const std::string& text);
 // Selects the first row whose tag equals the value, else the first row.

@@ -1,16 +1,23 @@
 // The windows of every area together, as the program wires them at start-up.
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "editor/widget/code_editor_view.h"
 #include "platform/qt/qt_process.h"
+#include "support/library_lock.h"
 #include "support/qt/eventually.h"
 #include "ui/controls/bevel_button.h"
 #include "ui/controls/label_button.h"
 #include "ui/mainwindow/browsing_fixture.h"
 #include "ui/mainwindow/register_openers.h"
 #include "ui/snippeteditor/register_openers.h"
+#include "ui/snippeteditor/win_dropped_files.h"
 #include "ui/snippeteditor/win_new_edit_snippet.h"
 #include "ui/tools/register_openers.h"
 #include "ui/tools/win_preferences.h"
@@ -20,6 +27,7 @@
 namespace {
 
 using mainwindow::winMain;
+using snippeteditor::winDroppedFiles;
 using snippeteditor::winNewEditSnippet;
 
 class CrossWindow : public testing_support::BrowsingFixture {
@@ -242,6 +250,90 @@ TEST_F(CrossWindow, PreferencesOkSelectsTheSameSubCategoryAndSnippetAgainQuietly
     EXPECT_EQ(list.CellText(list.ListIndex(), 0), std::to_string(id));
     EXPECT_EQ(StoredText(id, "DateLastAccess"), old);
     EXPECT_EQ(clipboard.Text(), "kept");
+}
+
+// Every way a new snippet's window opens, while another connection holds the library's lock.
+TEST_F(CrossWindow, NewSnippetWhoseCategoriesCannotBeReadSaysSoAndOpensNothing) {
+    AddCategory("Work");
+    winMain* window = OpenMain();
+    ASSERT_NO_FATAL_FAILURE(testing_support::ShortenBusyTimeout());
+    const auto textFile = [&](const std::string& name) {
+        const std::filesystem::path file = folders.root() / name;
+        std::ofstream(file) << "int " << name.front() << ";";
+        return QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    };
+    // Files dropped on the window as the system delivers them.
+    const auto drop = [&](const QList<QUrl>& files) {
+        QMimeData data;
+        data.setUrls(files);
+        const QPoint at(600, 300);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &dropped);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> ask;
+        bool droppedFiles;  // the dropped-files window opens, not the editor
+    };
+    const Way ways[] = {
+        {"Control+T", [&] { QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier); }, false},
+        {"Insert on the list",
+         [&] { QTest::keyClick(window->lstContinutFolder(), Qt::Key_Insert); }, false},
+        {"one file dropped", [&] { drop({textFile("one.txt")}); }, false},
+        {"two files dropped",
+         [&] {
+             drop({textFile("a.txt"), textFile("b.txt")});
+         },
+         true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The dropped-files window is modal: it is noted and closed from inside its own loop.
+        bool droppedFilesShown = false;
+        const auto askAndClose = [&] {
+            droppedFilesShown = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* files = TopLevel<winDroppedFiles>()) {
+                    droppedFilesShown = true;
+                    files->reject();
+                }
+            });
+            Activate(window);
+            way.ask();
+            QApplication::processEvents();
+        };
+        dialogs.shown.clear();
+        {
+            testing_support::LibraryLock lock;
+            askAndClose();
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].message, "We got an error while loading the categories.");
+        EXPECT_EQ(dialogs.shown[0].explanation.rfind("database is locked (5)", 0), 0u)
+            << dialogs.shown[0].explanation;
+        EXPECT_EQ(dialogs.shown[0].title, "Houston we have a problem...");
+        EXPECT_FALSE(TopLevel<winNewEditSnippet>());
+        EXPECT_FALSE(droppedFilesShown);
+        EXPECT_FALSE(modExtra::pWinNewEditVisible);
+        for (const std::string& line : debug)
+            EXPECT_EQ(line.find("UnhandledException"), std::string::npos) << line;
+
+        // Once the library answers, the same way opens its window.
+        dialogs.shown.clear();
+        askAndClose();
+        EXPECT_TRUE(dialogs.shown.empty());
+        if (way.droppedFiles) {
+            EXPECT_TRUE(droppedFilesShown);
+            continue;
+        }
+        winNewEditSnippet* editor = TopLevel<winNewEditSnippet>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->cmbCategories()->currentText(), "Work");
+        editor->close();
+        EXPECT_FALSE(modExtra::pWinNewEditVisible);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store/mod_extra.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/files.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_popup_menu.h"
+#include "support/library_lock.h"
 
 namespace {
 
@@ -115,11 +117,57 @@ TEST_F(LoadCategoriesTest, NoCategoryEmptiesThePopup) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(LoadCategoriesTest, AMissingTableIsAnErrorNotAnEmptyList) {
-    db().SQLExecute("DROP TABLE tblCategories");
-    EXPECT_THROW(modExtra::LoadCategories(popup), std::runtime_error);
+// Makes the next read of the categories fail; what it returns lives until the read is done.
+struct RefusedReadCase {
+    const char* name;
+    friend void PrintTo(const RefusedReadCase& c, std::ostream* os) { *os << c.name; }
+    std::function<std::unique_ptr<testing_support::LibraryLock>(SQLiteDatabase& db)> refuse;
+    std::string report;
+};
+
+class RefusedCategoriesTest : public LoadCategoriesTest,
+                              public ::testing::WithParamInterface<RefusedReadCase> {};
+
+TEST_P(RefusedCategoriesTest, IsReportedAndThePopupKeepsItsRows) {
+    const auto refusal = GetParam().refuse(db());
+    EXPECT_FALSE(modExtra::LoadCategories(popup));
     EXPECT_EQ(popup.Texts(), std::vector<std::string>{"previous"});
+    EXPECT_EQ(popup.ListIndex(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, "We got an error while loading the categories.");
+    EXPECT_EQ(dialogs.shown[0].explanation.rfind(GetParam().report, 0), 0u)
+        << dialogs.shown[0].explanation;
+    EXPECT_EQ(dialogs.shown[0].icon, platform::MessageIcon::Caution);
+    EXPECT_EQ(dialogs.shown[0].title, "Houston we have a problem...");
+    EXPECT_EQ(dialogs.quitRequests, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, RefusedCategoriesTest,
+    ::testing::Values(RefusedReadCase{"LockedByAnotherConnection",
+                                      [](SQLiteDatabase&) {
+                                          testing_support::ShortenBusyTimeout();
+                                          return std::make_unique<testing_support::LibraryLock>();
+                                      },
+                                      "database is locked (5)"},
+                      RefusedReadCase{"TableGone",
+                                      [](SQLiteDatabase& db) {
+                                          db.SQLExecute("DROP TABLE tblCategories");
+                                          return nullptr;
+                                      },
+                                      "no such table: tblCategories (1)"},
+                      // The first read finds a category, the ordered one fails.
+                      RefusedReadCase{
+                          "NamesGone",
+                          [](SQLiteDatabase& db) {
+                              db.SQLExecute("DROP TABLE tblCategories");
+                              db.SQLExecute(
+                                  "CREATE TABLE tblCategories (CatID INTEGER PRIMARY KEY)");
+                              db.SQLExecute("INSERT INTO tblCategories (CatID) VALUES (1)");
+                              return nullptr;
+                          },
+                          "no such column: Name (1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 FakePopupMenu makePopup(const std::vector<std::pair<std::string, Tag>>& rows, int selected) {
     FakePopupMenu popup;

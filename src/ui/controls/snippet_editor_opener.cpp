@@ -12,8 +12,13 @@ QWidget* OpenSnippetEditor(bool editMode, const SnippetEditorFields* fields) {
     // False whenever no editor is open, so a new snippet may set it as well as leave it.
     mSnippet::pSnippetEditMode = editMode;
     QWidget* editor = open.winNewEditSnippet();
+    if (!editor) {
+        // The window did not open (it said why): the next New Snippet must still open one.
+        mSnippet::pSnippetEditMode = false;
+        return nullptr;
+    }
     // What the opener fills replaces what the editor's opening put there.
-    if (editor && fields && open.fillSnippetEditor) open.fillSnippetEditor(editor, *fields);
+    if (fields && open.fillSnippetEditor) open.fillSnippetEditor(editor, *fields);
     modExtra::pWinNewEditVisible = true;
     return editor;
 }

@@ -33,7 +33,8 @@ struct MainSelection {
 // How one area reaches the windows of another: each area fills the entries of the windows it
 // builds at start-up, so no area includes another's headers. A missing entry does nothing.
 struct WindowOpeners {
-    // Creates and opens a new snippet editor window (edit mode comes from pSnippetEditMode).
+    // Creates and opens a new snippet editor window (edit mode comes from pSnippetEditMode);
+    // nullptr when none opened, the user having been told why.
     std::function<QWidget*()> winNewEditSnippet;
     // Shows the shell-snippet window modal within the parent; returns when it has closed.
     std::function<void(QWidget* parent)> winShellApp;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
 namespace mainwindow {
 
@@ -12,6 +13,36 @@ std::optional<std::string> DraggedSnippetId(const QMimeData& data) {
 }
 
 SnippetListBox::SnippetListBox(QWidget* parent) : controls::ZListbox(parent) {}
+
+void SnippetListBox::AfterCurrentEvent(std::function<void()> work) {
+    if (eventDepth_ == 0) return work();
+    afterEvent_.push_back(std::move(work));
+}
+
+bool SnippetListBox::event(QEvent* event) {
+    return handling([&] { return controls::ZListbox::event(event); });
+}
+
+bool SnippetListBox::viewportEvent(QEvent* event) {
+    return handling([&] { return controls::ZListbox::viewportEvent(event); });
+}
+
+bool SnippetListBox::handling(const std::function<bool()>& handle) {
+    bool handled = false;
+    {
+        const QScopedValueRollback<int> inEvent(eventDepth_, eventDepth_ + 1);
+        handled = handle();
+    }
+    if (eventDepth_ > 0) return handled;
+    // One at a time: work may handle events of its own (a message box does), and those run
+    // what is left.
+    while (!afterEvent_.empty()) {
+        std::function<void()> work = std::move(afterEvent_.front());
+        afterEvent_.erase(afterEvent_.begin());
+        work();
+    }
+    return handled;
+}
 
 QStringList SnippetListBox::mimeTypes() const {
     return {kSnippetDragKind};

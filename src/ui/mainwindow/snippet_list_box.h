@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/controls/zlistbox.h"
 
@@ -29,11 +30,24 @@ public:
     std::function<void(int key)> KeyUp;
     std::function<void(const QPoint& at)> ContextMenu;
 
+    // Runs the work once the list has handled the event it is handling now, at once when it
+    // handles none: after a change event the toolkit may still select its row again (a key
+    // press does), and would undo what a handler set.
+    void AfterCurrentEvent(std::function<void()> work);
+
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool handling(const std::function<bool()>& handle);
+
+    int eventDepth_ = 0;
+    std::vector<std::function<void()>> afterEvent_;
 };
 
 // The character code the key handlers of the lists and the search field receive: 5 Insert,

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "ui/controls/zlistbox.h"
 #include "ui/mainwindow/drop_plan.h"
 #include "ui/mainwindow/round_rectangle.h"
+#include "ui/mainwindow/snippet_list_box.h"
 #include "ui/mainwindow/snippet_record.h"
 #include "ui/mainwindow/snipplr_request_log.h"
 #include "ui/mainwindow/syntax_definition_cache.h"
@@ -156,6 +158,10 @@ private:
     // While true, selecting a snippet row shows it without touching DateLastAccess or the
     // clipboard (the selection is being restored, not made by the user).
     bool quietSelection_ = false;
+    // The row whose snippet the viewer and the panel show; invalid while they show none.
+    QPersistentModelIndex shownRow_;
+    // While true, the list's selection is being put back and is nobody's choice.
+    bool reselecting_ = false;
     void cZ_Open();
 
     // The selected row's id (0 without one) and whether it is an online favourite.
@@ -172,6 +178,11 @@ private:
     void saveOnlineSnippetLocally();
     // Shows the message of a load that failed; nothing for one that loaded or found no row.
     void showLoadProblem(SnippetLoad result);
+    // That message worded now, to be shown later; empty for a load that did not fail.
+    std::function<void()> loadProblemBox(SnippetLoad result) const;
+    // After a failed load: the list selects again the row the viewer and the panel show, or
+    // none (and they empty) when that row is gone.
+    void reselectShownRow();
 
     SyntaxDefinitionCache syntaxDefinitions_;
     // While the syntax pop-up is refilled its selection changes are not the user's.
@@ -180,7 +191,7 @@ private:
     // The message whose answer the client is delivering.
     const XMLRPC::Message* answering_ = nullptr;
 
-    controls::ZListbox* lstContinutFolder_ = nullptr;
+    SnippetListBox* lstContinutFolder_ = nullptr;
     controls::ZListbox* lstCategorii_ = nullptr;
     controls::PopupMenuBox* cmbSyntaxHighlight_ = nullptr;
     std::unique_ptr<XMLRPC::Client> snipplr_;

@@ -1,4 +1,6 @@
 // The main window's snippet selection and the viewer's syntax pop-up.
+#include <QScopedValueRollback>
+
 #include "editor/control/code_editor.h"
 #include "editor/syntax/load_syntaxes.h"
 #include "platform/thread.h"
@@ -31,6 +33,10 @@ bool winMain::onlineSyntaxWanted() const {
 }
 
 void winMain::showLoadProblem(SnippetLoad result) {
+    if (const std::function<void()> box = loadProblemBox(result)) box();
+}
+
+std::function<void()> winMain::loadProblemBox(SnippetLoad result) const {
     const SQLiteDatabase* db = modBazaDeDate::ZorvikDB.get();
     std::string message;
     if (result == SnippetLoad::NoConnection)
@@ -39,10 +45,26 @@ void winMain::showLoadProblem(SnippetLoad result) {
         message = "Error while trying to load the snippet data." +
                   std::to_string(db ? db->ErrorCode() : 0);
     else
-        return;
-    const std::string explanation =
+        return {};
+    std::string explanation =
         db ? db->ErrorMessage() + " (" + std::to_string(db->ErrorCode()) + ")" : std::string();
-    modExtra::MsgBoxExtra(message, explanation, 1, modExtra::kProblemTitle);
+    return [message = std::move(message), explanation = std::move(explanation)] {
+        modExtra::MsgBoxExtra(message, explanation, 1, modExtra::kProblemTitle);
+    };
+}
+
+void winMain::reselectShownRow() {
+    const QScopedValueRollback<bool> reselecting(reselecting_, true);
+    const int row = shownRow_.isValid() ? lstContinutFolder_->RowOf(shownRow_) : -1;
+    if (row >= 0) {
+        lstContinutFolder_->SetListIndex(row);
+        return;
+    }
+    lstContinutFolder_->setCurrentItem(nullptr);
+    lstContinutFolder_->SetListIndex(-1);
+    cZ_->TheEditor().SetText("");
+    snippetDetails_->CleanAllData();
+    shownRow_ = QPersistentModelIndex();
 }
 
 void winMain::removeSnippetRow(int row) {
@@ -53,13 +75,17 @@ void winMain::removeSnippetRow(int row) {
 }
 
 void winMain::lstContinutFolder_Change() {
+    if (reselecting_) return;
     CodeEditor& editor = cZ_->TheEditor();
     const std::int64_t id = selectedSnippetId();
     if (id < 1) {
         editor.SetText("");
         snippetDetails_->CleanAllData();
+        shownRow_ = QPersistentModelIndex();
         return;
     }
+    const QPersistentModelIndex selectedRow =
+        lstContinutFolder_->model()->index(lstContinutFolder_->ListIndex(), 0);
     // The row says where its snippet lives: a search result under the favourites is local.
     if (selectedRowIsOnline()) {
         // The panel's buttons act on the local record, which is not the favourite on show.
@@ -68,6 +94,7 @@ void winMain::lstContinutFolder_Change() {
         panel.EditSnippetButton()->setEnabled(false);
         panel.FileAttachementButton()->setVisible(false);
         panel.RunShellAppButton()->setVisible(false);
+        shownRow_ = selectedRow;
         SendSnipplrRequest(2, std::to_string(id));
         return;
     }
@@ -80,7 +107,16 @@ void winMain::lstContinutFolder_Change() {
         removeSnippetRow(lstContinutFolder_->ListIndex());
         return;
     }
-    if (loaded != SnippetLoad::Loaded) return showLoadProblem(loaded);
+    if (loaded != SnippetLoad::Loaded) {
+        // The record, the viewer and the panel keep the snippet shown: so must the list, or
+        // Delete and the context menu would act on a snippet the user does not see.
+        lstContinutFolder_->AfterCurrentEvent([this, box = loadProblemBox(loaded)] {
+            reselectShownRow();
+            if (box) box();
+        });
+        return;
+    }
+    shownRow_ = selectedRow;
 
     const mSnippet::strucSnippet& snippet = mSnippet::Snippet;
     controls::ccSnipDetails& panel = *snippetDetails_;

@@ -15,7 +15,7 @@ void RegisterOpeners() {
         // At most one editor, also for a caller that does not go through OpenSnippetEditor.
         if (modExtra::pWinNewEditVisible) return nullptr;
         winNewEditSnippet* window = winNewEditSnippet::Create();
-        modExtra::pWinNewEditVisible = true;
+        if (window) modExtra::pWinNewEditVisible = true;
         return window;
     };
     open.fillSnippetEditor = [](QWidget* editor, const controls::SnippetEditorFields& fields) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
 
 #include "editor/syntax/load_syntaxes.h"
 #include "store/mod_extra.h"
@@ -25,14 +26,16 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QRect pla
 
 winDroppedFiles* winDroppedFiles::Instance(QWidget* parent) {
     if (instance_) return instance_;
-    auto* window = new winDroppedFiles(parent);
-    instance_ = window;
-    window->Event_Open();
-    return window;
+    std::unique_ptr<winDroppedFiles> window(new winDroppedFiles(parent));
+    instance_ = window.get();
+    // Without its categories the window could store nothing; the box has said why.
+    if (!window->Event_Open()) return nullptr;
+    return window.release();
 }
 
 bool winDroppedFiles::ShowModal(QWidget* parent) {
     QPointer<winDroppedFiles> window = Instance(parent);
+    if (!window) return false;
     if (window->isVisible()) {
         window->raise();
         return false;
@@ -91,10 +94,11 @@ winDroppedFiles::winDroppedFiles(QWidget* parent) : QDialog(parent) {
     connect(popCategories_, &QComboBox::currentIndexChanged, this, [this] { EnableOK(); });
 }
 
-void winDroppedFiles::Event_Open() {
-    modExtra::LoadCategories(*popCategories_);
+bool winDroppedFiles::Event_Open() {
+    if (!modExtra::LoadCategories(*popCategories_)) return false;
     modExtra::LoadSyntaxes(*popSyntaxes_);
     EnableOK();
+    return true;
 }
 
 void winDroppedFiles::EnableOK() {

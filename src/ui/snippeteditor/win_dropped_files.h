@@ -17,7 +17,8 @@ class winDroppedFiles : public QDialog {
     Q_OBJECT
 
 public:
-    // The open window, or a new one that has filled its pop-ups.
+    // The open window, or a new one that has filled its pop-ups; nullptr when the categories
+    // could not be read (a box said so).
     static winDroppedFiles* Instance(QWidget* parent);
     // Shows the window modal over the parent; returns once it has closed. True when any
     // dropped file was dealt with (stored, or named as unreadable).
@@ -39,7 +40,8 @@ protected:
 
 private:
     explicit winDroppedFiles(QWidget* parent);
-    void Event_Open();
+    // False when the categories could not be read.
+    bool Event_Open();
     void Event_Close();
     void EnableOK();
 

@@ -145,7 +145,8 @@ bool runTextFieldCommand(QWidget* focus, const QString& name) {
 
 winNewEditSnippet* winNewEditSnippet::Create() {
     std::unique_ptr<winNewEditSnippet> window(new winNewEditSnippet());
-    window->Event_Open();
+    // Without its categories the window could store nothing; the box has said why.
+    if (!window->Event_Open()) return nullptr;
     window->show();
     return window.release();
 }
@@ -390,7 +391,7 @@ void winNewEditSnippet::PlaceContent() {
                      size.height() - editorTop_ - std::max(0, editorBottomGap_));
 }
 
-void winNewEditSnippet::Event_Open() {
+bool winNewEditSnippet::Event_Open() {
     EditorBounds bounds(*this);
     VellEasyPrefs::GetPrefWindow("editSnip", bounds);
     modAlwaysOnTop::OnTop(*this, modSetari::Setari.alwaysOnTop);
@@ -401,7 +402,7 @@ void winNewEditSnippet::Event_Open() {
     editor.SetReadOnly(false);
     cZ_->SetAutoCloseBrackets(modSetari::Setari.autoCloseBrackets);
 
-    RefreshCategorii();
+    if (!RefreshCategorii()) return false;
     RefreshSyntaxe();
     if (editMode_) {
         setWindowTitle("Snippet Edit Mode");
@@ -421,14 +422,16 @@ void winNewEditSnippet::Event_Open() {
     ShowHideSnippetDetails();
     opened_ = true;
     Event_EnableMenuItems();
+    return true;
 }
 
-void winNewEditSnippet::RefreshCategorii() {
+bool winNewEditSnippet::RefreshCategorii() {
     const int selected = cmbCategories_->ListIndex();
     const platform::PopupTag kept =
         selected >= 0 ? cmbCategories_->RowTag(selected) : platform::PopupTag();
-    modExtra::LoadCategories(*cmbCategories_);
+    if (!modExtra::LoadCategories(*cmbCategories_)) return false;
     if (selected >= 0) modExtra::SetPopupMenuSelection(*cmbCategories_, kept);
+    return true;
 }
 
 void winNewEditSnippet::RefreshSyntaxe() {

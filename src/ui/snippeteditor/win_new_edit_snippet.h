@@ -42,7 +42,8 @@ public:
     static constexpr int kPanelUnfolded = 182;
     static constexpr int kPanelFolded = 15;
 
-    // Builds, opens and shows a new window: the controls open, then Event_Open runs.
+    // Builds, opens and shows a new window: the controls open, then Event_Open runs. nullptr
+    // when the categories could not be read (a box said so).
     static winNewEditSnippet* Create();
     ~winNewEditSnippet() override;
 
@@ -85,8 +86,9 @@ public:
 
     // Checks the form, stores it, and on success reloads the main list and closes; true then.
     bool metSaveSnippet();
-    // Lists the categories anew, keeping the selected one when it is still there.
-    void RefreshCategorii();
+    // Lists the categories anew, keeping the selected one when it is still there. False when
+    // they could not be read: the box said so and the pop-up kept its rows.
+    bool RefreshCategorii();
     void ShowHideSnippetDetails();
     void AdjustShowCloseHandlerPos();
     void Event_Resized();
@@ -119,7 +121,8 @@ private:
     void CreateControls();
     void CreatePanelControls();
     void AddMenuHandlers();
-    void Event_Open();
+    // False when the window cannot open: its categories could not be read.
+    bool Event_Open();
     void Event_Close();
     void Event_Moved();
     void RefreshSyntaxe();

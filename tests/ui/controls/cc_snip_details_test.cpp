@@ -264,10 +264,11 @@ TEST_F(SnipDetailsTest, EditSnippetOpensOneEditorInEditMode) {
     EXPECT_FALSE(modExtra::pWinNewEditVisible);
     EXPECT_FALSE(mSnippet::pSnippetEditMode);
 
+    QWidget editor;
     controls::openers().winNewEditSnippet = [&]() -> QWidget* {
         EXPECT_TRUE(mSnippet::pSnippetEditMode) << "edit mode is set before the window opens";
         ++opened;
-        return nullptr;
+        return &editor;
     };
     modExtra::pWinNewEditVisible = true;
     panel->EditSnippetButton_Action();

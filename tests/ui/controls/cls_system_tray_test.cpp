@@ -56,7 +56,7 @@ protected:
         };
         open.winNewEditSnippet = [this]() -> QWidget* {
             ++reached["editor"];
-            return nullptr;
+            return &editor;
         };
         search.resize(300, 200);
         monitor.resize(400, 300);
@@ -79,7 +79,7 @@ protected:
 
     testing_support::FakeDialogs dialogs;
     testing_support::FakeScreen screen{1920, 1080};
-    QWidget mainWindow, about, search, monitor;
+    QWidget mainWindow, about, search, monitor, editor;
     std::map<std::string, int> reached;
     std::optional<std::string> choice;
     std::vector<std::string> shownMenu;

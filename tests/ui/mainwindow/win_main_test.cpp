@@ -284,7 +284,7 @@ protected:
         WinMain::SetUp();
         controls::openers().winNewEditSnippet = [this]() -> QWidget* {
             ++editorsOpened;
-            return nullptr;
+            return editor;
         };
         window = OpenMain();
     }
@@ -316,6 +316,8 @@ protected:
     }
 
     int editorsOpened = 0;
+    // A stand-in window; the fixture deletes the top-level windows it leaves.
+    QWidget* editor = new QWidget();
     winMain* window = nullptr;
 };
 

@@ -29,6 +29,10 @@ void fillList(platform::ListBox& list) {
         modExtra::MsgBoxExtra(rs->ReadErrorReport(), "", 1, modExtra::kProblemTitle);
 }
 
+void reportRefusedRead() {
+    modExtra::MsgBoxExtra(modBazaDeDate::DatabaseErrorReport(), "", 1, modExtra::kProblemTitle);
+}
+
 }  // namespace
 
 void LoadSnippets(platform::ListBox& list) {
@@ -46,10 +50,10 @@ void LoadSnippets(platform::ListBox& list) {
     SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
     sql = "SELECT SnipID FROM tblSnippets";
     rs = db.SQLSelect(sql);
-    if (!rs) return;
-    list.DeleteAllRows();
+    // A read refused (the file locked, say) leaves the list as it was, and says so.
+    if (!rs) return reportRefusedRead();
     // With no snippet at all the list shows nothing, not the previous category's rows.
-    if (rs->AtEnd()) return;
+    if (rs->AtEnd()) return list.DeleteAllRows();
 
     const bool byAccess = modSetari::Setari.sortType;
     const bool allCategories = pIDCategorieSelectata == kAllCategoriesTag;
@@ -67,6 +71,8 @@ void LoadSnippets(platform::ListBox& list) {
                          "tblSnippets WHERE tblSnippets.CatID = ?  ORDER BY tblSnippets.Name ASC";
     }
     rs = allCategories ? db.SQLSelect(sql) : db.SQLSelect(sql, {pIDCategorieSelectata});
+    if (!rs) return reportRefusedRead();
+    list.DeleteAllRows();
     fillList(list);
 }
 
@@ -95,6 +101,7 @@ void searchSnippet(std::int64_t mode, const std::string& text, platform::ListBox
         pattern = "%" + text + "%";
     }
     rs = modBazaDeDate::ZorvikDB->SQLSelect(sql, {pattern});
+    if (!rs) return reportRefusedRead();
     fillList(list);
 }
 

@@ -251,7 +251,9 @@ void CopySnippetToClipboard(std::int64_t snipID) {
     }
     sql = "SELECT Content FROM tblSnippets WHERE SnipID = ?";
     rs = ZorvikDB->SQLSelect(sql, {snipID});
-    if (!rs || rs->AtEnd()) return;
+    // A read refused (the file locked, say) must not pass for a copy made.
+    if (!rs) return reportDatabaseError(1);
+    if (rs->AtEnd()) return;
     const std::string content = mDeSanitizeSql(rs->Field("Content").TextView());
     // A read left open would keep the access stamps' writer from committing.
     rs->Close();

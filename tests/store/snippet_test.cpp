@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "store/mod_extra.h"
 #include "support/fake_list_box.h"
 #include "support/fake_popup_menu.h"
+#include "support/library_lock.h"
 
 namespace {
 
@@ -278,6 +280,53 @@ TEST_F(SnippetTest, ListsByNameReadThroughAnIndexAndNoIndexHoldsTheAccessDate) {
                 EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
             }
         }
+    }
+}
+
+// A read refused while another connection holds the file is said in a box; the list and the
+// clipboard keep what they held instead of passing an empty list or no copy for success.
+TEST_F(SnippetTest, AReadTheLibraryRefusesIsReportedAndChangesNothingShown) {
+    const std::int64_t work = AddCategory("Work");
+    const std::int64_t id = AddSnippet({work, "kept", "body"});
+    ASSERT_NO_FATAL_FAILURE(testing_support::ShortenBusyTimeout());
+    const std::pair<const char*, std::function<void()>> reads[] = {
+        {"the list of a category",
+         [&] {
+             mSnippet::pCategorieSelectata = "Work";
+             mSnippet::pIDCategorieSelectata = work;
+             mSnippet::LoadSnippets(list);
+         }},
+        {"the list of every snippet",
+         [&] {
+             mSnippet::pCategorieSelectata = mSnippet::kAllCategories;
+             mSnippet::pIDCategorieSelectata = mSnippet::kAllCategoriesTag;
+             mSnippet::LoadSnippets(list);
+         }},
+        {"a copy", [&] { modBazaDeDate::CopySnippetToClipboard(id); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        list.DeleteAllRows();
+        list.AddRow("");
+        list.SetCellText(0, 1, "shown before");
+        clipboard.SetText("copied before");
+        dialogs.shown.clear();
+        {
+            testing_support::LibraryLock lock;
+            read();
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].message.rfind("database is locked (5)", 0), 0u)
+            << dialogs.shown[0].message;
+        EXPECT_EQ(list.Column(1), std::vector<std::string>{"shown before"});
+        EXPECT_EQ(clipboard.Text(), "copied before");
+
+        // Once the file answers, the same read gives the snippet.
+        dialogs.shown.clear();
+        read();
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(list.Column(1) == std::vector<std::string>{"kept"} ||
+                    clipboard.Text() == "body");
     }
 }
 

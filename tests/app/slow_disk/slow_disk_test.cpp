@@ -1,0 +1,253 @@
+// The windows while the commit of a selection's access stamp hangs at the disk: what the user
+// asks for meanwhile is refused with a box and changes nothing, the window stays on one
+// snippet, and once the disk answers the same action succeeds and the stamp is stored.
+#include "support/slow_disk.h"
+
+#include <unistd.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include "editor/widget/code_editor_view.h"
+#include "support/library_lock.h"
+#include "ui/mainwindow/browsing_fixture.h"
+#include "ui/mainwindow/register_openers.h"
+#include "ui/mainwindow/snippet_list_box.h"
+#include "ui/snippeteditor/register_openers.h"
+#include "ui/snippeteditor/win_new_edit_snippet.h"
+#include "ui/tools/register_openers.h"
+
+namespace {
+
+using mainwindow::winMain;
+using snippeteditor::winNewEditSnippet;
+using testing_support::SlowDisk;
+
+// The loader takes a preloaded library only as the program starts: without the slow disk, the
+// program starts itself again with it, before any test runs.
+const bool slowDiskPreloaded = [] {
+    if (SlowDisk::Loaded()) return true;
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = line.find('\0', at);
+        words.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? line.size() : end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::setenv("LD_PRELOAD", ZORVIK_SLOW_DISK_LIBRARY, 1);
+    ::execv("/proc/self/exe", argv.data());
+    return false;
+}();
+
+class SlowDiskWindows : public testing_support::BrowsingFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(slowDiskPreloaded) << "the slow disk could not be preloaded";
+        BrowsingFixture::SetUp();
+        mainwindow::RegisterOpeners();
+        snippeteditor::RegisterOpeners();
+        tools::RegisterOpeners();
+        disk = std::make_unique<SlowDisk>(std::filesystem::canonical(modBazaDeDate::dbFile),
+                                          folders.root());
+        SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+        db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES ('Work', 'None')");
+        db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES ('Other', 'None')");
+        // A refused statement takes a moment here instead of the usual ten seconds.
+        ASSERT_NO_FATAL_FAILURE(testing_support::ShortenBusyTimeout(300));
+    }
+
+    void TearDown() override {
+        disk->Answer();
+        modBazaDeDate::FlushAccessStamps();
+        BrowsingFixture::TearDown();
+    }
+
+    std::int64_t Add(const std::string& name) {
+        Row row;
+        row.name = name;
+        row.content = name + " content";
+        return AddSnippet(row);
+    }
+
+    controls::ZListbox& List() { return *window->lstContinutFolder(); }
+
+    void Click(std::int64_t id) {
+        const int row = RowOf(window, id);
+        ASSERT_GE(row, 0) << id;
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
+                          List().visualItemRect(List().ItemAt(row)).center());
+    }
+
+    // Selects the snippet with a click; the commit of its access stamp then hangs at the disk.
+    void ClickWhileTheDiskHangs(std::int64_t id) {
+        disk->Stall();
+        Click(id);
+        ASSERT_TRUE(disk->WaitUntilStalled()) << "the stamp's commit never reached the disk";
+    }
+
+    // Once the disk answers, the stamp asked for is stored.
+    void AnswerAndExpectStamped(std::int64_t id) {
+        disk->Answer();
+        EXPECT_NE(StoredText(id, "DateLastAccess"), "2021-01-01 10:00:00");
+    }
+
+    void ExpectShown(const std::string& title) {
+        const int row = List().ListIndex();
+        EXPECT_EQ(row < 0 ? "" : List().CellText(row, 1), title) << "the list's selection";
+        EXPECT_EQ(window->SnippetDetails()->lblTitle()->text().toStdString(), title)
+            << "the details panel";
+        EXPECT_EQ(Viewer(window).Text(), title.empty() ? "" : title + " content") << "the viewer";
+    }
+
+    // Exactly one box, whose message starts so; it is then forgotten.
+    void ExpectOneBox(const std::string& start) {
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].message.rfind(start, 0), 0u) << dialogs.shown[0].message;
+        dialogs.shown.clear();
+    }
+
+    template <typename Window>
+    static Window* TopLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Window*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    std::int64_t CategoryOf(std::int64_t id) {
+        const std::string text = StoredText(id, "CatID");
+        return text == "<none>" ? -1 : std::stoll(text);
+    }
+
+    std::unique_ptr<SlowDisk> disk;
+    winMain* window = nullptr;
+};
+
+TEST_F(SlowDiskWindows, ReadsAreRefusedWithABoxAndTheWindowStaysOnOneSnippet) {
+    const std::int64_t first = Add("first");
+    const std::int64_t second = Add("second");
+    window = OpenListed();
+    ClickWhileTheDiskHangs(first);
+    ExpectShown("first");
+    ASSERT_TRUE(dialogs.shown.empty());
+
+    // New Snippet says why it opens nothing.
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    ExpectOneBox("We got an error while loading the categories.");
+    EXPECT_FALSE(TopLevel<winNewEditSnippet>());
+
+    // Another snippet cannot be loaded: the list, the panel and the viewer stay on the first.
+    Click(second);
+    QApplication::processEvents();
+    ExpectOneBox("Error while trying to load the snippet data.");
+    ExpectShown("first");
+
+    AnswerAndExpectStamped(first);
+    Click(second);
+    ExpectShown("second");
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.shown.empty());
+    QPointer<winNewEditSnippet> editor = TopLevel<winNewEditSnippet>();
+    ASSERT_TRUE(editor);
+    editor->close();
+}
+
+// Each write is refused while the disk hangs, changing nothing and losing nothing the user
+// typed; once the disk answers, the same action succeeds.
+TEST_F(SlowDiskWindows, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
+    struct Write {
+        const char* name;
+        // Before the stamp: what the action needs open.
+        std::function<void()> prepare;
+        std::function<void()> act;
+        // Whether the action has taken effect.
+        std::function<bool()> done;
+    };
+    std::int64_t selected = 0;
+    QPointer<winNewEditSnippet> editor;
+    const Write writes[] = {
+        {"a delete", [] {},
+         [&] {
+             dialogs.ScriptAnswer("Delete");
+             QTest::keyClick(&List(), Qt::Key_Delete);
+             // The question, then the refusal's box or nothing.
+             ASSERT_FALSE(dialogs.shown.empty());
+             dialogs.shown.erase(dialogs.shown.begin());
+         },
+         [&] { return StoredText(selected, "Name") == "<none>"; }},
+        {"a save in an open editor",
+         [&] {
+             QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+             editor = TopLevel<winNewEditSnippet>();
+             ASSERT_TRUE(editor);
+             editor->txtSnippetTitle()->setText("typed meanwhile");
+             QTest::keyClicks(editor->cZ()->view(), "int typed;");
+         },
+         [&] { QTest::mouseClick(editor->btnSave(), Qt::LeftButton); },
+         [&] {
+             auto row = modBazaDeDate::ZorvikDB->SQLSelect(
+                 "SELECT Content FROM tblSnippets WHERE Name = 'typed meanwhile'");
+             return row && !row->AtEnd() && row->IdxField(1).StringValue() == "int typed;";
+         }},
+        {"a drop on another category", [] {},
+         [&] {
+             controls::ZListbox& tree = *window->lstCategorii();
+             int target = -1;
+             for (int row = 0; row < tree.RowCount(); ++row)
+                 if (tree.CellText(row, 0) == "Other") target = row;
+             ASSERT_GE(target, 0);
+             const QPoint at = tree.visualItemRect(tree.ItemAt(target)).center();
+             QMimeData data;
+             data.setData(mainwindow::kSnippetDragKind,
+                          QByteArray::fromStdString(std::to_string(selected)));
+             QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &enter);
+             ASSERT_TRUE(enter.isAccepted());
+             QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(tree.viewport(), &drop);
+         },
+         [&] { return CategoryOf(selected) == 2; }},
+    };
+    window = OpenListed();
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.name);
+        editor.clear();
+        selected = Add(write.name);
+        mSnippet::LoadSnippets(List());
+        write.prepare();
+        ClickWhileTheDiskHangs(selected);
+        ASSERT_TRUE(dialogs.shown.empty());
+
+        write.act();
+        QApplication::processEvents();
+        ExpectOneBox("");
+        if (editor) {
+            EXPECT_EQ(editor->txtSnippetTitle()->text(), "typed meanwhile");
+            EXPECT_EQ(editor->cZ()->TheEditor().Text(), "int typed;");
+        }
+
+        AnswerAndExpectStamped(selected);
+        // Nothing was done, nor half done.
+        EXPECT_FALSE(write.done());
+        auto check = modBazaDeDate::ZorvikDB->SQLSelect("PRAGMA integrity_check");
+        EXPECT_TRUE(check && check->IdxField(1).StringValue() == "ok");
+        check.reset();
+        write.act();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
+        dialogs.shown.clear();
+        EXPECT_TRUE(write.done());
+    }
+}
+
+}  // namespace

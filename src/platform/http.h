@@ -38,7 +38,7 @@ struct HttpUrl {
     std::string host;    // lower case, without IPv6 brackets
     int port = 0;        // the scheme's port when the address names none
     bool portGiven = false;
-    std::string pathAndQuery;
+    std::string pathAndQuery;  // without dot segments, percent-encoding as written
 
     // Nullopt for anything but a well-formed http or https address.
     static std::optional<HttpUrl> Parse(const std::string& address);

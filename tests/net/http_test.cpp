@@ -142,6 +142,10 @@ TEST(HttpUrl, ParsesAndRefuses) {
              {"https://h.example/../../x", "https://h.example/x"},
              {"https://h.example/a/..", "https://h.example/"},
              {"https://h.example/a/.#/../f", "https://h.example/a/#/../f"},
+             // Only literal dots make dot segments, and only a literal slash ends a segment.
+             {"https://h.example/a/%2E%2E/x", "https://h.example/a/%2E%2E/x"},
+             {"https://h.example/a/.%2e/./%2E/x", "https://h.example/a/.%2e/%2E/x"},
+             {"https://h.example/a%2Fb/../c", "https://h.example/c"},
          })
         EXPECT_EQ(HttpUrl::Parse(address)->ToString(), expected) << address;
     EXPECT_EQ(page->Resolve("")->ToString(), "https://h.example/a/b.php?x=1");
@@ -1239,6 +1243,28 @@ TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {
         EXPECT_TRUE(answered) << *error;
         ASSERT_FALSE(server.Requests().empty());
         EXPECT_EQ(server.Requests().back().path, posted);
+    }
+}
+
+TEST_F(HttpTimeoutTest, TheRequestLineNamesThePathAsParsed) {
+    LocalServer server;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/%2E%2E/x", "/a/%2E%2E/x"},
+        {"/%2E%2E/x", "/%2E%2E/x"},
+        {"/a/.%2E/x", "/a/.%2E/x"},
+        {"/a/%2e/x", "/a/%2e/x"},
+        {"/a%2Fb/../c", "/c"},
+        {"/a%2fb?x=%2E%2E&y=%7e%41", "/a%2fb?x=%2E%2E&y=%7e%41"},
+        {"/a/./b/../c?d/../e#f/../g", "/a/c?d/../e"},
+        // Letters outside ASCII go out percent-encoded as UTF-8.
+        {"/\xC3\xA9?q=\xC4\x82", "/%C3%A9?q=%C4%82"},
+    };
+    for (const auto& [path, sent] : cases) {
+        SCOPED_TRACE(path);
+        const Outcome outcome = get(server.base() + path, 5000);
+        EXPECT_EQ(outcome.status, 404) << outcome.message;
+        ASSERT_FALSE(server.Requests().empty());
+        EXPECT_EQ(server.Requests().back().path, sent);
     }
 }
 

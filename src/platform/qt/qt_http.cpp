@@ -77,6 +77,24 @@ bool breaksLine(const std::string& text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
 }
 
+// The path and query as parsed, without the fragment: the server gets the percent-encoding as
+// written (a decoded "%2E%2E" would be a dot segment). Bytes outside printable ASCII, which the
+// address check lets through only as letters of other scripts, go out percent-encoded.
+std::string requestTarget(const std::string& pathAndQuery) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string target;
+    for (const unsigned char c : pathAndQuery.substr(0, pathAndQuery.find('#'))) {
+        if (c > 0x20 && c < 0x7F) {
+            target += static_cast<char>(c);
+        } else {
+            target += '%';
+            target += kHex[c >> 4];
+            target += kHex[c & 0xF];
+        }
+    }
+    return target;
+}
+
 // A socket error as the error event reports it.
 std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
                                            const QString& text) {
@@ -389,7 +407,8 @@ void QtHttp::Call::Start() {
         fail(se::kHostNotFound, "Host not found");
         return;
     }
-    // The request names the path without its dot segments.
+    // Refuses what a URL may not hold (blanks, control bytes, "<", a stray "%"), which the
+    // request line could not carry either.
     address_ = QUrl(QString::fromStdString(url_.ToString()), QUrl::StrictMode);
     if (!address_.isValid()) {
         fail(se::kBadAddress, "The address is not a valid http or https address");
@@ -591,10 +610,7 @@ void QtHttp::Call::connected(QSslSocket* socket) {
 void QtHttp::Call::sendRequest() {
     if (finished_ || !socket_) return;
     restartTimer();
-    std::string target =
-        address_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
-            .toStdString();
-    if (target.empty() || target[0] != '/') target.insert(0, "/");
+    const std::string target = requestTarget(url_.pathAndQuery);
     const std::string shownHost =
         url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
     std::string text = request_.method + " " + target + " HTTP/1.1\r\nHost: " + shownHost +

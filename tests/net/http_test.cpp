@@ -508,6 +508,13 @@ TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
         {"every token sign in a name", false, "/raw/token-signs", {}, 200, "hello", 0},
         {"empty field name", false, "/raw/empty-field-name", {}, 0, "", se::kBadAnswer},
         {"field line without a colon", false, "/raw/line-without-colon", {}, 0, "", se::kBadAnswer},
+        // A folded line joins its field (RFC 9112, section 5.2) before the value is read: "5 0" is
+        // no length, and chunked is not the last coding of "chunked , gzip".
+        {"length with a folded line", false, "/raw/folded-length", {}, 0, "", se::kBadAnswer},
+        {"coding with a folded line", false, "/raw/folded-coding", {}, 0, "", se::kBadAnswer},
+        {"length on folded lines", false, "/raw/length-on-a-folded-line", {}, 200, "hello", 0},
+        // Before any field there is nothing to join: the line is passed over.
+        {"folded line after the status", false, "/raw/fold-after-status", {}, 200, "hello", 0},
         {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
         {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
         {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},

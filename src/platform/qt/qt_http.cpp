@@ -707,8 +707,17 @@ bool QtHttp::Call::readHead(std::string_view head) {
             }
             continue;
         }
-        // A line that starts with a blank continues the field before it: it names none.
-        if (line.empty() || line[0] == ' ' || line[0] == '\t') continue;
+        // A line that starts with a blank continues the field before it, joined with a blank
+        // (RFC 9112, section 5.2): dropped, it could hide what makes a length or a coding
+        // invalid. Before any field there is nothing to continue.
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            if (!page_.headers.empty()) {
+                std::string& value = page_.headers.back().second;
+                value = trimmed(value + ' ' + std::string(line));
+            }
+            continue;
+        }
+        if (line.empty()) continue;
         const auto colon = line.find(':');
         // "Transfer-Encoding :" or a name with any other byte outside a token would be read as
         // that field by some and ignored by others, so the answer's framing is not clear.

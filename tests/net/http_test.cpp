@@ -47,9 +47,12 @@ TEST(HttpUrl, ParsesAndRefuses) {
     EXPECT_EQ(url->pathAndQuery, "/a/b?c=1");
     EXPECT_EQ(HttpUrl::Parse("http://[::1]/x")->host, "::1");
     EXPECT_EQ(HttpUrl::Parse("https://a.example")->port, 443);
-    for (const char* bad : {"ftp://a/x", "http://", "http://user:pw@a/x", "http://a:99999/",
-                            "http://a:12x/", "no address"})
+    for (const char* bad :
+         {"ftp://a/x", "http://", "http://user:pw@a/x", "http://a:99999/", "http://a:12x/",
+          "no address", "http://a:0/", "http://a:065536/", "http://a:+80/"})
         EXPECT_FALSE(HttpUrl::Parse(bad)) << bad;
+    // A port may have leading zeros (RFC 3986); it is sent without them.
+    EXPECT_EQ(HttpUrl::Parse("http://a:0000080/x")->ToString(), "http://a:80/x");
 
     for (const char* loopback : {"127.0.0.1", "127.1.2.3", "localhost", "::1"})
         EXPECT_TRUE(platform::IsLoopbackHost(loopback)) << loopback;
@@ -205,6 +208,21 @@ TEST(ProxyRule, NoProxyIsReadAsCurlReadsIt) {
             << '"' << c.noProxy << "\" for " << c.host;
 }
 
+namespace {
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
 TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
     using Use = platform::ProxyChoice::Use;
     struct Case {
@@ -222,7 +240,63 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         {{{"no_proxy", "*"}}, Use::SystemLookup},
         {{{"https_proxy", "proxy.example:3128"}}, Use::Http, "proxy.example", 3128},
         {{{"https_proxy", "proxy.example"}}, Use::Http, "proxy.example", 1080},
-        {{{"https_proxy", "proxy.example:"}}, Use::Http, "proxy.example", 1080},
+        // An empty port is the default only after a scheme.
+        {{{"https_proxy", "http://proxy.example:"}}, Use::Http, "proxy.example", 1080},
+        {{{"https_proxy", "socks5h://[fd00::1]:"}}, Use::Socks5Hostname, "fd00::1", 1080},
+        {{{"https_proxy", "proxy.example:"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "u:p@proxy.example:"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A port is decimal digits, leading zeros allowed.
+        {{{"https_proxy", "proxy.example:03128"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "http://proxy.example:000003128"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "[fd00::1]:065535"}}, Use::Http, "fd00::1", 65535},
+        {{{"https_proxy", "p.example:065536"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:00"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:99999999999999999999"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "p.example:+1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:-1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example: 1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://p.example:0x10"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:1:2"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A scheme is followed by one to three slashes.
+        {{{"https_proxy", "http:/p.example:1"}}, Use::Http, "p.example", 1},
+        {{{"https_proxy", "SOCKS5H:///p.example:1"}}, Use::Socks5Hostname, "p.example", 1},
+        {{{"https_proxy", "http:////p.example:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http:p.example:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A SOCKS5 login holds at most 255 bytes in each part, counted once decoded; HTTP Basic
+        // has no such limit.
+        {{{"https_proxy",
+           "socks5://" + std::string(255, 'u') + ":" + std::string(255, 'p') + "@s.example"}},
+         Use::Socks5,
+         "s.example",
+         1080,
+         std::string(255, 'u'),
+         std::string(255, 'p')},
+        {{{"all_proxy", "socks5h://" + std::string(256, 'u') + ":S3cret@s.example"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"all_proxy", "user name", "256"}},
+        {{{"https_proxy", "socks5://u:S3cret" + repeated("%C3%A9", 125) + "@s.example"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy", "password", "256"}},
+        {{{"https_proxy", "http://" + std::string(300, 'u') + ":S3cret@p.example"}},
+         Use::Http,
+         "p.example",
+         1080,
+         std::string(300, 'u'),
+         "S3cret"},
         {{{"https_proxy", "http://proxy.example:3128/a?b#c"}}, Use::Http, "proxy.example", 3128},
         {{{"https_proxy", "Http://[fd00::1]:8080"}}, Use::Http, "fd00::1", 8080},
         {{{"https_proxy", "socks5://u:p@s.example:1081"}},
@@ -279,6 +353,31 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         {{{"https_proxy", "http://[fd00::1]x:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
         {{{"https_proxy", "http://[proxy]:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
         {{{"https_proxy", "http://a::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // Whatever a login holds, it stays out of the message.
+        {{{"https_proxy", "user:S3cret://x@127.0.0.1:3128"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "http://user:S3cret://x@127.0.0.1:3128"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "ftp://user:S3c@ret@a:1"}}, Use::Unusable, "", 0, "", "", {"ftp://"}},
+        {{{"https_proxy", "user:S3c:ret@a:99999"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "socks4://us%40er:S3c%40ret@a:1"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"socks4://"}},
+        {{{"https_proxy", "user:S3cret@[::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -298,6 +397,7 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         EXPECT_EQ(choice.password, c.password);
         for (const std::string& word : c.mentions)
             EXPECT_NE(choice.problem.find(word), std::string::npos) << choice.problem;
+        EXPECT_EQ(lowerCase(choice.problem).find("s3c"), std::string::npos) << choice.problem;
     }
     // A password is never repeated in a message.
     const auto refused = platform::ProxyForHttps("a.example", [](const char* name) -> std::string {

@@ -830,10 +830,15 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
 TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
     LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
     LocalServer proxyOnIpv6({"--listen", "::1"}, ZORVIK_CONNECT_PROXY);
-    LocalServer loginProxy({"--login", "user:secret"}, ZORVIK_CONNECT_PROXY);
+    // Logins outside ASCII: UTF-8 letters, one of them outside Latin-1, and a Latin-1 byte.
+    const std::string utf8Login = "jos\xC3\xA9:pa\xC4\x82ss";
+    const std::string latin1Login = "jos\xE9:secret";
+    LocalServer loginProxy({"--login", "user:secret", "--login", utf8Login, "--login", latin1Login},
+                           ZORVIK_CONNECT_PROXY);
     LocalServer oddLoginProxy({"--login", "us@er:p:w%d"}, ZORVIK_CONNECT_PROXY);
     LocalServer socks({}, ZORVIK_SOCKS5_PROXY);
-    LocalServer socksLogin({"--login", "user:secret"}, ZORVIK_SOCKS5_PROXY);
+    LocalServer socksLogin({"--login", "user:secret", "--login", utf8Login, "--login", latin1Login},
+                           ZORVIK_SOCKS5_PROXY);
     const auto on = [](const LocalServer& server) {
         return "127.0.0.1:" + std::to_string(server.port());
     };
@@ -968,6 +973,43 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
          Way::SocksByName,
          &socksLogin,
          "user"},
+
+        // A login goes to the proxy as the bytes it decodes to, as curl sends it.
+        {"login in UTF-8",
+         {{"https_proxy", "http://" + utf8Login + "@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         utf8Login},
+        {"percent-encoded login in UTF-8",
+         {{"https_proxy", "jos%C3%A9:pa%c4%82ss@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         utf8Login},
+        {"login with a Latin-1 byte",
+         {{"https_proxy", "http://" + latin1Login + "@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         latin1Login},
+        {"percent-encoded login with a Latin-1 byte",
+         {{"https_proxy", "http://jos%E9:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         latin1Login},
+        {"socks5:// login in UTF-8",
+         {{"https_proxy", "socks5://" + utf8Login + "@" + on(socksLogin)}},
+         Way::SocksByAddress,
+         &socksLogin,
+         "jos\xC3\xA9"},
+        {"socks5h:// percent-encoded login in UTF-8",
+         {{"https_proxy", "socks5h://jos%C3%A9:pa%C4%82ss@" + on(socksLogin)}},
+         Way::SocksByName,
+         &socksLogin,
+         "jos\xC3\xA9"},
+        {"socks5h:// percent-encoded login with a Latin-1 byte",
+         {{"https_proxy", "socks5h://jos%E9:secret@" + on(socksLogin)}},
+         Way::SocksByName,
+         &socksLogin,
+         "jos\xE9"},
 
         {"host named by no_proxy with a leading dot, in other letters",
          {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},

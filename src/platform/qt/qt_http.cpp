@@ -128,13 +128,24 @@ bool mayUseProxy(const platform::HttpUrl& url) {
            !QHostAddress(QString::fromStdString(url.host)).isLoopback();
 }
 
+// A proxy's login goes out as its bytes. They travel in the proxy's user name and password as
+// Latin-1 characters, which Qt writes back as the same bytes (in Basic form and for SOCKS5); a
+// login given as text is sent as its UTF-8.
+QString loginBytes(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // The first proxy of the system's answer that tunnels; nullopt to connect directly. Both kinds
 // tunnel, so the origin's certificate is still checked end to end.
 std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies) {
-    for (const QNetworkProxy& proxy : proxies) {
+    for (QNetworkProxy proxy : proxies) {
         if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
-        if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy)
+        if (proxy.type() == QNetworkProxy::HttpProxy ||
+            proxy.type() == QNetworkProxy::Socks5Proxy) {
+            proxy.setUser(loginBytes(proxy.user().toUtf8().toStdString()));
+            proxy.setPassword(loginBytes(proxy.password().toUtf8().toStdString()));
             return proxy;
+        }
     }
     return std::nullopt;
 }
@@ -148,7 +159,7 @@ std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
     QNetworkProxy proxy(
         choice.use == Use::Http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
         QString::fromStdString(choice.host), static_cast<quint16>(choice.port),
-        QString::fromStdString(choice.user), QString::fromStdString(choice.password));
+        loginBytes(choice.user), loginBytes(choice.password));
     // The call looks the name up itself and gives the proxy an address.
     if (choice.use == Use::Socks5)
         proxy.setCapabilities(proxy.capabilities() & ~QNetworkProxy::HostNameLookupCapability);
@@ -435,7 +446,7 @@ void QtHttp::Call::Start() {
         return;
     }
     const platform::ProxyChoice choice = platform::ProxyForHttps(
-        url_.host, [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+        url_.host, [](const char* name) { return qgetenv(name).toStdString(); });
     if (choice.use == platform::ProxyChoice::Use::Unusable) {
         fail(se::kProxyUnusable, choice.problem);
         return;

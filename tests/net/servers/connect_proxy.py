@@ -8,6 +8,7 @@ whatever the name, so that test names need no name server.
 """
 import argparse
 import base64
+import os
 import socketserver
 import sys
 
@@ -38,8 +39,8 @@ class Handler(socketserver.StreamRequestHandler):
             return
         method, target = parts[0], parts[1]
         tunnel.log_request(options.log, method, target, headers)
-        login = b"Basic " + base64.b64encode(options.login.encode()) if options.login else None
-        if options.ask_password or (login and proxy_authorization(headers) != login):
+        logins = [b"Basic " + base64.b64encode(os.fsencode(login)) for login in options.login]
+        if options.ask_password or (logins and proxy_authorization(headers) not in logins):
             self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
                              b"Proxy-Authenticate: Basic realm=\"office\"\r\n"
                              b"Connection: close\r\nContent-Length: 0\r\n\r\n")
@@ -63,8 +64,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--ask-password", action="store_true")
-    # "user:password" that every tunnel must come with, in Basic form; else the proxy asks.
-    parser.add_argument("--login")
+    # "user:password" that every tunnel must come with, in Basic form, as the bytes of the
+    # argument; else the proxy asks. Given again, it names another login that is accepted.
+    parser.add_argument("--login", action="append", default=[])
     parser.add_argument("--listen", default="127.0.0.1")
     # A status and reason that refuse every tunnel ("403 Forbidden"), or "close" to close the
     # connection without an answer.

@@ -281,9 +281,12 @@ bool HttpUrl::SameOrigin(const HttpUrl& other) const {
 }
 
 std::string HttpUrl::ToString() const {
-    const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return scheme + "://" + shownHost + (portGiven ? ":" + std::to_string(port) : "") +
+    return scheme + "://" + HostAsWritten() + (portGiven ? ":" + std::to_string(port) : "") +
            pathAndQuery;
+}
+
+std::string HttpUrl::HostAsWritten() const {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
 std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {

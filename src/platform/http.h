@@ -45,6 +45,8 @@ struct HttpUrl {
     bool SameOrigin(const HttpUrl& other) const;
     // The address again, naming the port only when it was given.
     std::string ToString() const;
+    // The host as an address or a request names it: an IPv6 address in brackets.
+    std::string HostAsWritten() const;
     // A Location value (absolute, or a path, query or fragment on this server) resolved against
     // this address.
     std::optional<HttpUrl> Resolve(const std::string& location) const;

@@ -806,6 +806,21 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
          "site.zorvik.test",
          se::kProxyRefused,
          "The proxy refused the connection: "},
+        {"answer that is not HTTP",
+         {"--connect-answer", "not-http"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"answer whose head never ends",
+         {"--connect-answer", "endless-head"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"more than the answer before the server's hello",
+         {"--connect-answer", "more-than-the-answer"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
         // Once the tunnel stands, the server's own failures are reported as theirs.
         {"certificate for another name",
          {},
@@ -1011,6 +1026,15 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
          &socksLogin,
          "jos\xE9"},
 
+        // The tunnel to an IPv6 address names it in brackets.
+        {"IPv6 origin", {{"https_proxy", at}}, Way::Tunnel, &proxy, "", ipv6},
+        {"IPv6 origin through a proxy that wants a login",
+         {{"https_proxy", "user:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         "user:secret",
+         ipv6},
+
         {"host named by no_proxy with a leading dot, in other letters",
          {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
          Way::Direct},
@@ -1107,17 +1131,14 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
         for (std::size_t i = 0; i < proxies.size(); ++i) {
             const auto requests = proxies[i]->Requests();
             const bool carrier = proxies[i] == c.through;
-            // A proxy that asks for the login sees the tunnel asked for twice.
             EXPECT_EQ(requests.size() > before[i], carrier) << "proxy " << i;
             if (!carrier || requests.size() <= before[i]) continue;
             const LocalServer::Request& last = requests.back();
             switch (c.way) {
                 case Way::Tunnel:
                     EXPECT_EQ(last.method, "CONNECT");
-                    // Qt names an IPv6 target without its brackets.
-                    if (c.host[0] != '[') {
-                        EXPECT_EQ(last.path, c.host + ":" + port);
-                    }
+                    EXPECT_EQ(last.path, c.host + ":" + port);
+                    EXPECT_EQ(last.Header("Host"), c.host);
                     if (!c.login.empty()) {
                         EXPECT_EQ(last.Header("Proxy-Authorization"),
                                   "Basic " + XMLRPC::Base64Encode(c.login));

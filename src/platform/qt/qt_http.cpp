@@ -129,8 +129,8 @@ bool mayUseProxy(const platform::HttpUrl& url) {
 }
 
 // A proxy's login goes out as its bytes. They travel in the proxy's user name and password as
-// Latin-1 characters, which Qt writes back as the same bytes (in Basic form and for SOCKS5); a
-// login given as text is sent as its UTF-8.
+// Latin-1 characters, which the tunnel request and Qt's SOCKS5 login write back as the same
+// bytes; a login given as text is sent as its UTF-8.
 QString loginBytes(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -150,8 +150,9 @@ std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies
     return std::nullopt;
 }
 
-// The proxy the variables name; nullopt to connect directly. Qt answers a proxy's 407 with the
-// login in Basic form, and a SOCKS5 proxy's request for one by RFC 1929.
+// The proxy the variables name; nullopt to connect directly. The tunnel request carries the
+// login in Basic form from the start, as curl sends it; Qt gives it to a SOCKS5 proxy that asks
+// for one (RFC 1929).
 std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
     using Use = platform::ProxyChoice::Use;
     if (choice.use != Use::Http && choice.use != Use::Socks5 && choice.use != Use::Socks5Hostname)
@@ -259,6 +260,11 @@ private:
     QSslSocket* newAttempt();
     void attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error);
     void connected(QSslSocket* socket);
+    // Through an http:// proxy: the tunnel is asked for here, as Qt's own request names an IPv6
+    // target without its brackets and writes a login in Latin-1.
+    void askForTunnel();
+    void readTunnelAnswer();
+    void startTls();
     void sendRequest();
     // Reading.
     void onReadyRead();
@@ -302,6 +308,10 @@ private:
     QTimer nextAddress_;
     // The SOCKS proxy each address is reached through, or none.
     QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
+    // The http:// proxy asked for a tunnel, or none.
+    QNetworkProxy tunnelProxy_{QNetworkProxy::NoProxy};
+    // From the tunnel request until the proxy's answer.
+    bool tunnelling_ = false;
     // Held while the call waits for the system's proxy lookup.
     std::shared_ptr<bool> asking_;
     int lookupId_ = -1;
@@ -484,6 +494,13 @@ void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
         lookUp();
         return;
     }
+    if (proxy->type() == QNetworkProxy::HttpProxy) {
+        tunnelProxy_ = *proxy;
+        QSslSocket* socket = newAttempt();
+        socket->setProxy(QNetworkProxy::NoProxy);
+        socket->connectToHost(proxy->hostName(), proxy->port());
+        return;
+    }
     // A SOCKS proxy that is not to look names up is given the addresses found here, in turn.
     if (!proxy->capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)) {
         viaProxy_ = *proxy;
@@ -563,9 +580,11 @@ QSslSocket* QtHttp::Call::newAttempt() {
 void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
     if (finished_) return;
     auto reported = transportError(error, socket->errorString());
-    // Before the tunnel stands every failure is the proxy's, though Qt reports its refusals as
-    // the server's (403 and 405 as access denied, 404 as host not found, 503 as refused).
-    if (socket->proxy().type() != QNetworkProxy::NoProxy) reported.first = se::kProxyRefused;
+    // Until the tunnel stands every failure is the proxy's, though Qt reports some of a SOCKS
+    // proxy's refusals as the server's (host not found, connection refused).
+    if (socket->proxy().type() != QNetworkProxy::NoProxy ||
+        tunnelProxy_.type() != QNetworkProxy::NoProxy)
+        reported.first = se::kProxyRefused;
     std::erase(attempts_, socket);
     dispose(socket);
     // A refused address is passed over at once.
@@ -590,6 +609,8 @@ void QtHttp::Call::connected(QSslSocket* socket) {
     QObject::connect(socket, &QSslSocket::bytesWritten, &context_, [this](qint64 written) {
         auto self = shared_from_this();
         restartTimer();
+        // The tunnel request is no part of the body.
+        if (tunnelling_) return;
         const auto total = static_cast<std::int64_t>(request_.body.size());
         bytesSent_ += written;
         if (total > 0)
@@ -602,10 +623,13 @@ void QtHttp::Call::connected(QSslSocket* socket) {
                      [this](QAbstractSocket::SocketError error) {
                          auto self = shared_from_this();
                          if (finished_ || !socket_) return;
-                         if (error == QAbstractSocket::RemoteHostClosedError)
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
                              onClosed();
-                         else
-                             fail(transportError(error, socket_->errorString()));
+                             return;
+                         }
+                         auto reported = transportError(error, socket_->errorString());
+                         if (tunnelling_) reported.first = se::kProxyRefused;
+                         fail(reported);
                      });
     restartTimer();
     if (url_.scheme != "https") {
@@ -613,18 +637,70 @@ void QtHttp::Call::connected(QSslSocket* socket) {
         return;
     }
     QObject::connect(socket, &QSslSocket::encrypted, &context_, [this] { sendRequest(); });
+    if (tunnelProxy_.type() == QNetworkProxy::HttpProxy)
+        askForTunnel();
+    else
+        startTls();
+}
+
+void QtHttp::Call::askForTunnel() {
+    tunnelling_ = true;
+    // The lines Qt's own request sent, with an IPv6 target in brackets (RFC 9110, section 9.3.6).
+    const std::string host = url_.HostAsWritten();
+    std::string text = "CONNECT " + host + ":" + std::to_string(url_.port) +
+                       " HTTP/1.1\r\nProxy-Connection: keep-alive\r\nHost: " + host +
+                       "\r\nUser-Agent: Mozilla/5.0\r\n";
+    const QByteArray user = tunnelProxy_.user().toLatin1();
+    const QByteArray password = tunnelProxy_.password().toLatin1();
+    if (!user.isEmpty() || !password.isEmpty())
+        text += "Proxy-Authorization: Basic " + (user + ':' + password).toBase64().toStdString() +
+                "\r\n";
+    text += "\r\n";
+    socket_->write(text.data(), static_cast<qint64>(text.size()));
+}
+
+void QtHttp::Call::readTunnelAnswer() {
+    const std::size_t end = headEnd(0);
+    if (end == std::string::npos) {
+        if (held_.size() > kMaxHeadBytes) fail(se::kProxyRefused, "The proxy's answer is too long");
+        return;
+    }
+    std::string_view statusLine = std::string_view(held_).substr(0, held_.find('\n'));
+    if (statusLine.ends_with('\r')) statusLine.remove_suffix(1);
+    if (!readStatusLine(statusLine)) {
+        fail(se::kProxyRefused, "The proxy's answer is not HTTP");
+        return;
+    }
+    const int status = std::exchange(page_.status, 0);
+    if (status == 407) {
+        fail(se::kProxyRefused, "The proxy asks for a user name and password");
+    } else if (status < 200 || status > 299) {
+        fail(se::kProxyRefused,
+             "The proxy answered the tunnel request with status " + std::to_string(status));
+    } else if (end != held_.size()) {
+        // TLS has the client speak first: anything more is not the server's.
+        fail(se::kProxyRefused, "The proxy sent more than its answer to the tunnel request");
+    } else {
+        tunnelling_ = false;
+        held_.clear();
+        scanned_ = 0;
+        bytesSent_ = 0;
+        startTls();
+    }
+}
+
+void QtHttp::Call::startTls() {
     // The certificate must show the name asked for, whichever address answered.
-    socket->setPeerVerifyName(QString::fromStdString(url_.host));
-    socket->startClientEncryption();
+    socket_->setPeerVerifyName(QString::fromStdString(url_.host));
+    socket_->startClientEncryption();
 }
 
 void QtHttp::Call::sendRequest() {
     if (finished_ || !socket_) return;
     restartTimer();
     const std::string target = requestTarget(url_.pathAndQuery);
-    const std::string shownHost =
-        url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
-    std::string text = request_.method + " " + target + " HTTP/1.1\r\nHost: " + shownHost +
+    std::string text = request_.method + " " + target +
+                       " HTTP/1.1\r\nHost: " + url_.HostAsWritten() +
                        (url_.portGiven ? ":" + std::to_string(url_.port) : "") + "\r\n";
     for (const auto& [name, value] : request_.headers) text += name + ": " + value + "\r\n";
     if (!request_.contentType.empty()) text += "Content-Type: " + request_.contentType + "\r\n";
@@ -651,7 +727,10 @@ void QtHttp::Call::onReadyRead() {
             continue;
         }
         held_.append(buffer, static_cast<std::size_t>(got));
-        readHeads();
+        if (tunnelling_)
+            readTunnelAnswer();
+        else
+            readHeads();
     }
 }
 
@@ -940,7 +1019,9 @@ void QtHttp::Call::onClosed() {
     // What the socket still holds came before the close.
     onReadyRead();
     if (finished_) return;
-    if (headDone_ && body_ == Body::UntilClose)
+    if (tunnelling_)
+        fail(se::kProxyRefused, "The proxy closed the connection before it answered");
+    else if (headDone_ && body_ == Body::UntilClose)
         complete();
     else
         fail(se::kConnectionLost, "The server closed the connection before its answer ended");

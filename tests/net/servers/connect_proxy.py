@@ -25,6 +25,22 @@ def proxy_authorization(headers):
     return b""
 
 
+def endless_head(out):
+    out.write(b"HTTP/1.1 200 Connection Established\r\n")
+    while True:
+        out.write(b"X-Filler: " + b"f" * 1000 + b"\r\n")
+
+
+# Answers to CONNECT that are no answer a client can go on from.
+RAW_ANSWERS = {
+    "not-http": lambda out: out.write(b"SSH-2.0-OpenSSH\r\n\r\n"),
+    "endless-head": endless_head,
+    # TLS has the client speak first: nothing of the server's can come before its hello.
+    "more-than-the-answer": lambda out: out.write(
+        b"HTTP/1.1 200 Connection Established\r\n\r\nHTTP/1.1 200 OK\r\n\r\n"),
+}
+
+
 class Handler(socketserver.StreamRequestHandler):
     def handle(self):
         request_line = self.rfile.readline(4096).decode("latin-1").rstrip("\r\n")
@@ -47,6 +63,12 @@ class Handler(socketserver.StreamRequestHandler):
             return
         if options.connect_answer == "close":
             return
+        if options.connect_answer in RAW_ANSWERS:
+            try:
+                RAW_ANSWERS[options.connect_answer](self.wfile)
+            except OSError:
+                pass
+            return
         if options.connect_answer:
             self.wfile.write(f"HTTP/1.1 {options.connect_answer}\r\nContent-Length: 0\r\n\r\n"
                              .encode())
@@ -68,8 +90,8 @@ def main():
     # argument; else the proxy asks. Given again, it names another login that is accepted.
     parser.add_argument("--login", action="append", default=[])
     parser.add_argument("--listen", default="127.0.0.1")
-    # A status and reason that refuse every tunnel ("403 Forbidden"), or "close" to close the
-    # connection without an answer.
+    # A status and reason that refuse every tunnel ("403 Forbidden"), "close" to close the
+    # connection without an answer, or the name of one of the raw answers above.
     parser.add_argument("--connect-answer")
     options = parser.parse_args()
     server = tunnel.Server.listening_on(options.listen, Handler)

@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -1382,6 +1383,97 @@ TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {
     // A later call's end shows that every event of the first has been handled.
     EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
     EXPECT_EQ(events, 1);
+}
+
+// A progress handler runs inside the socket's own signal. Whatever ends its call in an event loop
+// the handler runs, Qt must still find the socket when the handler returns.
+TEST_F(HttpTimeoutTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
+    enum class Ending { TimesOut, DroppedThenTimesOut, Aborted, ClientDestroyed, TimesOutInAWait };
+    struct Case {
+        const char* name;
+        bool sending;
+        Ending ending;
+        int finalEvents;
+    };
+    const Case cases[] = {
+        {"receiving, times out in the loop", false, Ending::TimesOut, 1},
+        {"receiving, dropped, then times out in the loop", false, Ending::DroppedThenTimesOut, 1},
+        {"receiving, aborted by an event of the loop", false, Ending::Aborted, 0},
+        {"receiving, its client destroyed by an event of the loop", false, Ending::ClientDestroyed,
+         0},
+        {"receiving, times out while the handler waits for another call", false,
+         Ending::TimesOutInAWait, 1},
+        {"sending, times out in the loop", true, Ending::TimesOut, 1},
+        {"sending, aborted by an event of the loop", true, Ending::Aborted, 0},
+    };
+    LocalServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_unique<platform_qt::QtHttp>();
+        std::shared_ptr<platform::HttpCall> call;
+        int finalEvents = 0;
+        int error = 0;
+        bool handled = false;
+        QEventLoop* nested = nullptr;
+        // Once the event of the loop has run, the loop ends at the next turn, after what the
+        // event left behind.
+        const auto inTheLoop = [&](const std::function<void()>& event) {
+            QTimer::singleShot(0, [&, event] {
+                event();
+                QTimer::singleShot(0, nested, &QEventLoop::quit);
+            });
+        };
+        const auto handler = [&](std::int64_t, std::int64_t) {
+            if (std::exchange(handled, true)) return;
+            if (c.ending == Ending::TimesOutInAWait) {
+                platform::HttpRequest slower;
+                slower.url = server.base() + "/mute";
+                slower.timeoutMs = 1500;
+                client->Start(slower, {})->Wait(30000);
+                return;
+            }
+            QEventLoop loop;
+            nested = &loop;
+            if (c.ending == Ending::DroppedThenTimesOut)
+                QTimer::singleShot(0, [&] { call.reset(); });
+            if (c.ending == Ending::Aborted) inTheLoop([&] { call->Abort(); });
+            if (c.ending == Ending::ClientDestroyed) inTheLoop([&] { client.reset(); });
+            loop.exec();
+            nested = nullptr;
+        };
+        const auto ended = [&] {
+            ++finalEvents;
+            if (nested) nested->quit();
+        };
+        platform::HttpEvents events;
+        (c.sending ? events.sendProgress : events.receiveProgress) = handler;
+        events.pageReceived = [&](const platform::HttpResponse&) { ended(); };
+        events.error = [&](int code, const std::string&) {
+            error = code;
+            ended();
+        };
+        platform::HttpRequest request;
+        request.timeoutMs = 300;
+        if (c.sending) {
+            request.method = "POST";
+            request.url = server.base() + "/mute";
+            request.body = std::string(256 * 1024, 'x');
+        } else {
+            request.url = server.base() + "/drip";
+        }
+        call = client->Start(request, std::move(events));
+        const std::weak_ptr<platform::HttpCall> watched = call;
+        ASSERT_TRUE(waitFor([&] { return handled && nested == nullptr; }));
+        // A later call's end shows that every event of the first has been handled.
+        EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
+        EXPECT_EQ(finalEvents, c.finalEvents);
+        if (c.finalEvents > 0) {
+            EXPECT_EQ(error, se::kConnectionLost);
+        }
+        if (const auto held = watched.lock()) {
+            EXPECT_TRUE(held->Finished());
+        }
+    }
 }
 
 TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {

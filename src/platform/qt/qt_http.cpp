@@ -225,6 +225,38 @@ private:
     bool started_ = false;
 };
 
+// A call's socket. A handler run from one of its signals may end the call inside an event loop
+// of its own, where a deleteLater would free the socket before Qt has returned through it: the
+// socket goes only once no signal of it is being handled.
+class CallSocket : public QSslSocket {
+public:
+    // Held while the call handles one of the socket's signals.
+    class InSignal {
+    public:
+        explicit InSignal(CallSocket& socket) : socket_(socket) { ++socket_.inSignals_; }
+        ~InSignal() {
+            // Posted from inside the emission, the deletion waits until Qt has left it.
+            if (--socket_.inSignals_ == 0 && socket_.disposed_) socket_.deleteLater();
+        }
+        InSignal(const InSignal&) = delete;
+        InSignal& operator=(const InSignal&) = delete;
+
+    private:
+        CallSocket& socket_;
+    };
+
+    // Closes the connection at once; the socket itself goes when it is no longer in use.
+    void Dispose() {
+        abort();
+        disposed_ = true;
+        if (inSignals_ == 0) deleteLater();
+    }
+
+private:
+    int inSignals_ = 0;
+    bool disposed_ = false;
+};
+
 }  // namespace
 
 class QtHttp::Call : public platform::HttpCall, public std::enable_shared_from_this<Call> {
@@ -257,9 +289,13 @@ private:
     void proxyKnown(const std::optional<QNetworkProxy>& proxy);
     void lookUp();
     void tryNextAddress();
-    QSslSocket* newAttempt();
-    void attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error);
-    void connected(QSslSocket* socket);
+    CallSocket* newAttempt();
+    // Connects a signal of the socket to this call, which lives, as the socket does, until the
+    // slot has returned.
+    template <typename Signal, typename Slot>
+    void onSignal(CallSocket* socket, Signal signal, Slot slot);
+    void attemptFailed(CallSocket* socket, QAbstractSocket::SocketError error);
+    void connected(CallSocket* socket);
     // Through an http:// proxy: the tunnel is asked for here, as Qt's own request names an IPv6
     // target without its brackets and writes a login in Latin-1.
     void askForTunnel();
@@ -284,7 +320,7 @@ private:
         if (request_.timeoutMs > 0) idle_.start(request_.timeoutMs);
     }
     void closeSockets();
-    void dispose(QSslSocket* socket);
+    void dispose(CallSocket* socket);
     // Stops the transfer and lets the owner drop this call.
     void release();
     // Delivers the final event from the event loop, never from inside Qt's socket code.
@@ -317,8 +353,8 @@ private:
     int lookupId_ = -1;
     QList<QHostAddress> addresses_;
     qsizetype tried_ = 0;
-    std::vector<QPointer<QSslSocket>> attempts_;
-    QPointer<QSslSocket> socket_;
+    std::vector<QPointer<CallSocket>> attempts_;
+    QPointer<CallSocket> socket_;
     std::int64_t bytesSent_ = 0;
     std::int64_t requestHeadBytes_ = 0;
 
@@ -343,10 +379,9 @@ private:
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
-void QtHttp::Call::dispose(QSslSocket* socket) {
+void QtHttp::Call::dispose(CallSocket* socket) {
     socket->disconnect(&context_);
-    socket->abort();
-    socket->deleteLater();
+    socket->Dispose();
 }
 
 void QtHttp::Call::closeSockets() {
@@ -496,7 +531,7 @@ void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
     }
     if (proxy->type() == QNetworkProxy::HttpProxy) {
         tunnelProxy_ = *proxy;
-        QSslSocket* socket = newAttempt();
+        CallSocket* socket = newAttempt();
         socket->setProxy(QNetworkProxy::NoProxy);
         socket->connectToHost(proxy->hostName(), proxy->port());
         return;
@@ -507,7 +542,7 @@ void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
         lookUp();
         return;
     }
-    QSslSocket* socket = newAttempt();
+    CallSocket* socket = newAttempt();
     socket->setProxy(*proxy);
     socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
 }
@@ -543,15 +578,15 @@ void QtHttp::Call::lookUp() {
 void QtHttp::Call::tryNextAddress() {
     if (finished_ || tried_ >= addresses_.size()) return;
     const QHostAddress address = addresses_[tried_++];
-    QSslSocket* socket = newAttempt();
+    CallSocket* socket = newAttempt();
     socket->setProxy(viaProxy_);
     // An address that neither answers nor refuses is not waited for: the next starts beside it.
     if (tried_ < addresses_.size()) nextAddress_.start(kNextAddressDelayMs);
     socket->connectToHost(address, static_cast<quint16>(url_.port));
 }
 
-QSslSocket* QtHttp::Call::newAttempt() {
-    auto* socket = new QSslSocket;
+CallSocket* QtHttp::Call::newAttempt() {
+    auto* socket = new CallSocket;
     attempts_.push_back(socket);
     // The socket stops reading when this much waits for the program; the server is then held
     // back by the connection itself.
@@ -565,19 +600,22 @@ QSslSocket* QtHttp::Call::newAttempt() {
         if (owner_.trustedFile_) tls.addCaCertificates(owner_.trustedFile_->fileName());
         socket->setSslConfiguration(tls);
     }
-    QObject::connect(socket, &QSslSocket::connected, &context_, [this, socket] {
-        auto self = shared_from_this();
-        connected(socket);
-    });
-    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
-                     [this, socket](QAbstractSocket::SocketError error) {
-                         auto self = shared_from_this();
-                         attemptFailed(socket, error);
-                     });
+    onSignal(socket, &QSslSocket::connected, [this, socket] { connected(socket); });
+    onSignal(socket, &QSslSocket::errorOccurred,
+             [this, socket](QAbstractSocket::SocketError error) { attemptFailed(socket, error); });
     return socket;
 }
 
-void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
+template <typename Signal, typename Slot>
+void QtHttp::Call::onSignal(CallSocket* socket, Signal signal, Slot slot) {
+    QObject::connect(socket, signal, &context_, [this, socket, slot](auto... arguments) -> void {
+        const CallSocket::InSignal inSignal(*socket);
+        const auto self = shared_from_this();
+        slot(arguments...);
+    });
+}
+
+void QtHttp::Call::attemptFailed(CallSocket* socket, QAbstractSocket::SocketError error) {
     if (finished_) return;
     auto reported = transportError(error, socket->errorString());
     // Until the tunnel stands every failure is the proxy's, though Qt reports some of a SOCKS
@@ -596,7 +634,7 @@ void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketErro
     }
 }
 
-void QtHttp::Call::connected(QSslSocket* socket) {
+void QtHttp::Call::connected(CallSocket* socket) {
     if (finished_) return;
     nextAddress_.stop();
     std::erase(attempts_, socket);
@@ -605,9 +643,8 @@ void QtHttp::Call::connected(QSslSocket* socket) {
     attempts_.clear();
     socket->disconnect(&context_);
     socket_ = socket;
-    QObject::connect(socket, &QSslSocket::readyRead, &context_, [this] { onReadyRead(); });
-    QObject::connect(socket, &QSslSocket::bytesWritten, &context_, [this](qint64 written) {
-        auto self = shared_from_this();
+    onSignal(socket, &QSslSocket::readyRead, [this] { onReadyRead(); });
+    onSignal(socket, &QSslSocket::bytesWritten, [this](qint64 written) {
         restartTimer();
         // The tunnel request is no part of the body.
         if (tunnelling_) return;
@@ -618,25 +655,23 @@ void QtHttp::Call::connected(QSslSocket* socket) {
                            std::clamp<std::int64_t>(bytesSent_ - requestHeadBytes_, 0, total),
                            total);
     });
-    QObject::connect(socket, &QSslSocket::disconnected, &context_, [this] { onClosed(); });
-    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
-                     [this](QAbstractSocket::SocketError error) {
-                         auto self = shared_from_this();
-                         if (finished_ || !socket_) return;
-                         if (error == QAbstractSocket::RemoteHostClosedError) {
-                             onClosed();
-                             return;
-                         }
-                         auto reported = transportError(error, socket_->errorString());
-                         if (tunnelling_) reported.first = se::kProxyRefused;
-                         fail(reported);
-                     });
+    onSignal(socket, &QSslSocket::disconnected, [this] { onClosed(); });
+    onSignal(socket, &QSslSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+        if (finished_ || !socket_) return;
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            onClosed();
+            return;
+        }
+        auto reported = transportError(error, socket_->errorString());
+        if (tunnelling_) reported.first = se::kProxyRefused;
+        fail(reported);
+    });
     restartTimer();
     if (url_.scheme != "https") {
         sendRequest();
         return;
     }
-    QObject::connect(socket, &QSslSocket::encrypted, &context_, [this] { sendRequest(); });
+    onSignal(socket, &QSslSocket::encrypted, [this] { sendRequest(); });
     if (tunnelProxy_.type() == QNetworkProxy::HttpProxy)
         askForTunnel();
     else

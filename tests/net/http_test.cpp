@@ -1476,6 +1476,40 @@ TEST_F(HttpTimeoutTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
     }
 }
 
+// The close comes right after the whole answer, which is read at once; the handler of the first
+// chunk waits for another call meanwhile, and the close must not be taken for a cut answer.
+TEST_F(HttpTimeoutTest, AnAnswerThatEndsWhileItsProgressHandlerWaitsArrivesWhole) {
+    LocalServer server;
+    Outcome outcome;
+    int finalEvents = 0;
+    bool handled = false;
+    platform::HttpEvents events;
+    events.receiveProgress = [&](std::int64_t, std::int64_t) {
+        if (std::exchange(handled, true)) return;
+        platform::HttpRequest other;
+        other.url = server.base() + "/trickle";
+        EXPECT_TRUE(platform::http().Start(other, {})->Wait(30000));
+    };
+    events.pageReceived = [&](const platform::HttpResponse& page) {
+        ++finalEvents;
+        outcome.status = page.status;
+        outcome.body = page.body;
+    };
+    events.error = [&](int code, const std::string& message) {
+        ++finalEvents;
+        outcome.error = code;
+        outcome.message = message;
+    };
+    platform::HttpRequest request;
+    request.url = server.base() + "/raw/two-chunks";
+    const auto call = platform::http().Start(request, std::move(events));
+    ASSERT_TRUE(waitFor([&] { return finalEvents > 0; }, 30000));
+    EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
+    EXPECT_EQ(finalEvents, 1);
+    EXPECT_EQ(outcome.error, 0) << outcome.message;
+    EXPECT_EQ(outcome.body, "hello world");
+}
+
 TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {
     LocalServer server;
     const std::pair<const char*, const char*> cases[] = {

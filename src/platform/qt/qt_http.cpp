@@ -376,6 +376,8 @@ private:
     bool finished_ = false;
     bool aborted_ = false;
     int reporting_ = 0;
+    bool reading_ = false;
+    bool closeWaits_ = false;
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
@@ -752,21 +754,34 @@ void QtHttp::Call::sendRequest() {
 void QtHttp::Call::onReadyRead() {
     // A handler may drop the call; it lives on until this read is done.
     auto self = shared_from_this();
-    char buffer[16 * 1024];
-    while (!finished_ && socket_) {
-        const qint64 got = socket_->read(buffer, sizeof buffer);
-        if (got <= 0) break;
-        restartTimer();
-        if (headDone_) {
-            readBody(buffer, static_cast<std::size_t>(got));
-            continue;
+    // A progress handler may run an event loop in the middle of a read: what arrives meanwhile,
+    // and the close, are taken by that read once the handler has returned, after the bytes it
+    // still holds.
+    if (reading_) return;
+    struct Reading {
+        explicit Reading(bool& flag) : flag(flag) { flag = true; }
+        ~Reading() { flag = false; }
+        bool& flag;
+    };
+    {
+        const Reading reading(reading_);
+        char buffer[16 * 1024];
+        while (!finished_ && socket_) {
+            const qint64 got = socket_->read(buffer, sizeof buffer);
+            if (got <= 0) break;
+            restartTimer();
+            if (headDone_) {
+                readBody(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            held_.append(buffer, static_cast<std::size_t>(got));
+            if (tunnelling_)
+                readTunnelAnswer();
+            else
+                readHeads();
         }
-        held_.append(buffer, static_cast<std::size_t>(got));
-        if (tunnelling_)
-            readTunnelAnswer();
-        else
-            readHeads();
     }
+    if (std::exchange(closeWaits_, false)) onClosed();
 }
 
 void QtHttp::Call::readHeads() {
@@ -1051,6 +1066,10 @@ bool QtHttp::Call::keep(const char* data, std::size_t size) {
 void QtHttp::Call::onClosed() {
     auto self = shared_from_this();
     if (finished_ || !socket_) return;
+    if (reading_) {
+        closeWaits_ = true;
+        return;
+    }
     // What the socket still holds came before the close.
     onReadyRead();
     if (finished_) return;

@@ -141,6 +141,8 @@ RAW_ANSWERS = {
     "length-on-a-folded-line": b"HTTP/1.1 200 OK\r\nContent-Length:\r\n \r\n\t 5\r\n\r\nhello",
     "fold-after-status": (b"HTTP/1.1 200 OK\r\n Transfer-Encoding: chunked\r\n"
                           b"Content-Length: 5\r\n\r\nhello"),
+    "two-chunks": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"),
     "line-without-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
                            b"Transfer-Encoding chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
 }

@@ -152,26 +152,51 @@ bool splitHostAndPort(const std::string& authority, std::string& host, std::stri
     return true;
 }
 
-// Nullopt unless the text is a port number, 1 to 65535.
+// Nullopt unless the text is a port number, 1 to 65535, in decimal digits; leading zeros are
+// allowed, as RFC 3986 and curl allow them.
 std::optional<int> readPort(const std::string& text) {
-    if (text.empty() || text.size() > 5 ||
+    if (text.empty() ||
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
-    const int port = std::stoi(text);
-    if (port <= 0 || port > 65535) return std::nullopt;
+    const std::size_t first = text.find_first_not_of('0');
+    if (first == std::string::npos || text.size() - first > 5) return std::nullopt;
+    const int port = std::stoi(text.substr(first));
+    if (port > 65535) return std::nullopt;
     return port;
 }
 
-// A proxy variable's value: "[scheme://][user[:password]@]host[:port][/...]".
-ProxyChoice proxyFromValue(const std::string& variable, const std::string& value) {
+ProxyChoice unusable(std::string problem) {
     ProxyChoice choice;
+    choice.use = ProxyChoice::Use::Unusable;
+    choice.problem = std::move(problem);
+    return choice;
+}
+
+// A proxy variable's value: "[scheme:/[/[/]]][user[:password]@]host[:port][/...]", read as curl
+// reads it. No message repeats any of the value but its scheme, which ends before the first
+// colon and so never holds a password.
+ProxyChoice proxyFromValue(const std::string& variable, const std::string& value) {
+    const ProxyChoice unreadable =
+        unusable(variable + " does not hold a proxy address this program can read");
+    // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":" and one to three
+    // slashes; "user:pw@host" has none, as the first colon is not followed by a slash.
     std::string scheme = "http";
     std::string rest = value;
-    if (const std::size_t end = value.find("://");
-        end != std::string::npos && startsWithScheme(value.substr(0, end + 1))) {
-        scheme = lower(value.substr(0, end));
-        rest = value.substr(end + 3);
+    const auto schemeSign = [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    };
+    const std::size_t schemeEnd =
+        std::find_if_not(value.begin(), value.end(), schemeSign) - value.begin();
+    const bool schemeGiven = schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(value[0])) &&
+                             value.compare(schemeEnd, 2, ":/") == 0;
+    if (schemeGiven) {
+        scheme = lower(value.substr(0, schemeEnd));
+        const std::size_t authorityStart =
+            std::min(value.find_first_not_of('/', schemeEnd + 1), value.size());
+        if (authorityStart - schemeEnd - 1 > 3) return unreadable;
+        rest = value.substr(authorityStart);
     }
+    ProxyChoice choice;
     if (scheme == "http") {
         choice.use = ProxyChoice::Use::Http;
     } else if (scheme == "socks5") {
@@ -179,14 +204,9 @@ ProxyChoice proxyFromValue(const std::string& variable, const std::string& value
     } else if (scheme == "socks5h") {
         choice.use = ProxyChoice::Use::Socks5Hostname;
     } else {
-        choice.use = ProxyChoice::Use::Unusable;
-        choice.problem =
-            variable + " names a " + scheme + ":// proxy, which this program cannot use";
-        return choice;
+        return unusable(variable + " names a " + scheme +
+                        ":// proxy, which this program cannot use");
     }
-    ProxyChoice unreadable;
-    unreadable.use = ProxyChoice::Use::Unusable;
-    unreadable.problem = variable + " does not hold a proxy address this program can read";
     std::string hostAndPort = rest.substr(0, rest.find_first_of("/?#"));
     if (const std::size_t at = hostAndPort.find('@'); at != std::string::npos) {
         const std::string login = hostAndPort.substr(0, at);
@@ -208,6 +228,20 @@ ProxyChoice proxyFromValue(const std::string& variable, const std::string& value
         const auto port = readPort(portText);
         if (!port) return unreadable;
         choice.port = *port;
+    } else if (hostAndPort.ends_with(':') && !schemeGiven) {
+        // curl takes "host:" for the default port only after a scheme.
+        return unreadable;
+    }
+    // RFC 1929 sends each part of the login after a one-byte length; curl refuses a longer one
+    // before it connects.
+    if (choice.use != ProxyChoice::Use::Http) {
+        for (const auto& [part, text] :
+             {std::pair<const char*, const std::string&>{"user name", choice.user},
+              {"password", choice.password}})
+            if (text.size() > 255)
+                return unusable(variable + " holds a SOCKS5 " + part + " of " +
+                                std::to_string(text.size()) +
+                                " bytes, and a SOCKS5 proxy takes at most 255");
     }
     return choice;
 }
@@ -247,9 +281,12 @@ bool HttpUrl::SameOrigin(const HttpUrl& other) const {
 }
 
 std::string HttpUrl::ToString() const {
-    const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return scheme + "://" + shownHost + (portGiven ? ":" + std::to_string(port) : "") +
+    return scheme + "://" + HostAsWritten() + (portGiven ? ":" + std::to_string(port) : "") +
            pathAndQuery;
+}
+
+std::string HttpUrl::HostAsWritten() const {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
 std::optional<HttpUrl> HttpUrl::Resolve(const std::string& location) const {

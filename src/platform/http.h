@@ -38,13 +38,15 @@ struct HttpUrl {
     std::string host;    // lower case, without IPv6 brackets
     int port = 0;        // the scheme's port when the address names none
     bool portGiven = false;
-    std::string pathAndQuery;
+    std::string pathAndQuery;  // without dot segments, percent-encoding as written
 
     // Nullopt for anything but a well-formed http or https address.
     static std::optional<HttpUrl> Parse(const std::string& address);
     bool SameOrigin(const HttpUrl& other) const;
     // The address again, naming the port only when it was given.
     std::string ToString() const;
+    // The host as an address or a request names it: an IPv6 address in brackets.
+    std::string HostAsWritten() const;
     // A Location value (absolute, or a path, query or fragment on this server) resolved against
     // this address.
     std::optional<HttpUrl> Resolve(const std::string& location) const;

@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -47,9 +48,12 @@ TEST(HttpUrl, ParsesAndRefuses) {
     EXPECT_EQ(url->pathAndQuery, "/a/b?c=1");
     EXPECT_EQ(HttpUrl::Parse("http://[::1]/x")->host, "::1");
     EXPECT_EQ(HttpUrl::Parse("https://a.example")->port, 443);
-    for (const char* bad : {"ftp://a/x", "http://", "http://user:pw@a/x", "http://a:99999/",
-                            "http://a:12x/", "no address"})
+    for (const char* bad :
+         {"ftp://a/x", "http://", "http://user:pw@a/x", "http://a:99999/", "http://a:12x/",
+          "no address", "http://a:0/", "http://a:065536/", "http://a:+80/"})
         EXPECT_FALSE(HttpUrl::Parse(bad)) << bad;
+    // A port may have leading zeros (RFC 3986); it is sent without them.
+    EXPECT_EQ(HttpUrl::Parse("http://a:0000080/x")->ToString(), "http://a:80/x");
 
     for (const char* loopback : {"127.0.0.1", "127.1.2.3", "localhost", "::1"})
         EXPECT_TRUE(platform::IsLoopbackHost(loopback)) << loopback;
@@ -142,6 +146,10 @@ TEST(HttpUrl, ParsesAndRefuses) {
              {"https://h.example/../../x", "https://h.example/x"},
              {"https://h.example/a/..", "https://h.example/"},
              {"https://h.example/a/.#/../f", "https://h.example/a/#/../f"},
+             // Only literal dots make dot segments, and only a literal slash ends a segment.
+             {"https://h.example/a/%2E%2E/x", "https://h.example/a/%2E%2E/x"},
+             {"https://h.example/a/.%2e/./%2E/x", "https://h.example/a/.%2e/%2E/x"},
+             {"https://h.example/a%2Fb/../c", "https://h.example/c"},
          })
         EXPECT_EQ(HttpUrl::Parse(address)->ToString(), expected) << address;
     EXPECT_EQ(page->Resolve("")->ToString(), "https://h.example/a/b.php?x=1");
@@ -201,6 +209,21 @@ TEST(ProxyRule, NoProxyIsReadAsCurlReadsIt) {
             << '"' << c.noProxy << "\" for " << c.host;
 }
 
+namespace {
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
 TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
     using Use = platform::ProxyChoice::Use;
     struct Case {
@@ -218,7 +241,63 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         {{{"no_proxy", "*"}}, Use::SystemLookup},
         {{{"https_proxy", "proxy.example:3128"}}, Use::Http, "proxy.example", 3128},
         {{{"https_proxy", "proxy.example"}}, Use::Http, "proxy.example", 1080},
-        {{{"https_proxy", "proxy.example:"}}, Use::Http, "proxy.example", 1080},
+        // An empty port is the default only after a scheme.
+        {{{"https_proxy", "http://proxy.example:"}}, Use::Http, "proxy.example", 1080},
+        {{{"https_proxy", "socks5h://[fd00::1]:"}}, Use::Socks5Hostname, "fd00::1", 1080},
+        {{{"https_proxy", "proxy.example:"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "u:p@proxy.example:"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A port is decimal digits, leading zeros allowed.
+        {{{"https_proxy", "proxy.example:03128"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "http://proxy.example:000003128"}}, Use::Http, "proxy.example", 3128},
+        {{{"https_proxy", "[fd00::1]:065535"}}, Use::Http, "fd00::1", 65535},
+        {{{"https_proxy", "p.example:065536"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:00"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:99999999999999999999"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "p.example:+1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:-1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example: 1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http://p.example:0x10"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "p.example:1:2"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A scheme is followed by one to three slashes.
+        {{{"https_proxy", "http:/p.example:1"}}, Use::Http, "p.example", 1},
+        {{{"https_proxy", "SOCKS5H:///p.example:1"}}, Use::Socks5Hostname, "p.example", 1},
+        {{{"https_proxy", "http:////p.example:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "http:p.example:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // A SOCKS5 login holds at most 255 bytes in each part, counted once decoded; HTTP Basic
+        // has no such limit.
+        {{{"https_proxy",
+           "socks5://" + std::string(255, 'u') + ":" + std::string(255, 'p') + "@s.example"}},
+         Use::Socks5,
+         "s.example",
+         1080,
+         std::string(255, 'u'),
+         std::string(255, 'p')},
+        {{{"all_proxy", "socks5h://" + std::string(256, 'u') + ":S3cret@s.example"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"all_proxy", "user name", "256"}},
+        {{{"https_proxy", "socks5://u:S3cret" + repeated("%C3%A9", 125) + "@s.example"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy", "password", "256"}},
+        {{{"https_proxy", "http://" + std::string(300, 'u') + ":S3cret@p.example"}},
+         Use::Http,
+         "p.example",
+         1080,
+         std::string(300, 'u'),
+         "S3cret"},
         {{{"https_proxy", "http://proxy.example:3128/a?b#c"}}, Use::Http, "proxy.example", 3128},
         {{{"https_proxy", "Http://[fd00::1]:8080"}}, Use::Http, "fd00::1", 8080},
         {{{"https_proxy", "socks5://u:p@s.example:1081"}},
@@ -275,6 +354,31 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         {{{"https_proxy", "http://[fd00::1]x:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
         {{{"https_proxy", "http://[proxy]:1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
         {{{"https_proxy", "http://a::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        // Whatever a login holds, it stays out of the message.
+        {{{"https_proxy", "user:S3cret://x@127.0.0.1:3128"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "http://user:S3cret://x@127.0.0.1:3128"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"https_proxy"}},
+        {{{"https_proxy", "ftp://user:S3c@ret@a:1"}}, Use::Unusable, "", 0, "", "", {"ftp://"}},
+        {{{"https_proxy", "user:S3c:ret@a:99999"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
+        {{{"https_proxy", "socks4://us%40er:S3c%40ret@a:1"}},
+         Use::Unusable,
+         "",
+         0,
+         "",
+         "",
+         {"socks4://"}},
+        {{{"https_proxy", "user:S3cret@[::1"}}, Use::Unusable, "", 0, "", "", {"https_proxy"}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -294,6 +398,7 @@ TEST(ProxyRule, TheFirstProxyVariableSetDecides) {
         EXPECT_EQ(choice.password, c.password);
         for (const std::string& word : c.mentions)
             EXPECT_NE(choice.problem.find(word), std::string::npos) << choice.problem;
+        EXPECT_EQ(lowerCase(choice.problem).find("s3c"), std::string::npos) << choice.problem;
     }
     // A password is never repeated in a message.
     const auto refused = platform::ProxyForHttps("a.example", [](const char* name) -> std::string {
@@ -504,6 +609,13 @@ TEST_F(HttpTlsTest, AnswersThatBreakTheirFramingEndAsErrors) {
         {"every token sign in a name", false, "/raw/token-signs", {}, 200, "hello", 0},
         {"empty field name", false, "/raw/empty-field-name", {}, 0, "", se::kBadAnswer},
         {"field line without a colon", false, "/raw/line-without-colon", {}, 0, "", se::kBadAnswer},
+        // A folded line joins its field (RFC 9112, section 5.2) before the value is read: "5 0" is
+        // no length, and chunked is not the last coding of "chunked , gzip".
+        {"length with a folded line", false, "/raw/folded-length", {}, 0, "", se::kBadAnswer},
+        {"coding with a folded line", false, "/raw/folded-coding", {}, 0, "", se::kBadAnswer},
+        {"length on folded lines", false, "/raw/length-on-a-folded-line", {}, 200, "hello", 0},
+        // Before any field there is nothing to join: the line is passed over.
+        {"folded line after the status", false, "/raw/fold-after-status", {}, 200, "hello", 0},
         {"CR LF in a value", false, "/collect", {"X-A", "1\r\nX: 2"}, 0, "", se::kBadRequest},
         {"LF in a header name", false, "/collect", {"X-A\nB", "1"}, 0, "", se::kBadRequest},
         {"NUL in a header value", false, "/collect", {"X-A", "1\0"s}, 0, "", se::kBadRequest},
@@ -695,6 +807,21 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
          "site.zorvik.test",
          se::kProxyRefused,
          "The proxy refused the connection: "},
+        {"answer that is not HTTP",
+         {"--connect-answer", "not-http"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"answer whose head never ends",
+         {"--connect-answer", "endless-head"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
+        {"more than the answer before the server's hello",
+         {"--connect-answer", "more-than-the-answer"},
+         "site.zorvik.test",
+         se::kProxyRefused,
+         "The proxy refused the connection: "},
         // Once the tunnel stands, the server's own failures are reported as theirs.
         {"certificate for another name",
          {},
@@ -719,10 +846,15 @@ TEST_F(HttpNamedPeerTest, AProxyThatRefusesTheTunnelEndsTheCallAsSuch) {
 TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
     LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
     LocalServer proxyOnIpv6({"--listen", "::1"}, ZORVIK_CONNECT_PROXY);
-    LocalServer loginProxy({"--login", "user:secret"}, ZORVIK_CONNECT_PROXY);
+    // Logins outside ASCII: UTF-8 letters, one of them outside Latin-1, and a Latin-1 byte.
+    const std::string utf8Login = "jos\xC3\xA9:pa\xC4\x82ss";
+    const std::string latin1Login = "jos\xE9:secret";
+    LocalServer loginProxy({"--login", "user:secret", "--login", utf8Login, "--login", latin1Login},
+                           ZORVIK_CONNECT_PROXY);
     LocalServer oddLoginProxy({"--login", "us@er:p:w%d"}, ZORVIK_CONNECT_PROXY);
     LocalServer socks({}, ZORVIK_SOCKS5_PROXY);
-    LocalServer socksLogin({"--login", "user:secret"}, ZORVIK_SOCKS5_PROXY);
+    LocalServer socksLogin({"--login", "user:secret", "--login", utf8Login, "--login", latin1Login},
+                           ZORVIK_SOCKS5_PROXY);
     const auto on = [](const LocalServer& server) {
         return "127.0.0.1:" + std::to_string(server.port());
     };
@@ -858,6 +990,52 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
          &socksLogin,
          "user"},
 
+        // A login goes to the proxy as the bytes it decodes to, as curl sends it.
+        {"login in UTF-8",
+         {{"https_proxy", "http://" + utf8Login + "@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         utf8Login},
+        {"percent-encoded login in UTF-8",
+         {{"https_proxy", "jos%C3%A9:pa%c4%82ss@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         utf8Login},
+        {"login with a Latin-1 byte",
+         {{"https_proxy", "http://" + latin1Login + "@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         latin1Login},
+        {"percent-encoded login with a Latin-1 byte",
+         {{"https_proxy", "http://jos%E9:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         latin1Login},
+        {"socks5:// login in UTF-8",
+         {{"https_proxy", "socks5://" + utf8Login + "@" + on(socksLogin)}},
+         Way::SocksByAddress,
+         &socksLogin,
+         "jos\xC3\xA9"},
+        {"socks5h:// percent-encoded login in UTF-8",
+         {{"https_proxy", "socks5h://jos%C3%A9:pa%C4%82ss@" + on(socksLogin)}},
+         Way::SocksByName,
+         &socksLogin,
+         "jos\xC3\xA9"},
+        {"socks5h:// percent-encoded login with a Latin-1 byte",
+         {{"https_proxy", "socks5h://jos%E9:secret@" + on(socksLogin)}},
+         Way::SocksByName,
+         &socksLogin,
+         "jos\xE9"},
+
+        // The tunnel to an IPv6 address names it in brackets.
+        {"IPv6 origin", {{"https_proxy", at}}, Way::Tunnel, &proxy, "", ipv6},
+        {"IPv6 origin through a proxy that wants a login",
+         {{"https_proxy", "user:secret@" + on(loginProxy)}},
+         Way::Tunnel,
+         &loginProxy,
+         "user:secret",
+         ipv6},
+
         {"host named by no_proxy with a leading dot, in other letters",
          {{"https_proxy", at}, {"no_proxy", "a.example, .ZORVIK.test"}},
          Way::Direct},
@@ -954,17 +1132,14 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
         for (std::size_t i = 0; i < proxies.size(); ++i) {
             const auto requests = proxies[i]->Requests();
             const bool carrier = proxies[i] == c.through;
-            // A proxy that asks for the login sees the tunnel asked for twice.
             EXPECT_EQ(requests.size() > before[i], carrier) << "proxy " << i;
             if (!carrier || requests.size() <= before[i]) continue;
             const LocalServer::Request& last = requests.back();
             switch (c.way) {
                 case Way::Tunnel:
                     EXPECT_EQ(last.method, "CONNECT");
-                    // Qt names an IPv6 target without its brackets.
-                    if (c.host[0] != '[') {
-                        EXPECT_EQ(last.path, c.host + ":" + port);
-                    }
+                    EXPECT_EQ(last.path, c.host + ":" + port);
+                    EXPECT_EQ(last.Header("Host"), c.host);
                     if (!c.login.empty()) {
                         EXPECT_EQ(last.Header("Proxy-Authorization"),
                                   "Basic " + XMLRPC::Base64Encode(c.login));
@@ -1210,6 +1385,131 @@ TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {
     EXPECT_EQ(events, 1);
 }
 
+// A progress handler runs inside the socket's own signal. Whatever ends its call in an event loop
+// the handler runs, Qt must still find the socket when the handler returns.
+TEST_F(HttpTimeoutTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
+    enum class Ending { TimesOut, DroppedThenTimesOut, Aborted, ClientDestroyed, TimesOutInAWait };
+    struct Case {
+        const char* name;
+        bool sending;
+        Ending ending;
+        int finalEvents;
+    };
+    const Case cases[] = {
+        {"receiving, times out in the loop", false, Ending::TimesOut, 1},
+        {"receiving, dropped, then times out in the loop", false, Ending::DroppedThenTimesOut, 1},
+        {"receiving, aborted by an event of the loop", false, Ending::Aborted, 0},
+        {"receiving, its client destroyed by an event of the loop", false, Ending::ClientDestroyed,
+         0},
+        {"receiving, times out while the handler waits for another call", false,
+         Ending::TimesOutInAWait, 1},
+        {"sending, times out in the loop", true, Ending::TimesOut, 1},
+        {"sending, aborted by an event of the loop", true, Ending::Aborted, 0},
+    };
+    LocalServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_unique<platform_qt::QtHttp>();
+        std::shared_ptr<platform::HttpCall> call;
+        int finalEvents = 0;
+        int error = 0;
+        bool handled = false;
+        QEventLoop* nested = nullptr;
+        // Once the event of the loop has run, the loop ends at the next turn, after what the
+        // event left behind.
+        const auto inTheLoop = [&](const std::function<void()>& event) {
+            QTimer::singleShot(0, [&, event] {
+                event();
+                QTimer::singleShot(0, nested, &QEventLoop::quit);
+            });
+        };
+        const auto handler = [&](std::int64_t, std::int64_t) {
+            if (std::exchange(handled, true)) return;
+            if (c.ending == Ending::TimesOutInAWait) {
+                platform::HttpRequest slower;
+                slower.url = server.base() + "/mute";
+                slower.timeoutMs = 1500;
+                client->Start(slower, {})->Wait(30000);
+                return;
+            }
+            QEventLoop loop;
+            nested = &loop;
+            if (c.ending == Ending::DroppedThenTimesOut)
+                QTimer::singleShot(0, [&] { call.reset(); });
+            if (c.ending == Ending::Aborted) inTheLoop([&] { call->Abort(); });
+            if (c.ending == Ending::ClientDestroyed) inTheLoop([&] { client.reset(); });
+            loop.exec();
+            nested = nullptr;
+        };
+        const auto ended = [&] {
+            ++finalEvents;
+            if (nested) nested->quit();
+        };
+        platform::HttpEvents events;
+        (c.sending ? events.sendProgress : events.receiveProgress) = handler;
+        events.pageReceived = [&](const platform::HttpResponse&) { ended(); };
+        events.error = [&](int code, const std::string&) {
+            error = code;
+            ended();
+        };
+        platform::HttpRequest request;
+        request.timeoutMs = 300;
+        if (c.sending) {
+            request.method = "POST";
+            request.url = server.base() + "/mute";
+            request.body = std::string(256 * 1024, 'x');
+        } else {
+            request.url = server.base() + "/drip";
+        }
+        call = client->Start(request, std::move(events));
+        const std::weak_ptr<platform::HttpCall> watched = call;
+        ASSERT_TRUE(waitFor([&] { return handled && nested == nullptr; }));
+        // A later call's end shows that every event of the first has been handled.
+        EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
+        EXPECT_EQ(finalEvents, c.finalEvents);
+        if (c.finalEvents > 0) {
+            EXPECT_EQ(error, se::kConnectionLost);
+        }
+        if (const auto held = watched.lock()) {
+            EXPECT_TRUE(held->Finished());
+        }
+    }
+}
+
+// The close comes right after the whole answer, which is read at once; the handler of the first
+// chunk waits for another call meanwhile, and the close must not be taken for a cut answer.
+TEST_F(HttpTimeoutTest, AnAnswerThatEndsWhileItsProgressHandlerWaitsArrivesWhole) {
+    LocalServer server;
+    Outcome outcome;
+    int finalEvents = 0;
+    bool handled = false;
+    platform::HttpEvents events;
+    events.receiveProgress = [&](std::int64_t, std::int64_t) {
+        if (std::exchange(handled, true)) return;
+        platform::HttpRequest other;
+        other.url = server.base() + "/trickle";
+        EXPECT_TRUE(platform::http().Start(other, {})->Wait(30000));
+    };
+    events.pageReceived = [&](const platform::HttpResponse& page) {
+        ++finalEvents;
+        outcome.status = page.status;
+        outcome.body = page.body;
+    };
+    events.error = [&](int code, const std::string& message) {
+        ++finalEvents;
+        outcome.error = code;
+        outcome.message = message;
+    };
+    platform::HttpRequest request;
+    request.url = server.base() + "/raw/two-chunks";
+    const auto call = platform::http().Start(request, std::move(events));
+    ASSERT_TRUE(waitFor([&] { return finalEvents > 0; }, 30000));
+    EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
+    EXPECT_EQ(finalEvents, 1);
+    EXPECT_EQ(outcome.error, 0) << outcome.message;
+    EXPECT_EQ(outcome.body, "hello world");
+}
+
 TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {
     LocalServer server;
     const std::pair<const char*, const char*> cases[] = {
@@ -1239,6 +1539,28 @@ TEST_F(HttpTimeoutTest, SameServerRedirectsAreFollowedToThePathTheyResolveTo) {
         EXPECT_TRUE(answered) << *error;
         ASSERT_FALSE(server.Requests().empty());
         EXPECT_EQ(server.Requests().back().path, posted);
+    }
+}
+
+TEST_F(HttpTimeoutTest, TheRequestLineNamesThePathAsParsed) {
+    LocalServer server;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/%2E%2E/x", "/a/%2E%2E/x"},
+        {"/%2E%2E/x", "/%2E%2E/x"},
+        {"/a/.%2E/x", "/a/.%2E/x"},
+        {"/a/%2e/x", "/a/%2e/x"},
+        {"/a%2Fb/../c", "/c"},
+        {"/a%2fb?x=%2E%2E&y=%7e%41", "/a%2fb?x=%2E%2E&y=%7e%41"},
+        {"/a/./b/../c?d/../e#f/../g", "/a/c?d/../e"},
+        // Letters outside ASCII go out percent-encoded as UTF-8.
+        {"/\xC3\xA9?q=\xC4\x82", "/%C3%A9?q=%C4%82"},
+    };
+    for (const auto& [path, sent] : cases) {
+        SCOPED_TRACE(path);
+        const Outcome outcome = get(server.base() + path, 5000);
+        EXPECT_EQ(outcome.status, 404) << outcome.message;
+        ASSERT_FALSE(server.Requests().empty());
+        EXPECT_EQ(server.Requests().back().path, sent);
     }
 }
 

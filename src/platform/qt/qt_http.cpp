@@ -77,6 +77,24 @@ bool breaksLine(const std::string& text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
 }
 
+// The path and query as parsed, without the fragment: the server gets the percent-encoding as
+// written (a decoded "%2E%2E" would be a dot segment). Bytes outside printable ASCII, which the
+// address check lets through only as letters of other scripts, go out percent-encoded.
+std::string requestTarget(const std::string& pathAndQuery) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string target;
+    for (const unsigned char c : pathAndQuery.substr(0, pathAndQuery.find('#'))) {
+        if (c > 0x20 && c < 0x7F) {
+            target += static_cast<char>(c);
+        } else {
+            target += '%';
+            target += kHex[c >> 4];
+            target += kHex[c & 0xF];
+        }
+    }
+    return target;
+}
+
 // A socket error as the error event reports it.
 std::pair<int, std::string> transportError(QAbstractSocket::SocketError error,
                                            const QString& text) {
@@ -110,19 +128,31 @@ bool mayUseProxy(const platform::HttpUrl& url) {
            !QHostAddress(QString::fromStdString(url.host)).isLoopback();
 }
 
+// A proxy's login goes out as its bytes. They travel in the proxy's user name and password as
+// Latin-1 characters, which the tunnel request and Qt's SOCKS5 login write back as the same
+// bytes; a login given as text is sent as its UTF-8.
+QString loginBytes(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // The first proxy of the system's answer that tunnels; nullopt to connect directly. Both kinds
 // tunnel, so the origin's certificate is still checked end to end.
 std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies) {
-    for (const QNetworkProxy& proxy : proxies) {
+    for (QNetworkProxy proxy : proxies) {
         if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
-        if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy)
+        if (proxy.type() == QNetworkProxy::HttpProxy ||
+            proxy.type() == QNetworkProxy::Socks5Proxy) {
+            proxy.setUser(loginBytes(proxy.user().toUtf8().toStdString()));
+            proxy.setPassword(loginBytes(proxy.password().toUtf8().toStdString()));
             return proxy;
+        }
     }
     return std::nullopt;
 }
 
-// The proxy the variables name; nullopt to connect directly. Qt answers a proxy's 407 with the
-// login in Basic form, and a SOCKS5 proxy's request for one by RFC 1929.
+// The proxy the variables name; nullopt to connect directly. The tunnel request carries the
+// login in Basic form from the start, as curl sends it; Qt gives it to a SOCKS5 proxy that asks
+// for one (RFC 1929).
 std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
     using Use = platform::ProxyChoice::Use;
     if (choice.use != Use::Http && choice.use != Use::Socks5 && choice.use != Use::Socks5Hostname)
@@ -130,7 +160,7 @@ std::optional<QNetworkProxy> chosenProxy(const platform::ProxyChoice& choice) {
     QNetworkProxy proxy(
         choice.use == Use::Http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy,
         QString::fromStdString(choice.host), static_cast<quint16>(choice.port),
-        QString::fromStdString(choice.user), QString::fromStdString(choice.password));
+        loginBytes(choice.user), loginBytes(choice.password));
     // The call looks the name up itself and gives the proxy an address.
     if (choice.use == Use::Socks5)
         proxy.setCapabilities(proxy.capabilities() & ~QNetworkProxy::HostNameLookupCapability);
@@ -195,6 +225,38 @@ private:
     bool started_ = false;
 };
 
+// A call's socket. A handler run from one of its signals may end the call inside an event loop
+// of its own, where a deleteLater would free the socket before Qt has returned through it: the
+// socket goes only once no signal of it is being handled.
+class CallSocket : public QSslSocket {
+public:
+    // Held while the call handles one of the socket's signals.
+    class InSignal {
+    public:
+        explicit InSignal(CallSocket& socket) : socket_(socket) { ++socket_.inSignals_; }
+        ~InSignal() {
+            // Posted from inside the emission, the deletion waits until Qt has left it.
+            if (--socket_.inSignals_ == 0 && socket_.disposed_) socket_.deleteLater();
+        }
+        InSignal(const InSignal&) = delete;
+        InSignal& operator=(const InSignal&) = delete;
+
+    private:
+        CallSocket& socket_;
+    };
+
+    // Closes the connection at once; the socket itself goes when it is no longer in use.
+    void Dispose() {
+        abort();
+        disposed_ = true;
+        if (inSignals_ == 0) deleteLater();
+    }
+
+private:
+    int inSignals_ = 0;
+    bool disposed_ = false;
+};
+
 }  // namespace
 
 class QtHttp::Call : public platform::HttpCall, public std::enable_shared_from_this<Call> {
@@ -227,9 +289,18 @@ private:
     void proxyKnown(const std::optional<QNetworkProxy>& proxy);
     void lookUp();
     void tryNextAddress();
-    QSslSocket* newAttempt();
-    void attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error);
-    void connected(QSslSocket* socket);
+    CallSocket* newAttempt();
+    // Connects a signal of the socket to this call, which lives, as the socket does, until the
+    // slot has returned.
+    template <typename Signal, typename Slot>
+    void onSignal(CallSocket* socket, Signal signal, Slot slot);
+    void attemptFailed(CallSocket* socket, QAbstractSocket::SocketError error);
+    void connected(CallSocket* socket);
+    // Through an http:// proxy: the tunnel is asked for here, as Qt's own request names an IPv6
+    // target without its brackets and writes a login in Latin-1.
+    void askForTunnel();
+    void readTunnelAnswer();
+    void startTls();
     void sendRequest();
     // Reading.
     void onReadyRead();
@@ -249,7 +320,7 @@ private:
         if (request_.timeoutMs > 0) idle_.start(request_.timeoutMs);
     }
     void closeSockets();
-    void dispose(QSslSocket* socket);
+    void dispose(CallSocket* socket);
     // Stops the transfer and lets the owner drop this call.
     void release();
     // Delivers the final event from the event loop, never from inside Qt's socket code.
@@ -273,13 +344,17 @@ private:
     QTimer nextAddress_;
     // The SOCKS proxy each address is reached through, or none.
     QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
+    // The http:// proxy asked for a tunnel, or none.
+    QNetworkProxy tunnelProxy_{QNetworkProxy::NoProxy};
+    // From the tunnel request until the proxy's answer.
+    bool tunnelling_ = false;
     // Held while the call waits for the system's proxy lookup.
     std::shared_ptr<bool> asking_;
     int lookupId_ = -1;
     QList<QHostAddress> addresses_;
     qsizetype tried_ = 0;
-    std::vector<QPointer<QSslSocket>> attempts_;
-    QPointer<QSslSocket> socket_;
+    std::vector<QPointer<CallSocket>> attempts_;
+    QPointer<CallSocket> socket_;
     std::int64_t bytesSent_ = 0;
     std::int64_t requestHeadBytes_ = 0;
 
@@ -301,13 +376,14 @@ private:
     bool finished_ = false;
     bool aborted_ = false;
     int reporting_ = 0;
+    bool reading_ = false;
+    bool closeWaits_ = false;
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
-void QtHttp::Call::dispose(QSslSocket* socket) {
+void QtHttp::Call::dispose(CallSocket* socket) {
     socket->disconnect(&context_);
-    socket->abort();
-    socket->deleteLater();
+    socket->Dispose();
 }
 
 void QtHttp::Call::closeSockets() {
@@ -389,7 +465,8 @@ void QtHttp::Call::Start() {
         fail(se::kHostNotFound, "Host not found");
         return;
     }
-    // The request names the path without its dot segments.
+    // Refuses what a URL may not hold (blanks, control bytes, "<", a stray "%"), which the
+    // request line could not carry either.
     address_ = QUrl(QString::fromStdString(url_.ToString()), QUrl::StrictMode);
     if (!address_.isValid()) {
         fail(se::kBadAddress, "The address is not a valid http or https address");
@@ -416,7 +493,7 @@ void QtHttp::Call::Start() {
         return;
     }
     const platform::ProxyChoice choice = platform::ProxyForHttps(
-        url_.host, [](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+        url_.host, [](const char* name) { return qgetenv(name).toStdString(); });
     if (choice.use == platform::ProxyChoice::Use::Unusable) {
         fail(se::kProxyUnusable, choice.problem);
         return;
@@ -454,13 +531,20 @@ void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
         lookUp();
         return;
     }
+    if (proxy->type() == QNetworkProxy::HttpProxy) {
+        tunnelProxy_ = *proxy;
+        CallSocket* socket = newAttempt();
+        socket->setProxy(QNetworkProxy::NoProxy);
+        socket->connectToHost(proxy->hostName(), proxy->port());
+        return;
+    }
     // A SOCKS proxy that is not to look names up is given the addresses found here, in turn.
     if (!proxy->capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)) {
         viaProxy_ = *proxy;
         lookUp();
         return;
     }
-    QSslSocket* socket = newAttempt();
+    CallSocket* socket = newAttempt();
     socket->setProxy(*proxy);
     socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
 }
@@ -496,15 +580,15 @@ void QtHttp::Call::lookUp() {
 void QtHttp::Call::tryNextAddress() {
     if (finished_ || tried_ >= addresses_.size()) return;
     const QHostAddress address = addresses_[tried_++];
-    QSslSocket* socket = newAttempt();
+    CallSocket* socket = newAttempt();
     socket->setProxy(viaProxy_);
     // An address that neither answers nor refuses is not waited for: the next starts beside it.
     if (tried_ < addresses_.size()) nextAddress_.start(kNextAddressDelayMs);
     socket->connectToHost(address, static_cast<quint16>(url_.port));
 }
 
-QSslSocket* QtHttp::Call::newAttempt() {
-    auto* socket = new QSslSocket;
+CallSocket* QtHttp::Call::newAttempt() {
+    auto* socket = new CallSocket;
     attempts_.push_back(socket);
     // The socket stops reading when this much waits for the program; the server is then held
     // back by the connection itself.
@@ -518,24 +602,29 @@ QSslSocket* QtHttp::Call::newAttempt() {
         if (owner_.trustedFile_) tls.addCaCertificates(owner_.trustedFile_->fileName());
         socket->setSslConfiguration(tls);
     }
-    QObject::connect(socket, &QSslSocket::connected, &context_, [this, socket] {
-        auto self = shared_from_this();
-        connected(socket);
-    });
-    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
-                     [this, socket](QAbstractSocket::SocketError error) {
-                         auto self = shared_from_this();
-                         attemptFailed(socket, error);
-                     });
+    onSignal(socket, &QSslSocket::connected, [this, socket] { connected(socket); });
+    onSignal(socket, &QSslSocket::errorOccurred,
+             [this, socket](QAbstractSocket::SocketError error) { attemptFailed(socket, error); });
     return socket;
 }
 
-void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketError error) {
+template <typename Signal, typename Slot>
+void QtHttp::Call::onSignal(CallSocket* socket, Signal signal, Slot slot) {
+    QObject::connect(socket, signal, &context_, [this, socket, slot](auto... arguments) -> void {
+        const CallSocket::InSignal inSignal(*socket);
+        const auto self = shared_from_this();
+        slot(arguments...);
+    });
+}
+
+void QtHttp::Call::attemptFailed(CallSocket* socket, QAbstractSocket::SocketError error) {
     if (finished_) return;
     auto reported = transportError(error, socket->errorString());
-    // Before the tunnel stands every failure is the proxy's, though Qt reports its refusals as
-    // the server's (403 and 405 as access denied, 404 as host not found, 503 as refused).
-    if (socket->proxy().type() != QNetworkProxy::NoProxy) reported.first = se::kProxyRefused;
+    // Until the tunnel stands every failure is the proxy's, though Qt reports some of a SOCKS
+    // proxy's refusals as the server's (host not found, connection refused).
+    if (socket->proxy().type() != QNetworkProxy::NoProxy ||
+        tunnelProxy_.type() != QNetworkProxy::NoProxy)
+        reported.first = se::kProxyRefused;
     std::erase(attempts_, socket);
     dispose(socket);
     // A refused address is passed over at once.
@@ -547,7 +636,7 @@ void QtHttp::Call::attemptFailed(QSslSocket* socket, QAbstractSocket::SocketErro
     }
 }
 
-void QtHttp::Call::connected(QSslSocket* socket) {
+void QtHttp::Call::connected(CallSocket* socket) {
     if (finished_) return;
     nextAddress_.stop();
     std::erase(attempts_, socket);
@@ -556,10 +645,11 @@ void QtHttp::Call::connected(QSslSocket* socket) {
     attempts_.clear();
     socket->disconnect(&context_);
     socket_ = socket;
-    QObject::connect(socket, &QSslSocket::readyRead, &context_, [this] { onReadyRead(); });
-    QObject::connect(socket, &QSslSocket::bytesWritten, &context_, [this](qint64 written) {
-        auto self = shared_from_this();
+    onSignal(socket, &QSslSocket::readyRead, [this] { onReadyRead(); });
+    onSignal(socket, &QSslSocket::bytesWritten, [this](qint64 written) {
         restartTimer();
+        // The tunnel request is no part of the body.
+        if (tunnelling_) return;
         const auto total = static_cast<std::int64_t>(request_.body.size());
         bytesSent_ += written;
         if (total > 0)
@@ -567,37 +657,87 @@ void QtHttp::Call::connected(QSslSocket* socket) {
                            std::clamp<std::int64_t>(bytesSent_ - requestHeadBytes_, 0, total),
                            total);
     });
-    QObject::connect(socket, &QSslSocket::disconnected, &context_, [this] { onClosed(); });
-    QObject::connect(socket, &QSslSocket::errorOccurred, &context_,
-                     [this](QAbstractSocket::SocketError error) {
-                         auto self = shared_from_this();
-                         if (finished_ || !socket_) return;
-                         if (error == QAbstractSocket::RemoteHostClosedError)
-                             onClosed();
-                         else
-                             fail(transportError(error, socket_->errorString()));
-                     });
+    onSignal(socket, &QSslSocket::disconnected, [this] { onClosed(); });
+    onSignal(socket, &QSslSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+        if (finished_ || !socket_) return;
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            onClosed();
+            return;
+        }
+        auto reported = transportError(error, socket_->errorString());
+        if (tunnelling_) reported.first = se::kProxyRefused;
+        fail(reported);
+    });
     restartTimer();
     if (url_.scheme != "https") {
         sendRequest();
         return;
     }
-    QObject::connect(socket, &QSslSocket::encrypted, &context_, [this] { sendRequest(); });
+    onSignal(socket, &QSslSocket::encrypted, [this] { sendRequest(); });
+    if (tunnelProxy_.type() == QNetworkProxy::HttpProxy)
+        askForTunnel();
+    else
+        startTls();
+}
+
+void QtHttp::Call::askForTunnel() {
+    tunnelling_ = true;
+    // The lines Qt's own request sent, with an IPv6 target in brackets (RFC 9110, section 9.3.6).
+    const std::string host = url_.HostAsWritten();
+    std::string text = "CONNECT " + host + ":" + std::to_string(url_.port) +
+                       " HTTP/1.1\r\nProxy-Connection: keep-alive\r\nHost: " + host +
+                       "\r\nUser-Agent: Mozilla/5.0\r\n";
+    const QByteArray user = tunnelProxy_.user().toLatin1();
+    const QByteArray password = tunnelProxy_.password().toLatin1();
+    if (!user.isEmpty() || !password.isEmpty())
+        text += "Proxy-Authorization: Basic " + (user + ':' + password).toBase64().toStdString() +
+                "\r\n";
+    text += "\r\n";
+    socket_->write(text.data(), static_cast<qint64>(text.size()));
+}
+
+void QtHttp::Call::readTunnelAnswer() {
+    const std::size_t end = headEnd(0);
+    if (end == std::string::npos) {
+        if (held_.size() > kMaxHeadBytes) fail(se::kProxyRefused, "The proxy's answer is too long");
+        return;
+    }
+    std::string_view statusLine = std::string_view(held_).substr(0, held_.find('\n'));
+    if (statusLine.ends_with('\r')) statusLine.remove_suffix(1);
+    if (!readStatusLine(statusLine)) {
+        fail(se::kProxyRefused, "The proxy's answer is not HTTP");
+        return;
+    }
+    const int status = std::exchange(page_.status, 0);
+    if (status == 407) {
+        fail(se::kProxyRefused, "The proxy asks for a user name and password");
+    } else if (status < 200 || status > 299) {
+        fail(se::kProxyRefused,
+             "The proxy answered the tunnel request with status " + std::to_string(status));
+    } else if (end != held_.size()) {
+        // TLS has the client speak first: anything more is not the server's.
+        fail(se::kProxyRefused, "The proxy sent more than its answer to the tunnel request");
+    } else {
+        tunnelling_ = false;
+        held_.clear();
+        scanned_ = 0;
+        bytesSent_ = 0;
+        startTls();
+    }
+}
+
+void QtHttp::Call::startTls() {
     // The certificate must show the name asked for, whichever address answered.
-    socket->setPeerVerifyName(QString::fromStdString(url_.host));
-    socket->startClientEncryption();
+    socket_->setPeerVerifyName(QString::fromStdString(url_.host));
+    socket_->startClientEncryption();
 }
 
 void QtHttp::Call::sendRequest() {
     if (finished_ || !socket_) return;
     restartTimer();
-    std::string target =
-        address_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
-            .toStdString();
-    if (target.empty() || target[0] != '/') target.insert(0, "/");
-    const std::string shownHost =
-        url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
-    std::string text = request_.method + " " + target + " HTTP/1.1\r\nHost: " + shownHost +
+    const std::string target = requestTarget(url_.pathAndQuery);
+    std::string text = request_.method + " " + target +
+                       " HTTP/1.1\r\nHost: " + url_.HostAsWritten() +
                        (url_.portGiven ? ":" + std::to_string(url_.port) : "") + "\r\n";
     for (const auto& [name, value] : request_.headers) text += name + ": " + value + "\r\n";
     if (!request_.contentType.empty()) text += "Content-Type: " + request_.contentType + "\r\n";
@@ -614,18 +754,34 @@ void QtHttp::Call::sendRequest() {
 void QtHttp::Call::onReadyRead() {
     // A handler may drop the call; it lives on until this read is done.
     auto self = shared_from_this();
-    char buffer[16 * 1024];
-    while (!finished_ && socket_) {
-        const qint64 got = socket_->read(buffer, sizeof buffer);
-        if (got <= 0) break;
-        restartTimer();
-        if (headDone_) {
-            readBody(buffer, static_cast<std::size_t>(got));
-            continue;
+    // A progress handler may run an event loop in the middle of a read: what arrives meanwhile,
+    // and the close, are taken by that read once the handler has returned, after the bytes it
+    // still holds.
+    if (reading_) return;
+    struct Reading {
+        explicit Reading(bool& flag) : flag(flag) { flag = true; }
+        ~Reading() { flag = false; }
+        bool& flag;
+    };
+    {
+        const Reading reading(reading_);
+        char buffer[16 * 1024];
+        while (!finished_ && socket_) {
+            const qint64 got = socket_->read(buffer, sizeof buffer);
+            if (got <= 0) break;
+            restartTimer();
+            if (headDone_) {
+                readBody(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            held_.append(buffer, static_cast<std::size_t>(got));
+            if (tunnelling_)
+                readTunnelAnswer();
+            else
+                readHeads();
         }
-        held_.append(buffer, static_cast<std::size_t>(got));
-        readHeads();
     }
+    if (std::exchange(closeWaits_, false)) onClosed();
 }
 
 void QtHttp::Call::readHeads() {
@@ -691,8 +847,17 @@ bool QtHttp::Call::readHead(std::string_view head) {
             }
             continue;
         }
-        // A line that starts with a blank continues the field before it: it names none.
-        if (line.empty() || line[0] == ' ' || line[0] == '\t') continue;
+        // A line that starts with a blank continues the field before it, joined with a blank
+        // (RFC 9112, section 5.2): dropped, it could hide what makes a length or a coding
+        // invalid. Before any field there is nothing to continue.
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            if (!page_.headers.empty()) {
+                std::string& value = page_.headers.back().second;
+                value = trimmed(value + ' ' + std::string(line));
+            }
+            continue;
+        }
+        if (line.empty()) continue;
         const auto colon = line.find(':');
         // "Transfer-Encoding :" or a name with any other byte outside a token would be read as
         // that field by some and ignored by others, so the answer's framing is not clear.
@@ -901,10 +1066,16 @@ bool QtHttp::Call::keep(const char* data, std::size_t size) {
 void QtHttp::Call::onClosed() {
     auto self = shared_from_this();
     if (finished_ || !socket_) return;
+    if (reading_) {
+        closeWaits_ = true;
+        return;
+    }
     // What the socket still holds came before the close.
     onReadyRead();
     if (finished_) return;
-    if (headDone_ && body_ == Body::UntilClose)
+    if (tunnelling_)
+        fail(se::kProxyRefused, "The proxy closed the connection before it answered");
+    else if (headDone_ && body_ == Body::UntilClose)
         complete();
     else
         fail(se::kConnectionLost, "The server closed the connection before its answer ended");

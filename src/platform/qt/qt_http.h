@@ -23,8 +23,9 @@ namespace platform_qt {
 // Proxies, for https to a host that is not this computer: where a proxy variable is set
 // (https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY, http_proxy, HTTP_PROXY), the environment
 // alone decides, read as curl reads it (platform::ProxyForHttps, no_proxy included): an http://
-// proxy is asked for a CONNECT tunnel, a socks5:// one is given the addresses looked up here, a
-// socks5h:// one the name; a setting that cannot be followed ends the call as kProxyUnusable.
+// proxy is asked for a CONNECT tunnel, with the login in Basic form from the start as curl sends
+// it, a socks5:// one is given the addresses looked up here, a socks5h:// one the name; a setting
+// that cannot be followed ends the call as kProxyUnusable.
 // Where none is set, the system's lookup decides (desktop settings, proxy scripts), asked on
 // one thread for the whole process that nothing at exit waits for; a call still ends by its
 // own time limits while its question waits.

@@ -6,9 +6,11 @@ server's format, separated by tabs: the kind of address it was given (DOMAIN, IP
 name shows that the client left the lookup to the proxy), the target as host:port, the headers
 (here "User: <name>" when a login was given) and an empty body, the last two in Base64. Every
 tunnel leads to 127.0.0.1 at the port asked for, whatever the target, so that test names need no
-name server. Started with --login, it asks for that user name and password (RFC 1929).
+name server. Started with --login, it asks for that user name and password (RFC 1929), and logs
+the user name as the bytes it was given.
 """
 import argparse
+import os
 import socket
 import socketserver
 import struct
@@ -24,7 +26,7 @@ NO_ACCEPTABLE_METHOD = 0xFF
 
 
 def log_request(kind, target, user):
-    headers = f"User: {user}\n".encode() if user is not None else b""
+    headers = b"User: " + user + b"\n" if user is not None else b""
     tunnel.log_request(options.log, kind, target, headers)
 
 
@@ -54,9 +56,9 @@ class Handler(socketserver.StreamRequestHandler):
         user = None
         if options.login:
             _, length = self.read(2)
-            user = self.read(length).decode("utf-8", "replace")
-            password = self.read(self.read(1)[0]).decode("utf-8", "replace")
-            if f"{user}:{password}" != options.login:
+            user = self.read(length)
+            password = self.read(self.read(1)[0])
+            if user + b":" + password not in map(os.fsencode, options.login):
                 log_request("REFUSED", "", user)
                 self.wfile.write(bytes([1, 1]))
                 return
@@ -83,8 +85,9 @@ def main():
     global options
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
-    # "user:password" that every client must give.
-    parser.add_argument("--login")
+    # "user:password" that every client must give, as the bytes of the argument. Given again,
+    # it names another login that is accepted.
+    parser.add_argument("--login", action="append", default=[])
     options = parser.parse_args()
     server = tunnel.Server.listening_on("127.0.0.1", Handler)
     print(f"PORT {server.server_address[1]}", flush=True)

@@ -134,6 +134,15 @@ RAW_ANSWERS = {
     "mixed-ends": b"HTTP/1.1 200 OK\nContent-Length: 5\n\r\nhello",
     "token-signs": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX!#$%&'*+-.^_`|~09az: y\r\n\r\nhello",
     "empty-field-name": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n: x\r\n\r\nhello",
+    # A folded line is joined to the field it follows, with a blank between.
+    "folded-length": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n 0\r\n\r\nhello",
+    "folded-coding": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\t, gzip\r\n\r\n"
+                      b"5\r\nhello\r\n0\r\n\r\n"),
+    "length-on-a-folded-line": b"HTTP/1.1 200 OK\r\nContent-Length:\r\n \r\n\t 5\r\n\r\nhello",
+    "fold-after-status": (b"HTTP/1.1 200 OK\r\n Transfer-Encoding: chunked\r\n"
+                          b"Content-Length: 5\r\n\r\nhello"),
+    "two-chunks": (b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   b"5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"),
     "line-without-colon": (b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n"
                            b"Transfer-Encoding chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
 }

@@ -135,15 +135,20 @@ BENCHMARK(BM_DeleteWhileTheSelectedSnippetIsStamped)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Arg: the selected snippet's size in bytes. The close of the library right after a selection,
-// as the quit closes it, with the stamp stored.
+// Arg 0: the selected snippet's size in bytes. The close of the library right after a
+// selection, as the quit closes it, with the stamp stored.
+// Arg 1: 1 when the close comes once the stamp has begun reading the row.
 void BM_CloseRightAfterAStamp(benchmark::State& state) {
     std::int64_t second = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Library& lib = library(state.range(0));
-        state.ResumeTiming();
         modBazaDeDate::StampLastAccess(lib.selected, dateOf(++second));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (state.range(1) && !AnyLockHeld(lib.file) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        state.ResumeTiming();
         modBazaDeDate::DBClose();
         state.PauseTiming();
         modBazaDeDate::ZorvikDB.reset();
@@ -157,10 +162,8 @@ void BM_CloseRightAfterAStamp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CloseRightAfterAStamp)
-    ->ArgName("bytes")
-    ->Arg(1024)
-    ->Arg(50 << 20)
-    ->Arg(200 << 20)
+    ->ArgNames({"bytes", "underWay"})
+    ->ArgsProduct({{1024, 50 << 20, 200 << 20}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

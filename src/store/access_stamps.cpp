@@ -150,10 +150,23 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
     if (!quitting) {
         // Only during the stamp: each page of the row is read once, then walked again.
         db.SetCachePages(kUnboundedCachePages);
-        const auto goOn = [&] { return !yieldedSince(yieldCount); };
+        // A quit stops the reading too: the write then walks on from the pages read so far.
+        bool quitNow = false;
+        const auto goOn = [&] {
+            std::lock_guard lock(mutex);
+            quitNow = quit;
+            return yields == yieldCount && !quit;
+        };
         for (const char* column : kColumnsBeforeTheDate) {
-            if (!db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
-                return db.Error() ? Outcome::Failed : Outcome::Yielded;
+            if (db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
+                continue;
+            if (db.Error()) return Outcome::Failed;
+            if (quitNow) {
+                // One walk through a cache of the usual size is the quickest way on.
+                db.SetCachePages(0);
+                break;
+            }
+            return Outcome::Yielded;
         }
     }
     if (yieldedSince(yieldCount)) return Outcome::Yielded;

@@ -250,4 +250,69 @@ TEST_F(SlowDiskWindows, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
     }
 }
 
+// With no slowing: the stamps of long snippets clicked through are under way while the user
+// deletes, saves and moves another; each succeeds at once, and every stamp is stored.
+TEST_F(SlowDiskWindows, LongSnippetsClickedThroughLeaveTheUsersWritesFree) {
+    std::string content;
+    for (int i = 0; content.size() < 30'000'000; ++i)
+        content += "int value = " + std::to_string(i) + ";\n";
+    std::vector<std::int64_t> longOnes;
+    for (const char* name : {"long one", "long two"}) {
+        Row row;
+        row.name = name;
+        row.content = content;
+        longOnes.push_back(AddSnippet(row));
+    }
+    content.clear();
+    content.shrink_to_fit();
+    const std::int64_t doomed = Add("doomed");
+    const std::int64_t moved = Add("moved");
+    window = OpenListed();
+
+    for (const std::int64_t id : longOnes) Click(id);
+    Click(doomed);
+    dialogs.ScriptAnswer("Delete");
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "only the question: " << dialogs.shown.back().message;
+    dialogs.shown.clear();
+
+    for (const std::int64_t id : longOnes) Click(id);
+    Click(moved);
+    controls::ZListbox& tree = *window->lstCategorii();
+    int target = -1;
+    for (int row = 0; row < tree.RowCount(); ++row)
+        if (tree.CellText(row, 0) == "Other") target = row;
+    ASSERT_GE(target, 0);
+    const QPoint at = tree.visualItemRect(tree.ItemAt(target)).center();
+    QMimeData data;
+    data.setData(mainwindow::kSnippetDragKind, QByteArray::fromStdString(std::to_string(moved)));
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
+
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QPointer<winNewEditSnippet> editor = TopLevel<winNewEditSnippet>();
+    ASSERT_TRUE(editor);
+    editor->txtSnippetTitle()->setText("saved meanwhile");
+    QTest::keyClicks(editor->cZ()->view(), "int saved;");
+    for (const std::int64_t id : longOnes) Click(id);
+    QTest::mouseClick(editor->btnSave(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
+
+    EXPECT_EQ(StoredText(doomed, "Name"), "<none>");
+    EXPECT_EQ(CategoryOf(moved), 2);
+    auto saved = modBazaDeDate::ZorvikDB->SQLSelect(
+        "SELECT Content FROM tblSnippets WHERE Name = 'saved meanwhile'");
+    ASSERT_TRUE(saved && !saved->AtEnd());
+    EXPECT_EQ(saved->IdxField(1).StringValue(), "int saved;");
+    saved.reset();
+    for (const std::int64_t id : longOnes)
+        EXPECT_NE(StoredText(id, "DateLastAccess"), "2021-01-01 10:00:00");
+    for (const std::string& line : debug)
+        EXPECT_EQ(line.find("last access"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -1,9 +1,7 @@
 // What a selection's access stamp costs the user: how long a delete asked for while the stamp of
 // the selected snippet is under way waits, for a snippet of 1 KB, 50 MB and 200 MB, beside the
 // same delete with no stamp at all; and the bytes each stamp writes.
-#define SQLITE_HAS_CODEC 1
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "bench_library.h"
 #include "store/mod_baza_de_date.h"
 #include "support/fake_dialogs.h"
+#include "support/lock_probe.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -28,19 +27,6 @@ std::int64_t BytesWritten() {
     while (io >> name >> value)
         if (name == "wchar:") return value;
     return 0;
-}
-
-// Whether some connection holds a lock on the file: a raw one cannot take it whole at once.
-bool AnyLockHeld(const std::filesystem::path& file) {
-    sqlite3* probe = nullptr;
-    sqlite3_open_v2(file.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-    const std::string key = modBazaDeDate::kDefaultDatabaseKey;
-    sqlite3_key_v2(probe, "main", key.data(), static_cast<int>(key.size()));
-    const bool held =
-        sqlite3_exec(probe, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-    sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(probe);
-    return held;
 }
 
 // A library holding one snippet of the size, opened as the program opens it.
@@ -104,7 +90,8 @@ void BM_DeleteWhileTheSelectedSnippetIsStamped(benchmark::State& state) {
             modBazaDeDate::StampLastAccess(lib.selected, dateOf(++second));
             // The delete comes once the stamp holds the file.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!AnyLockHeld(lib.file) && std::chrono::steady_clock::now() < deadline)
+            while (!testing_support::LockRefuses(lib.file, "BEGIN EXCLUSIVE") &&
+                   std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
         }
         dialogs.ScriptAnswer("Delete");
@@ -145,7 +132,7 @@ void BM_CloseRightAfterAStamp(benchmark::State& state) {
         Library& lib = library(state.range(0));
         modBazaDeDate::StampLastAccess(lib.selected, dateOf(++second));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (state.range(1) && !AnyLockHeld(lib.file) &&
+        while (state.range(1) && !testing_support::LockRefuses(lib.file, "BEGIN EXCLUSIVE") &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         state.ResumeTiming();

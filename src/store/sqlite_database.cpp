@@ -388,25 +388,33 @@ void SQLiteDatabase::ReleaseCachedPages() {
     if (db_) sqlite3_db_release_memory(db_);
 }
 
-bool SQLiteDatabase::ReadValueInSteps(std::string_view table, std::string_view column,
-                                      std::int64_t rowID, std::size_t step,
-                                      const std::function<bool()>& goOn) {
+int SQLiteDatabase::openValue(std::string_view table, std::string_view column, std::int64_t rowID,
+                              bool write, sqlite3_blob** blob) {
     clearError();
     if (!db_) {
         setError(SQLITE_MISUSE, kNotConnected);
-        return false;
+        return SQLITE_MISUSE;
     }
-    sqlite3_blob* blob = nullptr;
     const std::string tableName(table);
     const std::string columnName(column);
-    int rc = sqlite3_blob_open(db_, "main", tableName.c_str(), columnName.c_str(), rowID, 0, &blob);
-    if (rc != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        // No row, or a value of another type: nothing to read.
-        if (rc == SQLITE_ERROR) return true;
-        setErrorFromDatabase(rc);
-        return false;
-    }
+    const int rc = sqlite3_blob_open(db_, "main", tableName.c_str(), columnName.c_str(), rowID,
+                                     write ? 1 : 0, blob);
+    if (rc == SQLITE_OK) return rc;
+    sqlite3_blob_close(*blob);
+    *blob = nullptr;
+    // SQLITE_ERROR says the value cannot be opened so, which is no failure of the connection.
+    if (rc != SQLITE_ERROR) setErrorFromDatabase(rc);
+    return rc;
+}
+
+bool SQLiteDatabase::ReadValueInSteps(std::string_view table, std::string_view column,
+                                      std::int64_t rowID, std::size_t step,
+                                      const std::function<bool()>& goOn) {
+    sqlite3_blob* blob = nullptr;
+    int rc = openValue(table, column, rowID, false, &blob);
+    // No row, or a value of another type: nothing to read.
+    if (rc == SQLITE_ERROR) return true;
+    if (rc != SQLITE_OK) return false;
     const int size = sqlite3_blob_bytes(blob);
     std::string buffer(std::min<std::size_t>(step, static_cast<std::size_t>(size)), '\0');
     bool stopped = false;
@@ -427,21 +435,10 @@ bool SQLiteDatabase::ReadValueInSteps(std::string_view table, std::string_view c
 
 bool SQLiteDatabase::WriteValueInPlace(std::string_view table, std::string_view column,
                                        std::int64_t rowID, std::string_view bytes) {
-    clearError();
-    if (!db_) {
-        setError(SQLITE_MISUSE, kNotConnected);
-        return false;
-    }
     sqlite3_blob* blob = nullptr;
-    const std::string tableName(table);
-    const std::string columnName(column);
-    int rc = sqlite3_blob_open(db_, "main", tableName.c_str(), columnName.c_str(), rowID, 1, &blob);
-    if (rc != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        // No row, a value of another type or an indexed column: not in place.
-        if (rc != SQLITE_ERROR) setErrorFromDatabase(rc);
-        return false;
-    }
+    // No row, a value of another type or an indexed column: not in place.
+    int rc = openValue(table, column, rowID, true, &blob);
+    if (rc != SQLITE_OK) return false;
     if (static_cast<std::size_t>(sqlite3_blob_bytes(blob)) != bytes.size()) {
         sqlite3_blob_close(blob);
         return false;

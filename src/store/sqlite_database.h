@@ -15,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_blob;
 
 // Bytes stored as a BLOB value rather than as text.
 struct SqlBlob {
@@ -207,6 +208,10 @@ private:
     sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
     int runToEnd(sqlite3_stmt* statement);
     static int waitForLock(void* self, int attempts);
+    // Opens a TEXT or BLOB value in place; SQLITE_ERROR, with no error set, when it cannot be
+    // (no row, another type, for writing an indexed column).
+    int openValue(std::string_view table, std::string_view column, std::int64_t rowID, bool write,
+                  sqlite3_blob** blob);
 
     std::filesystem::path file_;
     std::string key_;

@@ -56,14 +56,6 @@ protected:
         return db.SQLSelect("SELECT last_insert_rowid()")->IdxField(1).Int64Value();
     }
 
-    template <typename Window>
-    static Window* TopLevel() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-                return window;
-        return nullptr;
-    }
-
     static void Activate(QWidget* window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "store/snippet_storing.h"
 #include "store/stored_text.h"
+#include "support/lock_probe.h"
 
 namespace {
 
@@ -39,15 +40,7 @@ protected:
 
     // Whether some connection holds the write lock: a third one cannot take it at once.
     bool WriteLockHeldElsewhere() {
-        sqlite3* probe = nullptr;
-        sqlite3_open_v2(dbPath().c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-        const std::string key = modBazaDeDate::kDefaultDatabaseKey;
-        sqlite3_key_v2(probe, "main", key.data(), static_cast<int>(key.size()));
-        const bool held =
-            sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-        sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(probe);
-        return held;
+        return testing_support::LockRefuses(dbPath(), "BEGIN IMMEDIATE");
     }
 
     snippetStoring::SnippetForm Form() {
@@ -202,20 +195,6 @@ TEST_F(AccessStampsTest, AStampWritesItsPageAloneWhereItCanAndAnyValueIsStored) 
     }
 }
 
-// Whether any connection holds a lock on the file: a raw one of the test's own cannot take it
-// whole at once.
-bool AnyLockHeld(const std::filesystem::path& file) {
-    sqlite3* probe = nullptr;
-    sqlite3_open_v2(file.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr);
-    const std::string key = modBazaDeDate::kDefaultDatabaseKey;
-    sqlite3_key_v2(probe, "main", key.data(), static_cast<int>(key.size()));
-    const bool held =
-        sqlite3_exec(probe, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-    sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(probe);
-    return held;
-}
-
 // The user's writes go first: a stamp of a long row under way lets go of the file for them,
 // and is stored afterwards. The user's connection waits a second at most here: the rewrite of
 // the whole row took several.
@@ -255,7 +234,8 @@ TEST_F(AccessStampsTest, TheUsersWritesGoFirstAndTheStampIsStoredAfterThem) {
         const std::string stamp = "2024-08-08 08:08:0" + std::to_string(second++);
         modBazaDeDate::StampLastAccess(id, stamp);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!AnyLockHeld(dbPath()) && std::chrono::steady_clock::now() < deadline)
+        while (!testing_support::LockRefuses(dbPath(), "BEGIN EXCLUSIVE") &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         const std::size_t boxes = dialogs.shown.size();
         act();

@@ -80,11 +80,23 @@ protected:
 
     controls::ZListbox& List() { return *window->lstContinutFolder(); }
 
-    void Click(std::int64_t id) {
-        const int row = RowOf(window, id);
-        ASSERT_GE(row, 0) << id;
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
-                          List().visualItemRect(List().ItemAt(row)).center());
+    void Click(std::int64_t id) { ClickRow(window, id); }
+
+    // The snippet dragged from the list and dropped on the tree's row of the category.
+    void DropOnCategory(std::int64_t id, const std::string& caption) {
+        controls::ZListbox& tree = *window->lstCategorii();
+        int target = -1;
+        for (int row = 0; row < tree.RowCount(); ++row)
+            if (tree.CellText(row, 0) == caption) target = row;
+        ASSERT_GE(target, 0) << caption;
+        const QPoint at = tree.visualItemRect(tree.ItemAt(target)).center();
+        QMimeData data;
+        data.setData(mainwindow::kSnippetDragKind, QByteArray::fromStdString(std::to_string(id)));
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &drop);
     }
 
     // Selects the snippet with a click; the commit of its access stamp then hangs at the disk.
@@ -113,14 +125,6 @@ protected:
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].message.rfind(start, 0), 0u) << dialogs.shown[0].message;
         dialogs.shown.clear();
-    }
-
-    template <typename Window>
-    static Window* TopLevel() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<Window*>(widget); found && found->isVisible())
-                return found;
-        return nullptr;
     }
 
     std::int64_t CategoryOf(std::int64_t id) {
@@ -199,23 +203,7 @@ TEST_F(SlowDiskWindows, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
                  "SELECT Content FROM tblSnippets WHERE Name = 'typed meanwhile'");
              return row && !row->AtEnd() && row->IdxField(1).StringValue() == "int typed;";
          }},
-        {"a drop on another category", [] {},
-         [&] {
-             controls::ZListbox& tree = *window->lstCategorii();
-             int target = -1;
-             for (int row = 0; row < tree.RowCount(); ++row)
-                 if (tree.CellText(row, 0) == "Other") target = row;
-             ASSERT_GE(target, 0);
-             const QPoint at = tree.visualItemRect(tree.ItemAt(target)).center();
-             QMimeData data;
-             data.setData(mainwindow::kSnippetDragKind,
-                          QByteArray::fromStdString(std::to_string(selected)));
-             QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(tree.viewport(), &enter);
-             ASSERT_TRUE(enter.isAccepted());
-             QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(tree.viewport(), &drop);
-         },
+        {"a drop on another category", [] {}, [&] { DropOnCategory(selected, "Other"); },
          [&] { return CategoryOf(selected) == 2; }},
     };
     window = OpenListed();
@@ -278,18 +266,7 @@ TEST_F(SlowDiskWindows, LongSnippetsClickedThroughLeaveTheUsersWritesFree) {
 
     for (const std::int64_t id : longOnes) Click(id);
     Click(moved);
-    controls::ZListbox& tree = *window->lstCategorii();
-    int target = -1;
-    for (int row = 0; row < tree.RowCount(); ++row)
-        if (tree.CellText(row, 0) == "Other") target = row;
-    ASSERT_GE(target, 0);
-    const QPoint at = tree.visualItemRect(tree.ItemAt(target)).center();
-    QMimeData data;
-    data.setData(mainwindow::kSnippetDragKind, QByteArray::fromStdString(std::to_string(moved)));
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &enter);
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &drop);
+    DropOnCategory(moved, "Other");
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
 
     window->activateWindow();

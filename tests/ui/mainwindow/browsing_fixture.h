@@ -95,6 +95,24 @@ protected:
         return -1;
     }
 
+    // A left click on the snippet's row, as the user makes it.
+    static void ClickRow(mainwindow::winMain* window, std::int64_t id) {
+        const int row = RowOf(window, id);
+        ASSERT_GE(row, 0) << id;
+        controls::ZListbox& list = *window->lstContinutFolder();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.ItemAt(row)).center());
+    }
+
+    // The visible top-level window of that class, or nullptr.
+    template <typename Window>
+    static Window* TopLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Window*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+
     static void Select(mainwindow::winMain* window, std::int64_t id) {
         const int row = RowOf(window, id);
         ASSERT_GE(row, 0) << id;

@@ -33,12 +33,7 @@ protected:
 
     controls::ZListbox& List() { return *window->lstContinutFolder(); }
 
-    void Click(std::int64_t id) {
-        const int row = RowOf(window, id);
-        ASSERT_GE(row, 0) << id;
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
-                          List().visualItemRect(List().ItemAt(row)).center());
-    }
+    void Click(std::int64_t id) { ClickRow(window, id); }
 
     // The title of the list's selected row, of the panel and the viewer's text must name the
     // same snippet: the one expected, or none ("").

@@ -28,13 +28,19 @@ bool validHost(const std::string& host) {
 }
 
 // True when the text starts with a scheme and ":" (RFC 3986), as every absolute address does.
-bool startsWithScheme(const std::string& text) {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-    for (unsigned char c : text) {
-        if (c == ':') return true;
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+// The length of the scheme the text starts with, up to its colon; 0 when it starts with none.
+std::size_t schemeLength(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ':') return i;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return 0;
     }
-    return false;
+    return 0;
+}
+
+bool startsWithScheme(const std::string& text) {
+    return schemeLength(text) > 0;
 }
 
 // The first of the variables that holds a value.
@@ -178,17 +184,12 @@ ProxyChoice unusable(std::string problem) {
 ProxyChoice proxyFromValue(const std::string& variable, const std::string& value) {
     const ProxyChoice unreadable =
         unusable(variable + " does not hold a proxy address this program can read");
-    // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":" and one to three
-    // slashes; "user:pw@host" has none, as the first colon is not followed by a slash.
+    // A scheme takes ":" and one to three slashes; "user:pw@host" has none, as the first colon
+    // is not followed by a slash.
     std::string scheme = "http";
     std::string rest = value;
-    const auto schemeSign = [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-    };
-    const std::size_t schemeEnd =
-        std::find_if_not(value.begin(), value.end(), schemeSign) - value.begin();
-    const bool schemeGiven = schemeEnd > 0 && std::isalpha(static_cast<unsigned char>(value[0])) &&
-                             value.compare(schemeEnd, 2, ":/") == 0;
+    const std::size_t schemeEnd = schemeLength(value);
+    const bool schemeGiven = schemeEnd > 0 && value.compare(schemeEnd, 2, ":/") == 0;
     if (schemeGiven) {
         scheme = lower(value.substr(0, schemeEnd));
         const std::size_t authorityStart =

@@ -130,11 +130,6 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
 
 Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Request& request,
                                                 std::uint64_t yieldCount) {
-    bool quitting;
-    {
-        std::lock_guard lock(mutex);
-        quitting = quit;
-    }
     bool inPlace = false;
     {
         auto type = db.SQLSelect("SELECT typeof(DateLastAccess) FROM tblSnippets WHERE SnipID = ?",
@@ -146,28 +141,21 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
     }
     // The pages before the date are read under the read lock alone, a step at a time, so that
     // the write that follows finds them cached and holds the write lock for moments. Once the
-    // program quits no statement of the user's comes any more: the write walks them once.
-    if (!quitting) {
-        // Only during the stamp: each page of the row is read once, then walked again.
-        db.SetCachePages(kUnboundedCachePages);
-        // A quit stops the reading too: the write then walks on from the pages read so far.
-        bool quitNow = false;
-        const auto goOn = [&] {
-            std::lock_guard lock(mutex);
-            quitNow = quit;
-            return yields == yieldCount && !quit;
-        };
-        for (const char* column : kColumnsBeforeTheDate) {
-            if (db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn))
-                continue;
-            if (db.Error()) return Outcome::Failed;
-            if (quitNow) {
-                // One walk through a cache of the usual size is the quickest way on.
-                db.SetCachePages(0);
-                break;
-            }
-            return Outcome::Yielded;
-        }
+    // program quits no statement of the user's comes any more: the reading stops, and the write
+    // walks on through a cache of the usual size, the quickest way on.
+    db.SetCachePages(kUnboundedCachePages);
+    bool quitNow = false;
+    const auto goOn = [&] {
+        std::lock_guard lock(mutex);
+        quitNow = quit;
+        return yields == yieldCount && !quit;
+    };
+    for (const char* column : kColumnsBeforeTheDate) {
+        if (db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn)) continue;
+        if (db.Error()) return Outcome::Failed;
+        if (!quitNow) return Outcome::Yielded;
+        db.SetCachePages(0);
+        break;
     }
     if (yieldedSince(yieldCount)) return Outcome::Yielded;
     if (inPlace &&

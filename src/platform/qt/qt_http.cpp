@@ -7,6 +7,7 @@
 #include <QNetworkProxyFactory>
 #include <QObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryFile>
@@ -79,7 +80,8 @@ bool breaksLine(const std::string& text) {
 
 // The path and query as parsed, without the fragment: the server gets the percent-encoding as
 // written (a decoded "%2E%2E" would be a dot segment). Bytes outside printable ASCII, which the
-// address check lets through only as letters of other scripts, go out percent-encoded.
+// address check lets through only as letters of other scripts, go out percent-encoded. Qt's
+// own encoder would encode the "%" of an escape again.
 std::string requestTarget(const std::string& pathAndQuery) {
     constexpr char kHex[] = "0123456789ABCDEF";
     std::string target;
@@ -758,13 +760,8 @@ void QtHttp::Call::onReadyRead() {
     // and the close, are taken by that read once the handler has returned, after the bytes it
     // still holds.
     if (reading_) return;
-    struct Reading {
-        explicit Reading(bool& flag) : flag(flag) { flag = true; }
-        ~Reading() { flag = false; }
-        bool& flag;
-    };
     {
-        const Reading reading(reading_);
+        const QScopedValueRollback<bool> reading(reading_, true);
         char buffer[16 * 1024];
         while (!finished_ && socket_) {
             const qint64 got = socket_->read(buffer, sizeof buffer);

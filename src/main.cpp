@@ -16,6 +16,7 @@
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_url_opener.h"
 #include "platform/url_opener.h"
+#include "store/access_stamps.h"
 
 namespace {
 
@@ -84,8 +85,10 @@ int main(int argc, char** argv) {
     const int status = runProgram(argc, argv);
     // The settings are written and the library closed. A proxy script whose server never
     // answers holds a thread of the system's proxy library, and the toolkit's own teardown at
-    // exit would wait for it for ever: the process ends here instead.
-    if (platform_qt::QtHttp::ProxyQuestionsOpen() > 0) {
+    // exit would wait for it for ever; an access stamp still being written uses the
+    // encryption library, which the exit handlers tear down under it. The process ends here
+    // instead; the library's journal undoes a stamp half written.
+    if (platform_qt::QtHttp::ProxyQuestionsOpen() > 0 || AccessStamps::WorkersLeftRunning() > 0) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -3,10 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -45,7 +47,8 @@ constexpr const char* kColumnsBeforeTheDate[] = {"Name",
 // this thread's own heap, which nothing else reuses.
 constexpr sqlite3_int64 kGiveBackAfterBytes = 4 << 20;
 
-enum class Outcome { Stored, Yielded, Locked, Failed };
+// NotYet: a long row's rewrite waits for the user's statements to be quiet.
+enum class Outcome { Stored, Yielded, Locked, NotYet, Failed };
 
 struct Request {
     std::int64_t snipID;
@@ -58,6 +61,8 @@ void giveBackFreedMemory(SQLiteDatabase& db) {
     malloc_trim(0);
 #endif
 }
+
+std::atomic<int> workersLeftRunning{0};
 
 }  // namespace
 
@@ -77,8 +82,9 @@ struct AccessStamps::State {
     // Counts the user's waits; a stamp that sees it move lets go.
     std::uint64_t yields = 0;
     Clock::time_point lastYield;
-    // The connection of a statement that may be interrupted for the user, while it runs.
-    SQLiteDatabase* interruptible = nullptr;
+    Clock::time_point lastStatement;
+    // A rewrite of a row holds, or is about to take, the write lock.
+    bool rewriting = false;
 
     State(std::filesystem::path f, std::string k) : file(std::move(f)), key(std::move(k)) {}
 
@@ -90,6 +96,10 @@ struct AccessStamps::State {
     void log(const std::string& line) {
         if (!detached) platform::DebugOutput(line);
     }
+    // Under the lock.
+    Clock::time_point quietFrom() const {
+        return lastStatement + std::chrono::milliseconds(kQuietBeforeRewriteMilliseconds);
+    }
     void serve();
     Outcome write(SQLiteDatabase& db, const Request& request, std::string& report);
     Outcome writeInTransaction(SQLiteDatabase& db, const Request& request,
@@ -99,9 +109,7 @@ struct AccessStamps::State {
 namespace {
 
 Outcome failure(SQLiteDatabase& db, std::string& report) {
-    const Outcome outcome = db.Locked()                          ? Outcome::Locked
-                            : db.ErrorCode() == SQLITE_INTERRUPT ? Outcome::Yielded
-                                                                 : Outcome::Failed;
+    const Outcome outcome = db.Locked() ? Outcome::Locked : Outcome::Failed;
     report = db.ErrorReport();
     return outcome;
 }
@@ -119,12 +127,16 @@ Outcome AccessStamps::State::write(SQLiteDatabase& db, const Request& request,
         std::lock_guard lock(mutex);
         yieldCount = yields;
     }
-    db.SetLockWaitHook([this, yieldCount] { return !yieldedSince(yieldCount); });
+    db.SetLockWaitHook([this, yieldCount] {
+        return yieldedSince(yieldCount) ? SQLiteDatabase::LockWait::GiveUp
+                                        : SQLiteDatabase::LockWait::UpToTimeOut;
+    });
     Outcome outcome = writeInTransaction(db, request, yieldCount);
     if (outcome == Outcome::Stored) db.Commit();
-    if (db.Error()) outcome = failure(db, report);
+    if (db.Error()) outcome = yieldedSince(yieldCount) ? Outcome::Yielded : failure(db, report);
     if (outcome != Outcome::Stored) db.Rollback();
-    db.SetCachePages(0);
+    std::lock_guard lock(mutex);
+    rewriting = false;
     return outcome;
 }
 
@@ -140,9 +152,9 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
         inPlace = type->IdxField(1).StringValue() == "text";
     }
     // The pages before the date are read under the read lock alone, a step at a time, so that
-    // the write that follows finds them cached and holds the write lock for moments. Once the
-    // program quits no statement of the user's comes any more: the reading stops, and the write
-    // walks on through a cache of the usual size, the quickest way on.
+    // the write that follows finds them cached and holds the write lock for moments. They stay
+    // cached until the stamp is stored. Once the program quits no statement of the user's comes
+    // any more: the reading stops, and the write walks on from the pages already read.
     db.SetCachePages(kUnboundedCachePages);
     bool quitNow = false;
     const auto goOn = [&] {
@@ -150,11 +162,13 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
         quitNow = quit;
         return yields == yieldCount && !quit;
     };
+    std::int64_t rowBytes = 0;
     for (const char* column : kColumnsBeforeTheDate) {
-        if (db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn)) continue;
+        if (db.ReadValueInSteps("tblSnippets", column, request.snipID, kReadStep, goOn, &rowBytes))
+            continue;
         if (db.Error()) return Outcome::Failed;
         if (!quitNow) return Outcome::Yielded;
-        db.SetCachePages(0);
+        // Its length is not needed once the program quits.
         break;
     }
     if (yieldedSince(yieldCount)) return Outcome::Yielded;
@@ -162,16 +176,17 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
         db.WriteValueInPlace("tblSnippets", "DateLastAccess", request.snipID, request.dateTime))
         return Outcome::Stored;
     if (db.Error()) return Outcome::Failed;
-    // Another value rewrites the row: that statement is interrupted for the user.
     {
         std::lock_guard lock(mutex);
         if (yields != yieldCount) return Outcome::Yielded;
-        interruptible = &db;
+        if (!quit && rowBytes >= kLongRowBytes && Clock::now() < quietFrom())
+            return Outcome::NotYet;
+        rewriting = true;
     }
     db.SQLExecute(kStatement, SqlValues(request.dateTime, request.snipID));
-    std::lock_guard lock(mutex);
-    interruptible = nullptr;
-    return db.Error() ? Outcome::Failed : Outcome::Stored;
+    if (db.Error()) return Outcome::Failed;
+    // A user who waited meanwhile need not wait for the commit too.
+    return yieldedSince(yieldCount) ? Outcome::Yielded : Outcome::Stored;
 }
 
 void AccessStamps::State::serve() {
@@ -183,6 +198,16 @@ void AccessStamps::State::serve() {
     // The new record's pages stay in memory until the commit: writing them out earlier would
     // lock readers out for the whole rewrite instead of for the commit alone.
     db.SetCacheSpill(false);
+    // The row whose pages the connection keeps, and the memory in use before its first read.
+    std::optional<std::int64_t> cachedRow;
+    sqlite3_int64 inUseBefore = 0;
+    const auto forgetRow = [&] {
+        if (!cachedRow) return;
+        cachedRow.reset();
+        db.SetCachePages(0);
+        if (sqlite3_memory_highwater(1) - inUseBefore >= kGiveBackAfterBytes)
+            giveBackFreedMemory(db);
+    };
     std::unique_lock lock(mutex);
     auto pause = kFirstPause;
     for (;;) {
@@ -194,41 +219,47 @@ void AccessStamps::State::serve() {
         Request request = std::move(waiting.front());
         waiting.pop_front();
         lock.unlock();
-        const sqlite3_int64 inUseBefore = sqlite3_memory_used();
-        sqlite3_memory_highwater(1);
+        if (cachedRow != request.snipID) {
+            forgetRow();
+            cachedRow = request.snipID;
+            inUseBefore = sqlite3_memory_used();
+            sqlite3_memory_highwater(1);
+        }
         std::string report;
         const Outcome outcome = write(db, request, report);
-        if (sqlite3_memory_highwater(1) - inUseBefore >= kGiveBackAfterBytes)
-            giveBackFreedMemory(db);
+        if (outcome == Outcome::Stored || outcome == Outcome::Failed) forgetRow();
         lock.lock();
-        if (outcome == Outcome::Yielded || outcome == Outcome::Locked) {
-            const bool later = std::any_of(waiting.begin(), waiting.end(), [&](const Request& r) {
-                return r.snipID == request.snipID;
-            });
-            if (later) {
-                // A later stamp of the row is waiting: it is the one to store.
-                ++done;
-            } else if (quit && Clock::now() >= quitDeadline) {
-                log("The last access of snippet " + std::to_string(request.snipID) +
-                    " was not stored before the program ended: " +
-                    (report.empty() ? "the library was in use." : report));
-                ++done;
-            } else {
-                waiting.push_front(std::move(request));
-            }
-            if (outcome == Outcome::Locked) {
-                // Lets the connection that holds the lock finish before the row is read again.
-                const bool quitting = quit;
-                changed.wait_for(lock, quit ? std::min(pause, kPauseAtQuit) : pause,
-                                 [&] { return quit != quitting; });
-                pause = std::min(pause * 2, kLongestPause);
-            }
-        } else {
+        if (outcome == Outcome::Stored || outcome == Outcome::Failed) {
             if (outcome == Outcome::Failed)
                 log("The last access of snippet " + std::to_string(request.snipID) +
                     " could not be stored: " + report);
             pause = kFirstPause;
             ++done;
+            changed.notify_all();
+            continue;
+        }
+        const bool later = std::any_of(waiting.begin(), waiting.end(), [&](const Request& r) {
+            return r.snipID == request.snipID;
+        });
+        if (later) {
+            // A later stamp of the row is waiting: it is the one to store.
+            ++done;
+        } else if (quit && Clock::now() >= quitDeadline) {
+            log("The last access of snippet " + std::to_string(request.snipID) +
+                " was not stored before the program ended: " +
+                (report.empty() ? "the library was in use." : report));
+            ++done;
+        } else {
+            waiting.push_front(std::move(request));
+        }
+        if (outcome == Outcome::NotYet) {
+            changed.wait_until(lock, quietFrom(), [&] { return quit; });
+        } else if (outcome == Outcome::Locked) {
+            // Lets the connection that holds the lock finish before the row is tried again.
+            const bool quitting = quit;
+            changed.wait_for(lock, quit ? std::min(pause, kPauseAtQuit) : pause,
+                             [&] { return quit != quitting; });
+            pause = std::min(pause * 2, kLongestPause);
         }
         changed.notify_all();
     }
@@ -264,6 +295,11 @@ AccessStamps::~AccessStamps() {
     state_->detached = true;
     lock.unlock();
     worker_.detach();
+    ++workersLeftRunning;
+}
+
+int AccessStamps::WorkersLeftRunning() {
+    return workersLeftRunning;
 }
 
 void AccessStamps::Stamp(std::int64_t snipID, std::string dateTime) {
@@ -290,9 +326,15 @@ void AccessStamps::Flush() {
     state_->changed.wait(lock, [&] { return state_->done >= wanted || state_->ended; });
 }
 
-void AccessStamps::Yield() {
+SQLiteDatabase::LockWait AccessStamps::Yield() {
     std::lock_guard lock(state_->mutex);
     ++state_->yields;
-    state_->lastYield = Clock::now();
-    if (state_->interruptible) state_->interruptible->Interrupt();
+    state_->lastYield = state_->lastStatement = Clock::now();
+    return state_->rewriting ? SQLiteDatabase::LockWait::PastTimeOut
+                             : SQLiteDatabase::LockWait::UpToTimeOut;
+}
+
+void AccessStamps::UserActive() {
+    std::lock_guard lock(state_->mutex);
+    state_->lastStatement = Clock::now();
 }

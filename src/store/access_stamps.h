@@ -6,15 +6,21 @@
 #include <string>
 #include <thread>
 
+#include "store/sqlite_database.h"
+
 // Writes snippets' DateLastAccess on a connection and a thread of their own, so that a
 // selection never waits for it. A date of the stored length is written in place, a page
 // whatever the row's size: the pages before it are read first under a read lock only, in
 // steps, so that the write lock is held for moments. Any other value is written by an UPDATE,
-// which rewrites the whole row. The user goes first: when a statement of the program's own
-// connection waits for a lock, the stamp under way lets go of its locks (Yield) and is
-// written again once the user's statements are done. A stamp is tried until it is stored or
-// the program quits; one that cannot be stored is logged. Stamps are written in the order
-// asked; a stamp still waiting for its turn takes the time of a later one for its row.
+// which rewrites the whole row; nothing can cut that statement short, so for a long row it
+// starts only once the user's statements have been quiet for a while, and a statement of the
+// user's that meets it waits for it instead of being refused. The user goes first: when a
+// statement of the program's own connection waits for a lock, the stamp under way lets go of
+// its locks where it can (Yield) and is written again once the user's statements are done. A
+// stamp is tried until it is stored or the program quits; one that cannot be stored is logged.
+// The pages a stamp has read stay cached until it is stored, so a try again costs little.
+// Stamps are written in the order asked; a stamp still waiting for its turn takes the time of
+// a later one for its row.
 // The worker is a plain thread, outside the run baton: it shares nothing with program code but
 // its queue under its own lock, and under the baton its time in the database would hold every
 // other thread, the window's included.
@@ -22,7 +28,8 @@ class AccessStamps {
 public:
     // The connection opens on the worker, with the key the program's own uses.
     AccessStamps(std::filesystem::path file, std::string key);
-    // Writes what is still waiting, for a moment at most, then logs what is left.
+    // Writes what is still waiting, for a moment at most, then logs what is left. A worker
+    // still inside the library then is left running: see WorkersLeftRunning.
     ~AccessStamps();
     AccessStamps(const AccessStamps&) = delete;
     AccessStamps& operator=(const AccessStamps&) = delete;
@@ -33,10 +40,17 @@ public:
     void Flush();
     // From any thread: a statement of the user's waits for a lock. The stamp under way lets
     // go of its locks as soon as it can and waits until no statement has asked for a while.
-    void Yield();
+    // While a rewrite of a row holds the file, the statement is to wait for it past its usual
+    // time-out: the rewrite always ends, and its lock with it.
+    SQLiteDatabase::LockWait Yield();
+    // From any thread: the user's connection runs a statement.
+    void UserActive();
+    // Workers that were still writing as their AccessStamps ended. The process must then end
+    // without the library's exit handlers, which such a worker may still be using.
+    static int WorkersLeftRunning();
 
     // The statement of a value that cannot be written in place: the date and time, then the
-    // row's SnipID.
+    // row's SnipID. It rewrites the whole row in one step.
     static constexpr const char* kStatement =
         "UPDATE tblSnippets SET DateLastAccess = ? WHERE SnipID = ?";
     // How long the worker waits for another connection's lock before it lets go of its own and
@@ -47,6 +61,10 @@ public:
     static constexpr const char* kThreadName = "zk-stamps";
     // How long the destructor lets the worker store what is waiting.
     static constexpr int kQuitWaitMilliseconds = 1500;
+    // A row this long is rewritten only after the user's statements have been quiet for
+    // kQuietBeforeRewriteMilliseconds; a shorter one is rewritten in a moment.
+    static constexpr std::int64_t kLongRowBytes = 1 << 20;
+    static constexpr int kQuietBeforeRewriteMilliseconds = 3000;
 
     struct State;
 

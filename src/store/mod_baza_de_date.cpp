@@ -127,10 +127,13 @@ void DBInit() {
     platform::DebugOutput("Database pragma version: " + std::to_string(version));
     UpdateDBSchema();
     accessStamps = std::make_unique<AccessStamps>(dbFile, std::move(key));
-    // The user's statements go first: a stamp under way lets go of the file for them.
+    // The user's statements go first: a stamp under way lets go of the file for them, and a
+    // long row is rewritten only while they are quiet.
     ZorvikDB->SetLockWaitHook([] {
-        if (accessStamps) accessStamps->Yield();
-        return true;
+        return accessStamps ? accessStamps->Yield() : SQLiteDatabase::LockWait::UpToTimeOut;
+    });
+    ZorvikDB->SetStatementHook([] {
+        if (accessStamps) accessStamps->UserActive();
     });
 }
 

@@ -409,13 +409,14 @@ int SQLiteDatabase::openValue(std::string_view table, std::string_view column, s
 
 bool SQLiteDatabase::ReadValueInSteps(std::string_view table, std::string_view column,
                                       std::int64_t rowID, std::size_t step,
-                                      const std::function<bool()>& goOn) {
+                                      const std::function<bool()>& goOn, std::int64_t* bytes) {
     sqlite3_blob* blob = nullptr;
     int rc = openValue(table, column, rowID, false, &blob);
     // No row, or a value of another type: nothing to read.
     if (rc == SQLITE_ERROR) return true;
     if (rc != SQLITE_OK) return false;
     const int size = sqlite3_blob_bytes(blob);
+    if (bytes) *bytes += size;
     std::string buffer(std::min<std::size_t>(step, static_cast<std::size_t>(size)), '\0');
     bool stopped = false;
     for (int offset = 0; offset < size && rc == SQLITE_OK;) {
@@ -453,10 +454,6 @@ bool SQLiteDatabase::WriteValueInPlace(std::string_view table, std::string_view 
     return true;
 }
 
-void SQLiteDatabase::Interrupt() {
-    if (db_) sqlite3_interrupt(db_);
-}
-
 void SQLiteDatabase::SetCachePages(std::int64_t pages) {
     if (!db_) return;
     const std::string pragma =
@@ -489,6 +486,7 @@ sqlite3_stmt* SQLiteDatabase::prepare(std::string_view sql, const ValueRefs& par
     sqlite3_stmt* statement = nullptr;
     const char* rest = nullptr;
     ++statementsPrepared_;
+    if (statementHook_) statementHook_();
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, &rest);
     if (rc != SQLITE_OK) {
         setErrorFromDatabase(rc);
@@ -539,8 +537,18 @@ int SQLiteDatabase::waitForLock(void* self, int attempts) {
     auto& database = *static_cast<SQLiteDatabase*>(self);
     const auto now = std::chrono::steady_clock::now();
     if (attempts == 0) database.lockWaitStart_ = now;
-    if (database.lockWaitHook_ && !database.lockWaitHook_()) return 0;
-    if (now - database.lockWaitStart_ >= std::chrono::milliseconds(database.busyTimeout_)) return 0;
+    switch (database.lockWait()) {
+        case LockWait::GiveUp:
+            return 0;
+        case LockWait::PastTimeOut:
+            // The time-out counts from when the program's own lock is let go of.
+            database.lockWaitStart_ = now;
+            break;
+        case LockWait::UpToTimeOut:
+            if (now - database.lockWaitStart_ >= std::chrono::milliseconds(database.busyTimeout_))
+                return 0;
+            break;
+    }
     // Short steps at first: a lock let go of for this statement is taken within moments.
     static constexpr int kSteps[] = {1, 1, 2, 2, 5, 5, 10};
     const int step = attempts < 7 ? kSteps[attempts] : 20;
@@ -552,14 +560,20 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
     // The busy handler is not called where waiting could deadlock: this connection reads and
     // asks to write while another, holding the write lock, waits for that read to end. The
     // other gives up first (its time-out is the shorter), so the statement is tried again.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeout_);
+    const auto timeOut = std::chrono::milliseconds(busyTimeout_);
+    auto deadline = std::chrono::steady_clock::now() + timeOut;
     for (;;) {
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return rc;
-        if (lockWaitHook_ && !lockWaitHook_()) return rc;
+        if (rc != SQLITE_BUSY) return rc;
+        const LockWait wait = lockWait();
+        const auto now = std::chrono::steady_clock::now();
+        if (wait == LockWait::GiveUp) return rc;
+        if (wait == LockWait::PastTimeOut)
+            deadline = now + timeOut;
+        else if (now >= deadline)
+            return rc;
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

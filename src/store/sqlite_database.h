@@ -132,10 +132,18 @@ public:
     // Whether a transaction may write changed pages out before its commit when the cache is
     // full; for every later connect.
     void SetCacheSpill(bool spill) { cacheSpill_ = spill; }
+    // What a statement that finds the file locked does next.
+    enum class LockWait {
+        GiveUp,       // fails as locked at once
+        UpToTimeOut,  // waits while the busy time-out lasts
+        PastTimeOut,  // waits on: the lock is one the program itself will let go of
+    };
     // Called on this connection's thread each time a statement finds the file locked by
     // another connection, before it waits: the program's own background writers let go for it.
-    // When it answers false the statement fails as locked at once.
-    void SetLockWaitHook(std::function<bool()> hook) { lockWaitHook_ = std::move(hook); }
+    void SetLockWaitHook(std::function<LockWait()> hook) { lockWaitHook_ = std::move(hook); }
+    // Called each time a statement is prepared on this connection: lets the program's own
+    // background work tell when the user is at work.
+    void SetStatementHook(std::function<void()> hook) { statementHook_ = std::move(hook); }
 
     // Creates the file when it is missing and connects; true on success.
     bool CreateDatabaseFile();
@@ -162,17 +170,15 @@ public:
     // Reads a TEXT or BLOB value of a row through in place, `step` bytes at a time, asking
     // goOn before each step, so that its pages are cached without the value being held whole.
     // False when goOn stopped it or the read failed (the error is set); a value of another
-    // type, or no row, has nothing to read.
+    // type, or no row, has nothing to read. `bytes`, when given, grows by the value's length.
     bool ReadValueInSteps(std::string_view table, std::string_view column, std::int64_t rowID,
-                          std::size_t step, const std::function<bool()>& goOn);
+                          std::size_t step, const std::function<bool()>& goOn,
+                          std::int64_t* bytes = nullptr);
     // Overwrites a TEXT or BLOB value of a row with bytes of the same length, in place: only
     // the page that holds them is written. False when the value cannot be written so (another
     // length, no row, an indexed column) or the write failed (the error is set).
     bool WriteValueInPlace(std::string_view table, std::string_view column, std::int64_t rowID,
                            std::string_view bytes);
-    // From any thread while the connection is open: the statement running now ends as
-    // interrupted, and its changes are undone.
-    void Interrupt();
     // Pages the connection may keep cached; 0 restores the usual size.
     void SetCachePages(std::int64_t pages);
     // Commit or roll back the open transaction; nothing happens when none is open.
@@ -208,6 +214,7 @@ private:
     sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
     int runToEnd(sqlite3_stmt* statement);
     static int waitForLock(void* self, int attempts);
+    LockWait lockWait() const { return lockWaitHook_ ? lockWaitHook_() : LockWait::UpToTimeOut; }
     // Opens a TEXT or BLOB value in place; SQLITE_ERROR, with no error set, when it cannot be
     // (no row, another type, for writing an indexed column).
     int openValue(std::string_view table, std::string_view column, std::int64_t rowID, bool write,
@@ -217,7 +224,8 @@ private:
     std::string key_;
     int busyTimeout_ = kDefaultBusyTimeout;
     bool cacheSpill_ = true;
-    std::function<bool()> lockWaitHook_;
+    std::function<LockWait()> lockWaitHook_;
+    std::function<void()> statementHook_;
     std::chrono::steady_clock::time_point lockWaitStart_;
     sqlite3* db_ = nullptr;
     // Our own reads of the file keep their descriptors while the connection may lock it.

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -12,11 +14,64 @@
 #include "platform/files.h"
 #include "store/snippet_storing.h"
 #include "store/stored_text.h"
+#include "support/library_lock.h"
 #include "support/lock_probe.h"
 
 namespace {
 
 using testing_support::DatabaseFixture;
+
+// Bytes read by the thread of that name so far, or by the whole process (its ended threads
+// included) when none is given.
+std::int64_t BytesRead(const std::string& thread = {}) {
+    std::filesystem::path io = "/proc/self/io";
+    if (!thread.empty()) {
+        io.clear();
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == thread) io = task.path() / "io";
+        }
+        if (io.empty()) return -1;
+    }
+    std::ifstream in(io);
+    std::string name;
+    std::int64_t value = 0;
+    while (in >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+// Until the condition holds; false when it did not within a minute.
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Keeps every core of the machine busy for its lifetime.
+class BusyCores {
+public:
+    BusyCores() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            threads_.emplace_back([this] {
+                while (!stop_) {
+                }
+            });
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 class AccessStampsTest : public DatabaseFixture {
 protected:
@@ -32,10 +87,18 @@ protected:
     }
 
     // A long row, whose rewrite keeps the stamps' writer busy for a while.
-    std::int64_t AddLongSnippet() {
+    std::int64_t AddLongSnippet(std::size_t bytes = 3'000'000) {
         std::string text;
-        for (int i = 0; i < 200000; ++i) text += "int value = " + std::to_string(i) + ";\n";
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "int value = " + std::to_string(i) + ";\n";
         return AddSnippet({category, "long", text});
+    }
+
+    // The library opened anew, as the program opens it at its start.
+    void Reopen() {
+        modBazaDeDate::DBClose();
+        modBazaDeDate::ZorvikDB.reset();
+        OpenDatabase();
     }
 
     // Whether some connection holds the write lock: a third one cannot take it at once.
@@ -246,6 +309,116 @@ TEST_F(AccessStampsTest, TheUsersWritesGoFirstAndTheStampIsStoredAfterThem) {
         EXPECT_EQ(LastAccess(id), stamp);
     }
     EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+}
+
+// A value that cannot be written in place makes the stamp rewrite the whole row, which nothing
+// cuts short. The user's delete, save or move that meets that rewrite waits for it and is done,
+// however short the user's own lock time-out; none is refused.
+TEST_F(AccessStampsTest, TheUsersWritesWaitForARowsRewriteAndAreNeverRefused) {
+    const std::int64_t id = AddLongSnippet(30'000'000);
+    const std::int64_t other = AddSnippet({category, "other"});
+    struct Shape {
+        const char* name;
+        const char* before;  // SQL run before each stamp
+    };
+    const Shape shapes[] = {
+        {"a date stored as a number",
+         "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?"},
+        {"a date an index of the user's holds",
+         "CREATE INDEX IF NOT EXISTS mine ON tblSnippets (DateLastAccess)"},
+    };
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"a delete",
+         [&] {
+             dialogs.ScriptAnswer("Delete");
+             EXPECT_TRUE(modBazaDeDate::DeleteSnippet(AddSnippet({category, "doomed"})));
+         }},
+        {"a save",
+         [&] { EXPECT_TRUE(snippetStoring::metAdaugaSnippet(Form(), "2024-06-06 06:06:06")); }},
+        {"a move",
+         [&] {
+             db().SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
+                             {AddCategory("Elsewhere"), other});
+             EXPECT_FALSE(db().Error()) << db().ErrorReport();
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(testing_support::ShortenBusyTimeout(200));
+    int second = 0;
+    for (const Shape& shape : shapes) {
+        for (const auto& [what, act] : actions) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + what);
+            db().SQLExecute(shape.before, shape.before[0] == 'U' ? SqlValues(id) : SqlValues());
+            ASSERT_FALSE(db().Error()) << db().ErrorReport();
+            const std::string stamp = "2024-08-08 08:08:" + std::to_string(10 + second++);
+            modBazaDeDate::StampLastAccess(id, stamp);
+            // The rewrite has begun once its connection holds the write lock.
+            ASSERT_TRUE(WaitUntil([&] { return SQLiteDatabase::WriteLockHeld(dbPath()); }));
+            const std::size_t boxes = dialogs.shown.size();
+            act();
+            // Only the delete's question.
+            for (std::size_t i = boxes; i < dialogs.shown.size(); ++i)
+                EXPECT_TRUE(dialogs.shown[i].buttons.size() > 1) << dialogs.shown[i].message;
+            modBazaDeDate::FlushAccessStamps();
+            EXPECT_EQ(LastAccess(id), stamp);
+        }
+    }
+    EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+}
+
+// Another connection may hold a read for a long time, as a shell left inside a transaction
+// does: the stamp waits for it, trying again now and then, without reading the row again at
+// every try; it is stored once the read ends.
+TEST_F(AccessStampsTest, AStampWaitingForAnotherConnectionsReadReadsTheRowOnce) {
+    const std::int64_t id = AddLongSnippet(20'000'000);
+    Reopen();
+    const auto rowBytes = static_cast<std::int64_t>(std::filesystem::file_size(dbPath()));
+    SQLiteDatabase reader;
+    reader.SetDatabaseFile(dbPath());
+    reader.SetEncryptionKey(modBazaDeDate::kDefaultDatabaseKey);
+    ASSERT_TRUE(reader.Connect());
+    reader.SQLExecute("BEGIN");
+    reader.SQLExecute("SELECT count(*) FROM tblSnippets");
+    ASSERT_FALSE(reader.Error()) << reader.ErrorReport();
+
+    modBazaDeDate::StampLastAccess(id, "2024-10-10 10:10:10");
+    // Each try holds the write lock until the read refuses it the commit.
+    for (int tries = 0; tries < 4; ++tries) {
+        ASSERT_TRUE(WaitUntil([&] { return SQLiteDatabase::WriteLockHeld(dbPath()); }));
+        ASSERT_TRUE(WaitUntil([&] { return !SQLiteDatabase::WriteLockHeld(dbPath()); }));
+    }
+    const std::int64_t read = BytesRead(AccessStamps::kThreadName);
+    EXPECT_GT(read, rowBytes / 2);
+    EXPECT_LT(read, rowBytes * 3 / 2);
+
+    reader.Rollback();
+    modBazaDeDate::FlushAccessStamps();
+    EXPECT_EQ(LastAccess(id), "2024-10-10 10:10:10");
+    EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+}
+
+// A quit that comes while the stamp of a long row is reading it goes on from the pages already
+// read: the row is read once, and the stamp is stored within the quit's wait, also with every
+// core of the machine busy.
+TEST_F(AccessStampsTest, AQuitDuringALongRowsStampStoresItFromThePagesAlreadyRead) {
+    // Longer than the usual cache, so that what was read does not stay cached by chance.
+    const std::int64_t id = AddLongSnippet(90'000'000);
+    Reopen();
+    const auto rowBytes = static_cast<std::int64_t>(std::filesystem::file_size(dbPath()));
+    // The stamps' connection is open and has read the schema.
+    modBazaDeDate::StampLastAccess(AddSnippet({category, "short"}), "2024-02-02 12:00:00");
+    modBazaDeDate::FlushAccessStamps();
+    const std::int64_t before = BytesRead();
+    {
+        BusyCores busy;
+        modBazaDeDate::StampLastAccess(id, "2024-11-11 11:11:11");
+        ASSERT_TRUE(WaitUntil([&] { return BytesRead(AccessStamps::kThreadName) > rowBytes / 2; }));
+        modBazaDeDate::DBClose();
+    }
+    EXPECT_LT(BytesRead() - before, rowBytes * 5 / 4);
+    EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+    modBazaDeDate::ZorvikDB.reset();
+    OpenDatabase();
+    EXPECT_EQ(LastAccess(id), "2024-11-11 11:11:11");
 }
 
 // A stamp refused the file until the program ends is logged, not dropped in silence, and the

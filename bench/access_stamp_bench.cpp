@@ -122,6 +122,54 @@ BENCHMARK(BM_DeleteWhileTheSelectedSnippetIsStamped)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Arg 0: the selected snippet's size in bytes. Arg 1: 0 for a last access stored as a number,
+// 1 for a date under an index of the user's: either way the stamp rewrites the whole row. The
+// time is the wait of a delete asked for once that rewrite holds the file; the counter
+// "right_after_ms" is the wait of a delete asked for right after the selection.
+void BM_DeleteDuringARowsRewrite(benchmark::State& state) {
+    testing_support::FakeDialogs dialogs;
+    Library& lib = library(state.range(0));
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    if (state.range(1) == 1)
+        db.SQLExecute("CREATE INDEX IF NOT EXISTS mine ON tblSnippets (DateLastAccess)");
+    std::int64_t stamps = 0;
+    double rightAfter = 0;
+    const auto timedDelete = [&](std::int64_t doomed) {
+        dialogs.ScriptAnswer("Delete");
+        const auto start = std::chrono::steady_clock::now();
+        const bool deleted = modBazaDeDate::DeleteSnippet(doomed);
+        if (!deleted) state.SkipWithError("the delete was refused");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            db.SQLExecute("UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?",
+                          {lib.selected});
+        const std::int64_t first = lib.AddSmall();
+        const std::int64_t second = lib.AddSmall();
+        modBazaDeDate::StampLastAccess(lib.selected, dateOf(++stamps));
+        rightAfter += timedDelete(first);
+        // A short row's rewrite is over in a moment: its delete is the floor.
+        if (state.range(0) < AccessStamps::kLongRowBytes) modBazaDeDate::FlushAccessStamps();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (state.range(0) >= AccessStamps::kLongRowBytes &&
+               !SQLiteDatabase::WriteLockHeld(lib.file) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        state.SetIterationTime(timedDelete(second));
+        modBazaDeDate::FlushAccessStamps();
+    }
+    if (state.range(1) == 1) db.SQLExecute("DROP INDEX mine");
+    state.counters["right_after_ms"] =
+        benchmark::Counter(1000 * rightAfter / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DeleteDuringARowsRewrite)
+    ->ArgNames({"bytes", "index"})
+    ->ArgsProduct({{1024, 50 << 20, 200 << 20}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Arg 0: the selected snippet's size in bytes. The close of the library right after a
 // selection, as the quit closes it, with the stamp stored.
 // Arg 1: 1 when the close comes once the stamp has begun reading the row.

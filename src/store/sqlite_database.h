@@ -114,7 +114,7 @@ private:
 // message anew; values always travel as bound parameters, never inside the SQL text.
 class SQLiteDatabase {
 public:
-    // Long enough for the access stamps' connection to rewrite a long row.
+    // How long a statement waits for a lock of another program before it is refused.
     static constexpr int kDefaultBusyTimeout = 10000;
 
     SQLiteDatabase();

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "store/mod_baza_de_date.h"
+#include "store/mod_setari.h"
+#include "support/slow_disk.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -39,6 +42,7 @@ public:
     fs::path config() const { return root_ / "config"; }
     fs::path runtime() const { return root_ / "runtime"; }
     fs::path prefsFile() const { return config() / "Zorvik" / "Zorvik.ini"; }
+    fs::path library() const { return root_ / "library" / modBazaDeDate::kDatabaseFileName; }
 
     // The main window opens at the start, over a library in the tree.
     void StoreLibraryLocation() const {
@@ -216,6 +220,104 @@ TEST(ZorvikProgram, AQuitEndsWhileTheProxyScriptNeverAnswers) {
         const std::string written = platform::ReadWholeFile(program.prefsFile()).value_or("");
         EXPECT_NE(written.find("editorFontSize=12\n"), std::string::npos) << written;
         EXPECT_NE(written.find("\nmainPos="), std::string::npos) << written;
+    }
+}
+
+// The library at the program's location, made by this process and closed again: one category
+// with one snippet, whose attachment makes the row long and whose last access is stored as
+// given.
+void MakeLibraryWithOneSnippet(const fs::path& folder, std::int64_t attachmentBytes,
+                               const std::string& lastAccessSql) {
+    modSetari::Setari.LocatieDB = folder.string();
+    modBazaDeDate::DBInit();
+    ASSERT_TRUE(modBazaDeDate::ZorvikDB && modBazaDeDate::ZorvikDB->IsConnected());
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES ('Work', 'None')");
+    db.SQLExecute(
+        "INSERT INTO tblSnippets (CatID, Name, Content, AttachedFileName, AttachedFileContent, "
+        "DateCreated, DateLastAccess) VALUES (1, 'long', 'int x;', 'a.bin', zeroblob(?), "
+        "'2021-01-01 10:00:00', " +
+            lastAccessSql + ")",
+        {attachmentBytes});
+    ASSERT_FALSE(db.Error()) << db.ErrorReport();
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+}
+
+// What the library holds once opened again: the integrity check's answer and the length of
+// the snippet's attachment.
+std::pair<std::string, std::int64_t> CheckLibrary(const fs::path& folder) {
+    modSetari::Setari.LocatieDB = folder.string();
+    modBazaDeDate::DBInit();
+    if (!modBazaDeDate::ZorvikDB || !modBazaDeDate::ZorvikDB->IsConnected()) return {"", -1};
+    SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
+    std::pair<std::string, std::int64_t> found{"", -1};
+    if (auto check = db.SQLSelect("PRAGMA integrity_check"); check && !check->AtEnd())
+        found.first = check->IdxField(1).StringValue();
+    if (auto row = db.SQLSelect("SELECT length(AttachedFileContent) FROM tblSnippets");
+        row && !row->AtEnd())
+        found.second = row->IdxField(1).Int64Value();
+    modBazaDeDate::DBClose();
+    modBazaDeDate::ZorvikDB.reset();
+    return found;
+}
+
+// A quit while the access stamp of the selected snippet is still being written, and longer
+// than the quit waits for it, ends the program with status 0, never by a crash in its exit
+// handlers; the library is sound at the next start.
+TEST(ZorvikProgram, AQuitWhileAStampIsStillBeingWrittenEndsNormally) {
+    constexpr std::int64_t kLong = 150'000'000;
+    struct Case {
+        const char* what;
+        std::int64_t bytes;
+        const char* lastAccess;
+        bool slowDisk;
+    };
+    const Case cases[] = {
+        {"a long row rewritten for a date stored as a number", kLong, "20210101", false},
+        {"a commit held by the disk", 1000, "'2021-01-01 10:00:00'", true},
+    };
+    for (const Case& c : cases) {
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run));
+            testing_support::TempFolders folders;
+            Program program(folders.root(), ZORVIK_SELECT_FIRST_SNIPPET);
+            program.StoreLibraryLocation();
+            ASSERT_NO_FATAL_FAILURE(
+                MakeLibraryWithOneSnippet(program.library().parent_path(), c.bytes, c.lastAccess));
+            std::unique_ptr<testing_support::SlowDisk> disk;
+            if (c.slowDisk) {
+                disk =
+                    std::make_unique<testing_support::SlowDisk>(program.library(), folders.root());
+                for (const char* name :
+                     {"ZORVIK_SLOW_DISK_FILE", "ZORVIK_SLOW_DISK_THREAD", "ZORVIK_SLOW_DISK_GATE"})
+                    program.extraEnvironment.push_back(std::string(name) + "=" + ::getenv(name));
+                program.extraEnvironment.push_back(std::string("LD_PRELOAD=") +
+                                                   ZORVIK_SLOW_DISK_LIBRARY);
+                disk->Stall();
+            }
+            program.Start();
+            ASSERT_TRUE(program.WaitUntilRunning());
+            if (disk) {
+                ASSERT_TRUE(disk->WaitUntilStalled())
+                    << "the stamp's commit never reached the disk";
+            } else {
+                // The rewrite has begun once the program holds the write lock.
+                const auto deadline = Clock::now() + std::chrono::seconds(60);
+                while (!SQLiteDatabase::WriteLockHeld(program.library()) && Clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ASSERT_TRUE(SQLiteDatabase::WriteLockHeld(program.library()))
+                    << "the stamp never began";
+            }
+            program.Signal(SIGTERM);
+            const int status = program.WaitForEnd();
+            ASSERT_NE(status, -1) << "still running";
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            if (disk) disk->Answer();
+            EXPECT_EQ(CheckLibrary(program.library().parent_path()),
+                      std::make_pair(std::string("ok"), c.bytes));
+        }
     }
 }
 

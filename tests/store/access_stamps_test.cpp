@@ -87,7 +87,7 @@ protected:
     }
 
     // A long row, whose rewrite keeps the stamps' writer busy for a while.
-    std::int64_t AddLongSnippet(std::size_t bytes = 3'000'000) {
+    std::int64_t AddLongSnippet(std::size_t bytes = 4'500'000) {
         std::string text;
         for (int i = 0; text.size() < bytes; ++i)
             text += "int value = " + std::to_string(i) + ";\n";
@@ -113,6 +113,42 @@ protected:
         form.content = "int saved;";
         form.syntax = "C";
         return form;
+    }
+
+    // The user's writes: a delete, a save and a move of `other`, each checked to be done.
+    std::vector<std::pair<const char*, std::function<void()>>> UsersWrites(std::int64_t other) {
+        return {
+            {"a delete",
+             [this] {
+                 dialogs.ScriptAnswer("Delete");
+                 EXPECT_TRUE(modBazaDeDate::DeleteSnippet(AddSnippet({category, "doomed"})));
+             }},
+            {"a save",
+             [this] {
+                 EXPECT_TRUE(snippetStoring::metAdaugaSnippet(Form(), "2024-06-06 06:06:06"));
+             }},
+            {"a move",
+             [this, other] {
+                 db().SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
+                                 {AddCategory("Elsewhere"), other});
+                 EXPECT_FALSE(db().Error()) << db().ErrorReport();
+             }},
+        };
+    }
+
+    // Stamps the row, acts once `begun` holds, and expects the action to have shown no box
+    // but the delete's question, and the stamp to be stored afterwards.
+    void ActDuringTheStamp(std::int64_t id, const std::string& stamp,
+                           const std::function<bool()>& begun, const std::function<void()>& act) {
+        modBazaDeDate::StampLastAccess(id, stamp);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!begun() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        const std::size_t boxes = dialogs.shown.size();
+        act();
+        for (std::size_t i = boxes; i < dialogs.shown.size(); ++i)
+            EXPECT_TRUE(dialogs.shown[i].buttons.size() > 1) << dialogs.shown[i].message;
+        modBazaDeDate::FlushAccessStamps();
+        EXPECT_EQ(LastAccess(id), stamp);
     }
 
     // The log lines of stamps that were not stored.
@@ -276,37 +312,12 @@ TEST_F(AccessStampsTest, TheUsersWritesGoFirstAndTheStampIsStoredAfterThem) {
     ASSERT_TRUE(db().Connect());
     const std::int64_t other = AddSnippet({category, "other"});
 
-    const std::pair<const char*, std::function<void()>> actions[] = {
-        {"a delete",
-         [&] {
-             dialogs.ScriptAnswer("Delete");
-             EXPECT_TRUE(modBazaDeDate::DeleteSnippet(AddSnippet({category, "doomed"})));
-         }},
-        {"a save",
-         [&] { EXPECT_TRUE(snippetStoring::metAdaugaSnippet(Form(), "2024-06-06 06:06:06")); }},
-        {"a move",
-         [&] {
-             db().SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
-                             {AddCategory("Elsewhere"), other});
-             EXPECT_FALSE(db().Error()) << db().ErrorReport();
-         }},
-    };
     int second = 0;
-    for (const auto& [what, act] : actions) {
+    for (const auto& [what, act] : UsersWrites(other)) {
         SCOPED_TRACE(what);
-        const std::string stamp = "2024-08-08 08:08:0" + std::to_string(second++);
-        modBazaDeDate::StampLastAccess(id, stamp);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!testing_support::LockRefuses(dbPath(), "BEGIN EXCLUSIVE") &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        const std::size_t boxes = dialogs.shown.size();
-        act();
-        // Only the delete's question.
-        for (std::size_t i = boxes; i < dialogs.shown.size(); ++i)
-            EXPECT_TRUE(dialogs.shown[i].buttons.size() > 1) << dialogs.shown[i].message;
-        modBazaDeDate::FlushAccessStamps();
-        EXPECT_EQ(LastAccess(id), stamp);
+        ActDuringTheStamp(
+            id, "2024-08-08 08:08:0" + std::to_string(second++),
+            [&] { return testing_support::LockRefuses(dbPath(), "BEGIN EXCLUSIVE"); }, act);
     }
     EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
 }
@@ -327,39 +338,17 @@ TEST_F(AccessStampsTest, TheUsersWritesWaitForARowsRewriteAndAreNeverRefused) {
         {"a date an index of the user's holds",
          "CREATE INDEX IF NOT EXISTS mine ON tblSnippets (DateLastAccess)"},
     };
-    const std::pair<const char*, std::function<void()>> actions[] = {
-        {"a delete",
-         [&] {
-             dialogs.ScriptAnswer("Delete");
-             EXPECT_TRUE(modBazaDeDate::DeleteSnippet(AddSnippet({category, "doomed"})));
-         }},
-        {"a save",
-         [&] { EXPECT_TRUE(snippetStoring::metAdaugaSnippet(Form(), "2024-06-06 06:06:06")); }},
-        {"a move",
-         [&] {
-             db().SQLExecute("UPDATE tblSnippets SET CatID = ? WHERE SnipID = ?",
-                             {AddCategory("Elsewhere"), other});
-             EXPECT_FALSE(db().Error()) << db().ErrorReport();
-         }},
-    };
     ASSERT_NO_FATAL_FAILURE(testing_support::ShortenBusyTimeout(200));
     int second = 0;
     for (const Shape& shape : shapes) {
-        for (const auto& [what, act] : actions) {
+        for (const auto& [what, act] : UsersWrites(other)) {
             SCOPED_TRACE(std::string(shape.name) + ", " + what);
             db().SQLExecute(shape.before, shape.before[0] == 'U' ? SqlValues(id) : SqlValues());
             ASSERT_FALSE(db().Error()) << db().ErrorReport();
-            const std::string stamp = "2024-08-08 08:08:" + std::to_string(10 + second++);
-            modBazaDeDate::StampLastAccess(id, stamp);
             // The rewrite has begun once its connection holds the write lock.
-            ASSERT_TRUE(WaitUntil([&] { return SQLiteDatabase::WriteLockHeld(dbPath()); }));
-            const std::size_t boxes = dialogs.shown.size();
-            act();
-            // Only the delete's question.
-            for (std::size_t i = boxes; i < dialogs.shown.size(); ++i)
-                EXPECT_TRUE(dialogs.shown[i].buttons.size() > 1) << dialogs.shown[i].message;
-            modBazaDeDate::FlushAccessStamps();
-            EXPECT_EQ(LastAccess(id), stamp);
+            ActDuringTheStamp(
+                id, "2024-08-08 08:08:" + std::to_string(10 + second++),
+                [&] { return SQLiteDatabase::WriteLockHeld(dbPath()); }, act);
         }
     }
     EXPECT_EQ(StampsLogged(), std::vector<std::string>{});

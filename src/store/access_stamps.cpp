@@ -168,7 +168,9 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
             continue;
         if (db.Error()) return Outcome::Failed;
         if (!quitNow) return Outcome::Yielded;
-        // Its length is not needed once the program quits.
+        // Its length is not needed once the program quits. The walk on reuses the room of the
+        // pages it has passed: a cache that grows page by page walks slower.
+        db.StopCacheGrowth();
         break;
     }
     if (yieldedSince(yieldCount)) return Outcome::Yielded;

@@ -461,6 +461,16 @@ void SQLiteDatabase::SetCachePages(std::int64_t pages) {
     sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
+void SQLiteDatabase::StopCacheGrowth() {
+    if (!db_) return;
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    // A mebibyte beyond: room for the pages a walk holds at once.
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(used / 1024 + 1024) + ";";
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
 bool SQLiteDatabase::Connect() {
     return open(SQLITE_OPEN_READWRITE);
 }

@@ -181,6 +181,9 @@ public:
                            std::string_view bytes);
     // Pages the connection may keep cached; 0 restores the usual size.
     void SetCachePages(std::int64_t pages);
+    // The cache keeps the pages it holds now and takes little room beyond them: further pages
+    // reuse the room of the least recently used.
+    void StopCacheGrowth();
     // Commit or roll back the open transaction; nothing happens when none is open.
     void Commit();
     void Rollback();

@@ -400,11 +400,13 @@ TEST_F(AccessStampsTest, AQuitDuringALongRowsStampStoresItFromThePagesAlreadyRea
     {
         BusyCores busy;
         modBazaDeDate::StampLastAccess(id, "2024-11-11 11:11:11");
-        ASSERT_TRUE(WaitUntil([&] { return BytesRead(AccessStamps::kThreadName) > rowBytes / 2; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return BytesRead(AccessStamps::kThreadName) > rowBytes * 2 / 3; }));
         modBazaDeDate::DBClose();
     }
     EXPECT_LT(BytesRead() - before, rowBytes * 5 / 4);
     EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
+    ASSERT_EQ(AccessStamps::WorkersLeftRunning(), 0) << "the stamp outlasted the quit's wait";
     modBazaDeDate::ZorvikDB.reset();
     OpenDatabase();
     EXPECT_EQ(LastAccess(id), "2024-11-11 11:11:11");

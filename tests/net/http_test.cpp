@@ -1193,7 +1193,9 @@ TEST_F(HttpNamedPeerTest, ADesktopProxyGetsItsLoginOnlyInAnswerToItsAsking) {
         EXPECT_EQ(server->Requests().size(), answeredBefore + 1);
         const auto requests = proxy.Requests();
         EXPECT_GE(requests.size(), 2u);
-        if (!requests.empty()) EXPECT_EQ(requests[0].Header("Proxy-Authorization"), "");
+        if (!requests.empty()) {
+            EXPECT_EQ(requests[0].Header("Proxy-Authorization"), "");
+        }
         for (const LocalServer::Request& request : requests) {
             EXPECT_EQ(request.method, "CONNECT");
             const std::string login = request.Header("Proxy-Authorization");

@@ -1204,6 +1204,34 @@ TEST_F(HttpNamedPeerTest, ADesktopProxyGetsItsLoginOnlyInAnswerToItsAsking) {
     }
 }
 
+// A login the desktop's proxy refuses ends the call as the proxy's refusal after one try: Qt's
+// tunnel would try NTLM again and again until the call's time-out, which may lock the account.
+TEST_F(HttpNamedPeerTest, ALoginTheDesktopProxyRefusesIsTriedOnce) {
+    for (const char* scheme : {"Basic", "Digest", "NTLM"}) {
+        SCOPED_TRACE(scheme);
+        LocalServer proxy({"--auth", scheme, "--login", "user:password"}, ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://user:wrong@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+
+        EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+        // NTLM's first message carries no password; its third, the answer to the challenge, does.
+        const auto requests = proxy.Requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const LocalServer::Request& request) {
+                                    const QByteArray login = QByteArray::fromStdString(
+                                        request.Header("Proxy-Authorization"));
+                                    const QByteArray ntlm =
+                                        QByteArray::fromBase64(login.mid(login.indexOf(' ') + 1));
+                                    return !login.isEmpty() && (!login.startsWith("NTLM ") ||
+                                                                (ntlm.size() > 8 && ntlm[8] == 3));
+                                }),
+                  1);
+        EXPECT_TRUE(server->Requests().empty());
+    }
+}
+
 // The proxy and the server see a name outside ASCII in its ASCII form, as curl sends it, and an
 // IPv6 address in brackets, whichever way the call goes; the certificate names the ASCII form.
 TEST_F(HttpNamedPeerTest, AHostGoesOutInItsAsciiFormAndAnIpv6AddressInBrackets) {

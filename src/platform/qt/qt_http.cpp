@@ -313,6 +313,7 @@ private:
     void askForTunnel();
     // The proxy's answer, whose head ends there.
     void tunnelAnswered(std::size_t end);
+    void tunnelAnswerRead();
     void loginThroughQt();
     void startTls();
     void sendRequest();
@@ -757,14 +758,18 @@ void QtHttp::Call::tunnelAnswered(std::size_t end) {
         // TLS has the client speak first: anything more is not the server's.
         fail(se::kProxyRefused, "The proxy sent more than its answer to the tunnel request");
     } else {
-        tunnelling_ = false;
-        held_.clear();
-        scanned_ = 0;
-        headBytes_ = 0;
-        page_ = {};
+        tunnelAnswerRead();
         bytesSent_ = 0;
         startTls();
     }
+}
+
+void QtHttp::Call::tunnelAnswerRead() {
+    tunnelling_ = false;
+    held_.clear();
+    scanned_ = 0;
+    headBytes_ = 0;
+    page_ = {};
 }
 
 // The desktop's proxy asks for the login: Qt's own tunnel gives it, in the strongest scheme the
@@ -776,20 +781,34 @@ void QtHttp::Call::loginThroughQt() {
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, tunnelProxy_.hostName(), tunnelProxy_.port(),
                         asText ? desktopUser_ : loginBytes(desktopUser_),
                         asText ? desktopPassword_ : loginBytes(desktopPassword_));
-    // Asked once: a login refused again ends the call.
+    // From here the login is Qt's tunnel's alone.
     desktopUser_.clear();
     desktopPassword_.clear();
     tunnelProxy_ = QNetworkProxy(QNetworkProxy::NoProxy);
-    tunnelling_ = false;
-    held_.clear();
-    scanned_ = 0;
-    headBytes_ = 0;
-    page_ = {};
+    tunnelAnswerRead();
     dispose(socket_);
     socket_ = nullptr;
     CallSocket* socket = newAttempt();
     socket->setProxy(proxy);
     socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
+    // Qt's tunnel sends a refused NTLM login again and again until the call's time-out, each a
+    // failed logon that may lock the user's account. Its requests to the proxy are counted on
+    // the sockets it made for them, and the fourth (NTLM's first message again) ends the call.
+    auto requests = std::make_shared<int>(0);
+    for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>())
+        QObject::connect(
+            inner, &QAbstractSocket::bytesWritten, &context_, [this, socket, requests] {
+                if (socket == socket_ || ++*requests < 4) return;
+                // Not from inside Qt's own writing.
+                QMetaObject::invokeMethod(
+                    &context_,
+                    [this] {
+                        auto self = shared_from_this();
+                        if (!socket_)
+                            fail(se::kProxyRefused, "The proxy refused the user name and password");
+                    },
+                    Qt::QueuedConnection);
+            });
 }
 
 void QtHttp::Call::startTls() {

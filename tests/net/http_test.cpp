@@ -1199,7 +1199,8 @@ TEST_F(HttpNamedPeerTest, ADesktopProxyGetsItsLoginOnlyInAnswerToItsAsking) {
         for (const LocalServer::Request& request : requests) {
             EXPECT_EQ(request.method, "CONNECT");
             const std::string login = request.Header("Proxy-Authorization");
-            EXPECT_TRUE(login.empty() || login.rfind(std::string(c.scheme) + " ", 0) == 0) << login;
+            const std::string scheme = login.substr(0, login.find(' '));
+            EXPECT_TRUE(login.empty() || scheme == c.scheme) << login;
         }
     }
 }
@@ -1236,7 +1237,7 @@ TEST_F(HttpNamedPeerTest, ALoginTheDesktopProxyRefusesIsTriedOnce) {
 // IPv6 address in brackets, whichever way the call goes; the certificate names the ASCII form.
 TEST_F(HttpNamedPeerTest, AHostGoesOutInItsAsciiFormAndAnIpv6AddressInBrackets) {
     LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
-    LocalServer digestProxy({"--auth", "digest", "--login", "user:password"}, ZORVIK_CONNECT_PROXY);
+    LocalServer digest({"--auth", "Digest", "--login", "user:password"}, ZORVIK_CONNECT_PROXY);
     const std::string port = std::to_string(server->port());
     const auto on = [](const LocalServer& through) {
         return "http://127.0.0.1:" + std::to_string(through.port());
@@ -1266,7 +1267,7 @@ TEST_F(HttpNamedPeerTest, AHostGoesOutInItsAsciiFormAndAnIpv6AddressInBrackets) 
          "b\xC3\xBC"
          "cher.example",
          "xn--bcher-kva.example", "ZORVIK_TEST_DESKTOP_PROXY",
-         "http://user:password@127.0.0.1:" + std::to_string(digestProxy.port()), &digestProxy},
+         "http://user:password@127.0.0.1:" + std::to_string(digest.port()), &digest},
         {"IPv6 address through the variables' proxy", "[fd00::5]", "[fd00::5]", "https_proxy",
          on(proxy), &proxy},
         {"IPv6 address through the desktop's proxy", "[fd00::5]", "[fd00::5]",

@@ -315,6 +315,7 @@ private:
     void tunnelAnswered(std::size_t end);
     void tunnelAnswerRead();
     void loginThroughQt();
+    void loginRefused();
     void startTls();
     void sendRequest();
     // Reading.
@@ -796,19 +797,19 @@ void QtHttp::Call::loginThroughQt() {
     // the sockets it made for them, and the fourth (NTLM's first message again) ends the call.
     auto requests = std::make_shared<int>(0);
     for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>())
-        QObject::connect(
-            inner, &QAbstractSocket::bytesWritten, &context_, [this, socket, requests] {
-                if (socket == socket_ || ++*requests < 4) return;
-                // Not from inside Qt's own writing.
-                QMetaObject::invokeMethod(
-                    &context_,
-                    [this] {
-                        auto self = shared_from_this();
-                        if (!socket_)
-                            fail(se::kProxyRefused, "The proxy refused the user name and password");
-                    },
-                    Qt::QueuedConnection);
-            });
+        QObject::connect(inner, &QAbstractSocket::bytesWritten, &context_,
+                         [this, socket, requests] {
+                             if (socket == socket_ || ++*requests < 4) return;
+                             // Not from inside Qt's own writing.
+                             QMetaObject::invokeMethod(
+                                 &context_, [this] { loginRefused(); }, Qt::QueuedConnection);
+                         });
+}
+
+void QtHttp::Call::loginRefused() {
+    auto self = shared_from_this();
+    // Unless the tunnel stood meanwhile.
+    if (!socket_) fail(se::kProxyRefused, "The proxy refused the user name and password");
 }
 
 void QtHttp::Call::startTls() {

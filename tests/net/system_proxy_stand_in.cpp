@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr const char* kLibraryVersion = "LIBPROXY_0.4.16";
-
 template <typename Function>
 Function library(const char* name) {
-    return reinterpret_cast<Function>(dlvsym(RTLD_NEXT, name, kLibraryVersion));
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace

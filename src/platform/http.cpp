@@ -233,16 +233,10 @@ ProxyChoice proxyFromValue(const std::string& variable, const std::string& value
         // curl takes "host:" for the default port only after a scheme.
         return unreadable;
     }
-    // RFC 1929 sends each part of the login after a one-byte length; curl refuses a longer one
-    // before it connects.
     if (choice.use != ProxyChoice::Use::Http) {
-        for (const auto& [part, text] :
-             {std::pair<const char*, const std::string&>{"user name", choice.user},
-              {"password", choice.password}})
-            if (text.size() > 255)
-                return unusable(variable + " holds a SOCKS5 " + part + " of " +
-                                std::to_string(text.size()) +
-                                " bytes, and a SOCKS5 proxy takes at most 255");
+        if (const std::string problem = Socks5LoginProblem(choice.user, choice.password);
+            !problem.empty())
+            return unusable(variable + " holds " + problem);
     }
     return choice;
 }
@@ -351,6 +345,17 @@ ProxyChoice ProxyForHttps(const std::string& host, const EnvironmentReader& vari
         }
         return proxyFromValue(name, value);
     }
+    return {};
+}
+
+std::string Socks5LoginProblem(const std::string& user, const std::string& password) {
+    // RFC 1929 sends each part of the login after a one-byte length; curl refuses a longer one
+    // before it connects.
+    for (const auto& [part, text] :
+         {std::pair<const char*, const std::string&>{"user name", user}, {"password", password}})
+        if (text.size() > 255)
+            return std::string("a SOCKS5 ") + part + " of " + std::to_string(text.size()) +
+                   " bytes, and a SOCKS5 proxy takes at most 255";
     return {};
 }
 

@@ -29,7 +29,7 @@ inline constexpr int kBadAddress = 123;           // not an http or https addres
 inline constexpr int kBadAnswer = 124;            // an answer that breaks HTTP or its encoding
 inline constexpr int kBadRequest = 125;           // CR, LF or NUL in a header: nothing is sent
 inline constexpr int kProxyRefused = 126;         // the proxy refused the tunnel or wants a login
-inline constexpr int kProxyUnusable = 127;        // a proxy variable this client cannot follow
+inline constexpr int kProxyUnusable = 127;        // a proxy setting this client cannot follow
 }  // namespace socket_error
 
 // The parts of an http or https address.
@@ -85,6 +85,10 @@ struct ProxyChoice {
 // applied whatever the scheme. A scheme this client cannot follow is never passed over for a
 // direct call.
 ProxyChoice ProxyForHttps(const std::string& host, const EnvironmentReader& variable);
+
+// Empty when a SOCKS5 proxy can be given this login; else what is wrong with it ("a SOCKS5
+// password of 300 bytes, and ..."), naming a length and never the login itself.
+std::string Socks5LoginProblem(const std::string& user, const std::string& password);
 
 // Whether a no_proxy value covers the host, by curl's rules: "*" alone covers every host; else
 // names separated by commas or blanks, each covering itself and the names under it (a leading

@@ -690,7 +690,7 @@ protected:
         for (const char* variable : kProxyVariables) unsetenv(variable);
         if (!MakeTestCertificate(folders.root(), certificate,
                                  "DNS:site.zorvik.test,DNS:service.zorvik.test,DNS:localhost,"
-                                 "IP:10.1.2.3,IP:fd00::5"))
+                                 "DNS:xn--bcher-kva.example,IP:10.1.2.3,IP:fd00::5"))
             GTEST_SKIP() << "the openssl command is missing";
         http.AddTrustedCertificates(certificate.pem);
         server = std::make_unique<LocalServer>(std::vector<std::string>{
@@ -731,9 +731,11 @@ protected:
         return result.value_or(0);
     }
 
-    static constexpr const char* kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",
-                                                      "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
-                                                      "no_proxy",    "NO_PROXY"};
+    // The proxy variables, and the desktop's proxy of the system library's stand-in.
+    static constexpr const char* kProxyVariables[] = {
+        "https_proxy", "HTTPS_PROXY", "http_proxy",
+        "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
+        "no_proxy",    "NO_PROXY",    "ZORVIK_TEST_DESKTOP_PROXY"};
     testing_support::TempFolders folders;
     TestCertificate certificate;
     std::unique_ptr<LocalServer> server;
@@ -1156,6 +1158,205 @@ TEST_F(HttpNamedPeerTest, ProxyVariablesAreReadAsCurlReadsThem) {
                     break;
             }
         }
+    }
+}
+
+// A login from the desktop's settings goes only in answer to the proxy's 407, in the scheme it
+// offers, never in Basic to a proxy that offered another; the proxies check Digest and NTLM
+// answers against the password.
+TEST_F(HttpNamedPeerTest, ADesktopProxyGetsItsLoginOnlyInAnswerToItsAsking) {
+    struct Case {
+        const char* scheme;
+        std::string login;  // as the proxy must receive it
+        std::string named;  // as the desktop's settings name it
+    };
+    const std::string utf8Login = "user:p\xC3\xA4ss\xC4\x82";
+    const std::string utf8Named = "user:p%C3%A4ss%C4%82";
+    const Case cases[] = {
+        {"Basic", "user:password", "user:password"},
+        {"Digest", "user:password", "user:password"},
+        {"NTLM", "user:password", "user:password"},
+        {"Basic", utf8Login, utf8Named},
+        {"Digest", utf8Login, utf8Named},
+        {"NTLM", utf8Login, utf8Named},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + " " + c.named);
+        LocalServer proxy({"--auth", c.scheme, "--login", c.login}, ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://" + c.named + "@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        const std::size_t answeredBefore = server->Requests().size();
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+
+        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        EXPECT_EQ(server->Requests().size(), answeredBefore + 1);
+        const auto requests = proxy.Requests();
+        EXPECT_GE(requests.size(), 2u);
+        if (!requests.empty()) {
+            EXPECT_EQ(requests[0].Header("Proxy-Authorization"), "");
+        }
+        for (const LocalServer::Request& request : requests) {
+            EXPECT_EQ(request.method, "CONNECT");
+            const std::string login = request.Header("Proxy-Authorization");
+            const std::string scheme = login.substr(0, login.find(' '));
+            EXPECT_TRUE(login.empty() || scheme == c.scheme) << login;
+        }
+    }
+}
+
+// A login the desktop's proxy refuses ends the call as the proxy's refusal after one try: Qt's
+// tunnel would try NTLM again and again until the call's time-out, which may lock the account.
+TEST_F(HttpNamedPeerTest, ALoginTheDesktopProxyRefusesIsTriedOnce) {
+    for (const char* scheme : {"Basic", "Digest", "NTLM"}) {
+        SCOPED_TRACE(scheme);
+        LocalServer proxy({"--auth", scheme, "--login", "user:password"}, ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://user:wrong@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+
+        EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+        // NTLM's first message carries no password; its third, the answer to the challenge, does.
+        const auto requests = proxy.Requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const LocalServer::Request& request) {
+                                    const QByteArray login = QByteArray::fromStdString(
+                                        request.Header("Proxy-Authorization"));
+                                    const QByteArray ntlm =
+                                        QByteArray::fromBase64(login.mid(login.indexOf(' ') + 1));
+                                    return !login.isEmpty() && (!login.startsWith("NTLM ") ||
+                                                                (ntlm.size() > 8 && ntlm[8] == 3));
+                                }),
+                  1);
+        EXPECT_TRUE(server->Requests().empty());
+    }
+}
+
+// The proxy and the server see a name outside ASCII in its ASCII form, as curl sends it, and an
+// IPv6 address in brackets, whichever way the call goes; the certificate names the ASCII form.
+TEST_F(HttpNamedPeerTest, AHostGoesOutInItsAsciiFormAndAnIpv6AddressInBrackets) {
+    LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
+    LocalServer digest({"--auth", "Digest", "--login", "user:password"}, ZORVIK_CONNECT_PROXY);
+    const std::string port = std::to_string(server->port());
+    const auto on = [](const LocalServer& through) {
+        return "http://127.0.0.1:" + std::to_string(through.port());
+    };
+    struct Case {
+        const char* name;
+        std::string host;    // as written in the address
+        std::string onWire;  // as the proxy and the server must see it
+        const char* variable;
+        std::string proxyAddress;
+        const LocalServer* through;
+    };
+    const Case cases[] = {
+        {"direct",
+         "b\xC3\xBC"
+         "cher.example",
+         "xn--bcher-kva.example", nullptr, "", nullptr},
+        {"through the variables' proxy",
+         "b\xC3\xBC"
+         "cher.example",
+         "xn--bcher-kva.example", "https_proxy", on(proxy), &proxy},
+        {"through the desktop's proxy",
+         "B\xC3\x9C"
+         "CHER.example",
+         "xn--bcher-kva.example", "ZORVIK_TEST_DESKTOP_PROXY", on(proxy), &proxy},
+        {"through the desktop's proxy that asks for a login",
+         "b\xC3\xBC"
+         "cher.example",
+         "xn--bcher-kva.example", "ZORVIK_TEST_DESKTOP_PROXY",
+         "http://user:password@127.0.0.1:" + std::to_string(digest.port()), &digest},
+        {"IPv6 address through the variables' proxy", "[fd00::5]", "[fd00::5]", "https_proxy",
+         on(proxy), &proxy},
+        {"IPv6 address through the desktop's proxy", "[fd00::5]", "[fd00::5]",
+         "ZORVIK_TEST_DESKTOP_PROXY", on(proxy), &proxy},
+    };
+    http.SetHostAddresses(
+        "b\xC3\xBC"
+        "cher.example",
+        {"127.0.0.1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        if (c.variable) setenv(c.variable, c.proxyAddress.c_str(), 1);
+        const std::size_t tunnelsBefore = c.through ? c.through->Requests().size() : 0;
+        const std::size_t answeredBefore = server->Requests().size();
+
+        const Outcome outcome = get(address(c.host, "/collect"));
+
+        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        const auto answered = server->Requests();
+        ASSERT_EQ(answered.size(), answeredBefore + 1);
+        EXPECT_EQ(answered.back().Header("Host"), c.onWire + ":" + port);
+        if (!c.through) continue;
+        const auto tunnels = c.through->Requests();
+        ASSERT_GT(tunnels.size(), tunnelsBefore);
+        for (std::size_t i = tunnelsBefore; i < tunnels.size(); ++i) {
+            EXPECT_EQ(tunnels[i].path, c.onWire + ":" + port);
+            EXPECT_EQ(tunnels[i].Header("Host"), c.onWire);
+        }
+    }
+}
+
+// The proxy's answer to the tunnel request is held to the head cap of every answer, whether its
+// head has ended or not when the cap is reached.
+TEST_F(HttpNamedPeerTest, TheProxysAnswerIsHeldToTheHeadCap) {
+    const struct {
+        int fieldKilobytes;
+        bool taken;
+    } cases[] = {{60, true}, {70, false}, {79, false}, {90, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fieldKilobytes) + " KB");
+        LocalServer proxy({"--filler", std::to_string(c.fieldKilobytes * 1024)},
+                          ZORVIK_CONNECT_PROXY);
+        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        const std::size_t answeredBefore = server->Requests().size();
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+
+        if (c.taken) {
+            EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+        } else {
+            EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+            EXPECT_EQ(server->Requests().size(), answeredBefore);
+        }
+    }
+}
+
+// RFC 1929 gives each part of a SOCKS5 login one byte for its length: a longer one from the
+// desktop's settings is refused before anything is sent, as one from a variable is, naming the
+// length and never the password.
+TEST_F(HttpNamedPeerTest, ASocks5LoginTooLongIsRefusedBeforeSending) {
+    std::string password;
+    while (password.size() < 300) password += "S3cret";
+    const std::string longUser(256, 'u');
+    LocalServer socks({"--login", "user:" + password, "--login", longUser + ":pw"},
+                      ZORVIK_SOCKS5_PROXY);
+    const std::string at = "@127.0.0.1:" + std::to_string(socks.port());
+    const struct {
+        const char* variable;
+        std::string proxyAddress;
+        const char* part;
+        const char* length;
+    } cases[] = {
+        {"ZORVIK_TEST_DESKTOP_PROXY", "socks5://user:" + password + at, "password", "300"},
+        {"ZORVIK_TEST_DESKTOP_PROXY", "socks5://" + longUser + ":pw" + at, "user name", "256"},
+        {"all_proxy", "socks5h://user:" + password + at, "password", "300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + ", " + c.part);
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        setenv(c.variable, c.proxyAddress.c_str(), 1);
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"));
+
+        EXPECT_EQ(outcome.error, se::kProxyUnusable) << outcome.message;
+        for (const char* word : {c.part, c.length, "255"})
+            EXPECT_NE(outcome.message.find(word), std::string::npos) << outcome.message;
+        EXPECT_EQ(outcome.message.find("S3cret"), std::string::npos) << outcome.message;
+        EXPECT_TRUE(socks.Requests().empty());
     }
 }
 

@@ -132,24 +132,33 @@ bool mayUseProxy(const platform::HttpUrl& url) {
 
 // A proxy's login goes out as its bytes. They travel in the proxy's user name and password as
 // Latin-1 characters, which the tunnel request and Qt's SOCKS5 login write back as the same
-// bytes; a login given as text is sent as its UTF-8.
+// bytes, as do Qt's Basic and Digest answers; a login given as text is sent as its UTF-8.
 QString loginBytes(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString loginBytes(const QString& text) {
+    return loginBytes(text.toUtf8().toStdString());
 }
 
 // The first proxy of the system's answer that tunnels; nullopt to connect directly. Both kinds
 // tunnel, so the origin's certificate is still checked end to end.
 std::optional<QNetworkProxy> tunnellingProxy(const QList<QNetworkProxy>& proxies) {
-    for (QNetworkProxy proxy : proxies) {
+    for (const QNetworkProxy& proxy : proxies) {
         if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
-        if (proxy.type() == QNetworkProxy::HttpProxy ||
-            proxy.type() == QNetworkProxy::Socks5Proxy) {
-            proxy.setUser(loginBytes(proxy.user().toUtf8().toStdString()));
-            proxy.setPassword(loginBytes(proxy.password().toUtf8().toStdString()));
+        if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy)
             return proxy;
-        }
     }
     return std::nullopt;
+}
+
+// Whether a 407 answer offers that scheme (lower case): Qt's tunnel reads the scheme at the
+// start of each Proxy-Authenticate field.
+bool offers(const platform::HttpResponse& answer, std::string_view scheme) {
+    return std::any_of(answer.headers.begin(), answer.headers.end(), [&](const auto& field) {
+        return lower(field.first) == "proxy-authenticate" &&
+               lower(field.second.substr(0, field.second.find(' '))) == scheme;
+    });
 }
 
 // The proxy the variables name; nullopt to connect directly. The tunnel request carries the
@@ -288,6 +297,7 @@ private:
     void fail(int code, const std::string& message);
     void fail(const std::pair<int, std::string>& error) { fail(error.first, error.second); }
     // Connecting: one socket through the proxy, or one per address of the name.
+    void desktopProxyKnown(std::optional<QNetworkProxy> proxy);
     void proxyKnown(const std::optional<QNetworkProxy>& proxy);
     void lookUp();
     void tryNextAddress();
@@ -301,7 +311,11 @@ private:
     // Through an http:// proxy: the tunnel is asked for here, as Qt's own request names an IPv6
     // target without its brackets and writes a login in Latin-1.
     void askForTunnel();
-    void readTunnelAnswer();
+    // The proxy's answer, whose head ends there.
+    void tunnelAnswered(std::size_t end);
+    void tunnelAnswerRead();
+    void loginThroughQt();
+    void loginRefused();
     void startTls();
     void sendRequest();
     // Reading.
@@ -310,8 +324,10 @@ private:
     void readHeads();
     // The end of the head that starts there (just past its blank line), or npos for now.
     std::size_t headEnd(std::size_t start);
-    // False once the call has ended.
+    // Fields into the page; false once the call has ended.
     bool readHead(std::string_view head);
+    // Ends the call for an answer that breaks HTTP: the proxy's refusal while it is the proxy's.
+    void badAnswer(const std::string& message);
     bool readStatusLine(std::string_view line);
     bool startBody();
     void readBody(const char* data, std::size_t size);
@@ -348,6 +364,11 @@ private:
     QNetworkProxy viaProxy_{QNetworkProxy::NoProxy};
     // The http:// proxy asked for a tunnel, or none.
     QNetworkProxy tunnelProxy_{QNetworkProxy::NoProxy};
+    // A login from the desktop's settings, given only in answer to the proxy's 407.
+    QString desktopUser_;
+    QString desktopPassword_;
+    // The host as requests name it: a name in its ASCII form, an IPv6 address in brackets.
+    std::string wireHost_;
     // From the tunnel request until the proxy's answer.
     bool tunnelling_ = false;
     // Held while the call waits for the system's proxy lookup.
@@ -474,6 +495,10 @@ void QtHttp::Call::Start() {
         fail(se::kBadAddress, "The address is not a valid http or https address");
         return;
     }
+    // Names go out in their ASCII (IDNA) form, as curl sends them.
+    wireHost_ = url_.host.find(':') != std::string::npos
+                    ? url_.HostAsWritten()
+                    : address_.host(QUrl::FullyEncoded).toStdString();
     for (QTimer* timer : {&idle_, &deadline_, &nextAddress_}) {
         timer->setSingleShot(true);
         // A coarse timer may fire up to 5% early; the time-outs are promises to the caller.
@@ -515,7 +540,7 @@ void QtHttp::Call::Start() {
         QMetaObject::invokeMethod(
             mailbox->context,
             [weak, proxy] {
-                if (const auto self = weak.lock()) self->proxyKnown(proxy);
+                if (const auto self = weak.lock()) self->desktopProxyKnown(proxy);
             },
             Qt::QueuedConnection);
     };
@@ -525,6 +550,30 @@ void QtHttp::Call::Start() {
         fail(se::kDriverFailure,
              std::string("The system's proxy settings could not be asked for: ") + error.what());
     }
+}
+
+void QtHttp::Call::desktopProxyKnown(std::optional<QNetworkProxy> proxy) {
+    if (finished_ || !proxy) {
+        proxyKnown(proxy);
+        return;
+    }
+    if (proxy->type() == QNetworkProxy::HttpProxy) {
+        desktopUser_ = proxy->user();
+        desktopPassword_ = proxy->password();
+        proxy->setUser({});
+        proxy->setPassword({});
+    } else {
+        const std::string user = proxy->user().toStdString();
+        const std::string password = proxy->password().toStdString();
+        if (const std::string problem = platform::Socks5LoginProblem(user, password);
+            !problem.empty()) {
+            fail(se::kProxyUnusable, "The system's proxy settings hold " + problem);
+            return;
+        }
+        proxy->setUser(loginBytes(user));
+        proxy->setPassword(loginBytes(password));
+    }
+    proxyKnown(proxy);
 }
 
 void QtHttp::Call::proxyKnown(const std::optional<QNetworkProxy>& proxy) {
@@ -685,9 +734,8 @@ void QtHttp::Call::connected(CallSocket* socket) {
 void QtHttp::Call::askForTunnel() {
     tunnelling_ = true;
     // The lines Qt's own request sent, with an IPv6 target in brackets (RFC 9110, section 9.3.6).
-    const std::string host = url_.HostAsWritten();
-    std::string text = "CONNECT " + host + ":" + std::to_string(url_.port) +
-                       " HTTP/1.1\r\nProxy-Connection: keep-alive\r\nHost: " + host +
+    std::string text = "CONNECT " + wireHost_ + ":" + std::to_string(url_.port) +
+                       " HTTP/1.1\r\nProxy-Connection: keep-alive\r\nHost: " + wireHost_ +
                        "\r\nUser-Agent: Mozilla/5.0\r\n";
     const QByteArray user = tunnelProxy_.user().toLatin1();
     const QByteArray password = tunnelProxy_.password().toLatin1();
@@ -698,34 +746,70 @@ void QtHttp::Call::askForTunnel() {
     socket_->write(text.data(), static_cast<qint64>(text.size()));
 }
 
-void QtHttp::Call::readTunnelAnswer() {
-    const std::size_t end = headEnd(0);
-    if (end == std::string::npos) {
-        if (held_.size() > kMaxHeadBytes) fail(se::kProxyRefused, "The proxy's answer is too long");
-        return;
-    }
-    std::string_view statusLine = std::string_view(held_).substr(0, held_.find('\n'));
-    if (statusLine.ends_with('\r')) statusLine.remove_suffix(1);
-    if (!readStatusLine(statusLine)) {
-        fail(se::kProxyRefused, "The proxy's answer is not HTTP");
-        return;
-    }
-    const int status = std::exchange(page_.status, 0);
-    if (status == 407) {
+void QtHttp::Call::tunnelAnswered(std::size_t end) {
+    const int status = page_.status;
+    if (status == 407 && !(desktopUser_.isEmpty() && desktopPassword_.isEmpty())) {
+        loginThroughQt();
+    } else if (status == 407) {
         fail(se::kProxyRefused, "The proxy asks for a user name and password");
-    } else if (status < 200 || status > 299) {
+    } else if (status > 299) {
         fail(se::kProxyRefused,
              "The proxy answered the tunnel request with status " + std::to_string(status));
     } else if (end != held_.size()) {
         // TLS has the client speak first: anything more is not the server's.
         fail(se::kProxyRefused, "The proxy sent more than its answer to the tunnel request");
     } else {
-        tunnelling_ = false;
-        held_.clear();
-        scanned_ = 0;
+        tunnelAnswerRead();
         bytesSent_ = 0;
         startTls();
     }
+}
+
+void QtHttp::Call::tunnelAnswerRead() {
+    tunnelling_ = false;
+    held_.clear();
+    scanned_ = 0;
+    headBytes_ = 0;
+    page_ = {};
+}
+
+// The desktop's proxy asks for the login: Qt's own tunnel gives it, in the strongest scheme the
+// proxy offers (Digest, NTLM, then Basic). It writes Digest and Basic logins in Latin-1, which
+// carries a UTF-8 login as the Latin-1 characters of its bytes, and NTLM's in UTF-16, from the
+// text itself.
+void QtHttp::Call::loginThroughQt() {
+    const bool asText = !offers(page_, "digest") && offers(page_, "ntlm");
+    QNetworkProxy proxy(QNetworkProxy::HttpProxy, tunnelProxy_.hostName(), tunnelProxy_.port(),
+                        asText ? desktopUser_ : loginBytes(desktopUser_),
+                        asText ? desktopPassword_ : loginBytes(desktopPassword_));
+    // From here the login is Qt's tunnel's alone.
+    desktopUser_.clear();
+    desktopPassword_.clear();
+    tunnelProxy_ = QNetworkProxy(QNetworkProxy::NoProxy);
+    tunnelAnswerRead();
+    dispose(socket_);
+    socket_ = nullptr;
+    CallSocket* socket = newAttempt();
+    socket->setProxy(proxy);
+    socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
+    // Qt's tunnel sends a refused NTLM login again and again until the call's time-out, each a
+    // failed logon that may lock the user's account. Its requests to the proxy are counted on
+    // the sockets it made for them, and the fourth (NTLM's first message again) ends the call.
+    auto requests = std::make_shared<int>(0);
+    for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>())
+        QObject::connect(inner, &QAbstractSocket::bytesWritten, &context_,
+                         [this, socket, requests] {
+                             if (socket == socket_ || ++*requests < 4) return;
+                             // Not from inside Qt's own writing.
+                             QMetaObject::invokeMethod(
+                                 &context_, [this] { loginRefused(); }, Qt::QueuedConnection);
+                         });
+}
+
+void QtHttp::Call::loginRefused() {
+    auto self = shared_from_this();
+    // Unless the tunnel stood meanwhile.
+    if (!socket_) fail(se::kProxyRefused, "The proxy refused the user name and password");
 }
 
 void QtHttp::Call::startTls() {
@@ -738,8 +822,7 @@ void QtHttp::Call::sendRequest() {
     if (finished_ || !socket_) return;
     restartTimer();
     const std::string target = requestTarget(url_.pathAndQuery);
-    std::string text = request_.method + " " + target +
-                       " HTTP/1.1\r\nHost: " + url_.HostAsWritten() +
+    std::string text = request_.method + " " + target + " HTTP/1.1\r\nHost: " + wireHost_ +
                        (url_.portGiven ? ":" + std::to_string(url_.port) : "") + "\r\n";
     for (const auto& [name, value] : request_.headers) text += name + ": " + value + "\r\n";
     if (!request_.contentType.empty()) text += "Content-Type: " + request_.contentType + "\r\n";
@@ -772,10 +855,7 @@ void QtHttp::Call::onReadyRead() {
                 continue;
             }
             held_.append(buffer, static_cast<std::size_t>(got));
-            if (tunnelling_)
-                readTunnelAnswer();
-            else
-                readHeads();
+            readHeads();
         }
     }
     if (std::exchange(closeWaits_, false)) onClosed();
@@ -785,23 +865,30 @@ void QtHttp::Call::readHeads() {
     std::size_t start = 0;
     while (!headDone_) {
         const std::size_t end = headEnd(start);
+        const std::size_t size = (end == std::string::npos ? held_.size() : end) - start;
+        // The cap holds whether or not the head has ended within it.
+        if (headBytes_ + size > kMaxHeadBytes) {
+            badAnswer(tunnelling_ ? "The proxy's answer is too long"
+                                  : "The answer's headers are too long");
+            return;
+        }
         if (end == std::string::npos) {
-            if (headBytes_ + held_.size() - start > kMaxHeadBytes) {
-                fail(se::kBadAnswer, "The answer's headers are too long");
-                return;
-            }
             held_.erase(0, start);
             scanned_ -= start;
             return;
         }
-        headBytes_ += end - start;
-        if (headBytes_ > kMaxHeadBytes) {
-            fail(se::kBadAnswer, "The answer's headers are too long");
-            return;
-        }
+        headBytes_ += size;
         if (!readHead(std::string_view(held_).substr(start, end - start))) return;
         start = end;
         scanned_ = start;
+        // An interim answer ("100 Continue") is followed by the real one.
+        if (page_.status < 200) continue;
+        if (tunnelling_) {
+            tunnelAnswered(end);
+            return;
+        }
+        headDone_ = true;
+        if (!startBody()) return;
     }
     // What follows the last head is the body's.
     const std::string rest = held_.substr(start);
@@ -839,7 +926,8 @@ bool QtHttp::Call::readHead(std::string_view head) {
         if (first) {
             first = false;
             if (!readStatusLine(line)) {
-                fail(se::kBadAnswer, "The answer is not HTTP");
+                badAnswer(tunnelling_ ? "The proxy's answer is not HTTP"
+                                      : "The answer is not HTTP");
                 return false;
             }
             continue;
@@ -859,16 +947,17 @@ bool QtHttp::Call::readHead(std::string_view head) {
         // "Transfer-Encoding :" or a name with any other byte outside a token would be read as
         // that field by some and ignored by others, so the answer's framing is not clear.
         if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
-            fail(se::kBadAnswer, "A field of the answer has no valid name");
+            badAnswer("A field of the answer has no valid name");
             return false;
         }
         page_.headers.emplace_back(std::string(line.substr(0, colon)),
                                    trimmed(std::string(line.substr(colon + 1))));
     }
-    // An interim answer ("100 Continue") is followed by the real one.
-    if (page_.status < 200) return true;
-    headDone_ = true;
-    return startBody();
+    return true;
+}
+
+void QtHttp::Call::badAnswer(const std::string& message) {
+    fail(tunnelling_ ? se::kProxyRefused : se::kBadAnswer, message);
 }
 
 bool QtHttp::Call::readStatusLine(std::string_view line) {

@@ -28,7 +28,10 @@ namespace platform_qt {
 // that cannot be followed ends the call as kProxyUnusable.
 // Where none is set, the system's lookup decides (desktop settings, proxy scripts), asked on
 // one thread for the whole process that nothing at exit waits for; a call still ends by its
-// own time limits while its question waits.
+// own time limits while its question waits. Its http:// proxy is asked for the tunnel without
+// a login, as the desktop's other programs ask: a 407 is answered by Qt's own tunnel, in the
+// scheme the proxy offers (Basic, Digest or NTLM), and a login it refuses is not sent again.
+// Host names go out in their ASCII form.
 class QtHttp : public platform::Http {
 public:
     // Bytes the socket reads ahead of the program.

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "bench_library.h"
 #include "store/mod_baza_de_date.h"
 #include "support/fake_dialogs.h"
+#include "support/io_counters.h"
 #include "support/lock_probe.h"
 #include "support/temp_folders.h"
 
@@ -21,12 +21,7 @@ namespace {
 
 // Bytes this process has written so far.
 std::int64_t BytesWritten() {
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    std::int64_t value = 0;
-    while (io >> name >> value)
-        if (name == "wchar:") return value;
-    return 0;
+    return testing_support::IoBytes("wchar:");
 }
 
 // A library holding one snippet of the size, opened as the program opens it.

@@ -229,9 +229,10 @@ void AccessStamps::State::serve() {
         }
         std::string report;
         const Outcome outcome = write(db, request, report);
-        if (outcome == Outcome::Stored || outcome == Outcome::Failed) forgetRow();
+        const bool over = outcome == Outcome::Stored || outcome == Outcome::Failed;
+        if (over) forgetRow();
         lock.lock();
-        if (outcome == Outcome::Stored || outcome == Outcome::Failed) {
+        if (over) {
             if (outcome == Outcome::Failed)
                 log("The last access of snippet " + std::to_string(request.snipID) +
                     " could not be stored: " + report);

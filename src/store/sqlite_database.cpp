@@ -543,22 +543,25 @@ void SQLiteDatabase::execute(std::string_view sql, const ValueRefs& params) {
     }
 }
 
-int SQLiteDatabase::waitForLock(void* self, int attempts) {
-    auto& database = *static_cast<SQLiteDatabase*>(self);
+bool SQLiteDatabase::waitsOn(std::chrono::steady_clock::time_point& since) const {
     const auto now = std::chrono::steady_clock::now();
-    if (attempts == 0) database.lockWaitStart_ = now;
-    switch (database.lockWait()) {
+    switch (lockWaitHook_ ? lockWaitHook_() : LockWait::UpToTimeOut) {
         case LockWait::GiveUp:
-            return 0;
+            return false;
         case LockWait::PastTimeOut:
             // The time-out counts from when the program's own lock is let go of.
-            database.lockWaitStart_ = now;
-            break;
+            since = now;
+            return true;
         case LockWait::UpToTimeOut:
-            if (now - database.lockWaitStart_ >= std::chrono::milliseconds(database.busyTimeout_))
-                return 0;
             break;
     }
+    return now - since < std::chrono::milliseconds(busyTimeout_);
+}
+
+int SQLiteDatabase::waitForLock(void* self, int attempts) {
+    auto& database = *static_cast<SQLiteDatabase*>(self);
+    if (attempts == 0) database.lockWaitStart_ = std::chrono::steady_clock::now();
+    if (!database.waitsOn(database.lockWaitStart_)) return 0;
     // Short steps at first: a lock let go of for this statement is taken within moments.
     static constexpr int kSteps[] = {1, 1, 2, 2, 5, 5, 10};
     const int step = attempts < 7 ? kSteps[attempts] : 20;
@@ -570,20 +573,12 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
     // The busy handler is not called where waiting could deadlock: this connection reads and
     // asks to write while another, holding the write lock, waits for that read to end. The
     // other gives up first (its time-out is the shorter), so the statement is tried again.
-    const auto timeOut = std::chrono::milliseconds(busyTimeout_);
-    auto deadline = std::chrono::steady_clock::now() + timeOut;
+    auto since = std::chrono::steady_clock::now();
     for (;;) {
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_BUSY) return rc;
-        const LockWait wait = lockWait();
-        const auto now = std::chrono::steady_clock::now();
-        if (wait == LockWait::GiveUp) return rc;
-        if (wait == LockWait::PastTimeOut)
-            deadline = now + timeOut;
-        else if (now >= deadline)
-            return rc;
+        if (rc != SQLITE_BUSY || !waitsOn(since)) return rc;
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -217,7 +217,9 @@ private:
     sqlite3_stmt* prepare(std::string_view sql, const ValueRefs& params, std::string_view* tail);
     int runToEnd(sqlite3_stmt* statement);
     static int waitForLock(void* self, int attempts);
-    LockWait lockWait() const { return lockWaitHook_ ? lockWaitHook_() : LockWait::UpToTimeOut; }
+    // Whether a statement that has waited for a lock since then waits on, as the hook and the
+    // busy time-out have it; a wait for the program's own lock moves `since` to now.
+    bool waitsOn(std::chrono::steady_clock::time_point& since) const;
     // Opens a TEXT or BLOB value in place; SQLITE_ERROR, with no error set, when it cannot be
     // (no row, another type, for writing an indexed column).
     int openValue(std::string_view table, std::string_view column, std::int64_t rowID, bool write,

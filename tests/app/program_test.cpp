@@ -289,11 +289,7 @@ TEST(ZorvikProgram, AQuitWhileAStampIsStillBeingWrittenEndsNormally) {
             if (c.slowDisk) {
                 disk =
                     std::make_unique<testing_support::SlowDisk>(program.library(), folders.root());
-                for (const char* name :
-                     {"ZORVIK_SLOW_DISK_FILE", "ZORVIK_SLOW_DISK_THREAD", "ZORVIK_SLOW_DISK_GATE"})
-                    program.extraEnvironment.push_back(std::string(name) + "=" + ::getenv(name));
-                program.extraEnvironment.push_back(std::string("LD_PRELOAD=") +
-                                                   ZORVIK_SLOW_DISK_LIBRARY);
+                program.extraEnvironment = disk->Environment(ZORVIK_SLOW_DISK_LIBRARY);
                 disk->Stall();
             }
             program.Start();

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "store/snippet_storing.h"
 #include "store/stored_text.h"
+#include "support/io_counters.h"
 #include "support/library_lock.h"
 #include "support/lock_probe.h"
 
@@ -21,26 +21,9 @@ namespace {
 
 using testing_support::DatabaseFixture;
 
-// Bytes read by the thread of that name so far, or by the whole process (its ended threads
-// included) when none is given.
+// Bytes read by the thread of that name so far, or by the whole process.
 std::int64_t BytesRead(const std::string& thread = {}) {
-    std::filesystem::path io = "/proc/self/io";
-    if (!thread.empty()) {
-        io.clear();
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-            std::ifstream comm(task.path() / "comm");
-            std::string name;
-            if (std::getline(comm, name) && name == thread) io = task.path() / "io";
-        }
-        if (io.empty()) return -1;
-    }
-    std::ifstream in(io);
-    std::string name;
-    std::int64_t value = 0;
-    while (in >> name >> value)
-        if (name == "rchar:") return value;
-    return -1;
+    return testing_support::IoBytes("rchar:", thread);
 }
 
 // Until the condition holds; false when it did not within a minute.

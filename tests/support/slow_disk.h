@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "store/access_stamps.h"
 
@@ -17,7 +19,7 @@ namespace testing_support {
 class SlowDisk {
 public:
     SlowDisk(const std::filesystem::path& library, const std::filesystem::path& folder)
-        : gate_(folder / "slow-disk-gate") {
+        : library_(library), gate_(folder / "slow-disk-gate") {
         ::setenv("ZORVIK_SLOW_DISK_FILE", library.c_str(), 1);
         ::setenv("ZORVIK_SLOW_DISK_THREAD", AccessStamps::kThreadName, 1);
         ::setenv("ZORVIK_SLOW_DISK_GATE", gate_.c_str(), 1);
@@ -25,6 +27,13 @@ public:
     ~SlowDisk() { Answer(); }
     SlowDisk(const SlowDisk&) = delete;
     SlowDisk& operator=(const SlowDisk&) = delete;
+
+    // What a program of the test's own needs in its environment to run over the slow disk.
+    std::vector<std::string> Environment(const char* preload) const {
+        return {std::string("LD_PRELOAD=") + preload, "ZORVIK_SLOW_DISK_FILE=" + library_.string(),
+                std::string("ZORVIK_SLOW_DISK_THREAD=") + AccessStamps::kThreadName,
+                "ZORVIK_SLOW_DISK_GATE=" + gate_.string()};
+    }
 
     // Whether the slow disk is in the process: the tests run with it preloaded.
     static bool Loaded() { return ::dlsym(RTLD_DEFAULT, "zorvik_slow_disk_loaded") != nullptr; }
@@ -49,6 +58,7 @@ public:
 
 private:
     std::filesystem::path stalledMark() const { return gate_.string() + ".stalled"; }
+    std::filesystem::path library_;
     std::filesystem::path gate_;
 };
 

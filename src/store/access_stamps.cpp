@@ -72,6 +72,9 @@ struct AccessStamps::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Request> waiting;
+    // Long rows whose rewrite waits for the user's statements to be quiet: the stamps of other
+    // rows pass them meanwhile.
+    std::deque<Request> deferred;
     std::uint64_t asked = 0;
     std::uint64_t done = 0;
     bool quit = false;
@@ -83,7 +86,7 @@ struct AccessStamps::State {
     std::uint64_t yields = 0;
     Clock::time_point lastYield;
     Clock::time_point lastStatement;
-    // A rewrite of a row holds, or is about to take, the write lock.
+    // The statement that rewrites a row runs: it holds, or is about to take, the write lock.
     bool rewriting = false;
 
     State(std::filesystem::path f, std::string k) : file(std::move(f)), key(std::move(k)) {}
@@ -99,6 +102,13 @@ struct AccessStamps::State {
     // Under the lock.
     Clock::time_point quietFrom() const {
         return lastStatement + std::chrono::milliseconds(kQuietBeforeRewriteMilliseconds);
+    }
+    // Under the lock: the waiting stamp of the row, in either queue, or nullptr.
+    Request* waitingFor(std::int64_t snipID) {
+        for (std::deque<Request>* queue : {&waiting, &deferred})
+            for (Request& request : *queue)
+                if (request.snipID == snipID) return &request;
+        return nullptr;
     }
     void serve();
     Outcome write(SQLiteDatabase& db, const Request& request, std::string& report);
@@ -186,6 +196,12 @@ Outcome AccessStamps::State::writeInTransaction(SQLiteDatabase& db, const Reques
         rewriting = true;
     }
     db.SQLExecute(kStatement, SqlValues(request.dateTime, request.snipID));
+    {
+        // Only the commit is left, which a stalled disk may hold: the user's statements wait
+        // for it no longer than for any other lock.
+        std::lock_guard lock(mutex);
+        rewriting = false;
+    }
     if (db.Error()) return Outcome::Failed;
     // A user who waited meanwhile need not wait for the commit too.
     return yieldedSince(yieldCount) ? Outcome::Yielded : Outcome::Stored;
@@ -213,15 +229,23 @@ void AccessStamps::State::serve() {
     std::unique_lock lock(mutex);
     auto pause = kFirstPause;
     for (;;) {
-        changed.wait(lock, [&] { return quit || !waiting.empty(); });
-        if (waiting.empty()) break;
+        changed.wait(lock, [&] { return quit || !waiting.empty() || !deferred.empty(); });
+        if (waiting.empty() && deferred.empty()) break;
         // The user's statements first: a stamp starts once they have stopped waiting.
         while (!quit && Clock::now() < lastYield + kQuietAfterYield)
             changed.wait_until(lock, lastYield + kQuietAfterYield);
-        Request request = std::move(waiting.front());
-        waiting.pop_front();
+        if (waiting.empty() && !quit && Clock::now() < quietFrom()) {
+            // Only long rows wait: for the user's quiet, a new stamp or the quit.
+            changed.wait_until(lock, quietFrom());
+            continue;
+        }
+        std::deque<Request>& queue = waiting.empty() ? deferred : waiting;
+        Request request = std::move(queue.front());
+        queue.pop_front();
+        // The pages of a long row that waits for quiet stay cached for its next try.
+        const bool keepCached = cachedRow && *cachedRow != request.snipID && waitingFor(*cachedRow);
         lock.unlock();
-        if (cachedRow != request.snipID) {
+        if (cachedRow != request.snipID && !keepCached) {
             forgetRow();
             cachedRow = request.snipID;
             inUseBefore = sqlite3_memory_used();
@@ -230,7 +254,7 @@ void AccessStamps::State::serve() {
         std::string report;
         const Outcome outcome = write(db, request, report);
         const bool over = outcome == Outcome::Stored || outcome == Outcome::Failed;
-        if (over) forgetRow();
+        if (over && cachedRow == request.snipID) forgetRow();
         lock.lock();
         if (over) {
             if (outcome == Outcome::Failed)
@@ -241,10 +265,7 @@ void AccessStamps::State::serve() {
             changed.notify_all();
             continue;
         }
-        const bool later = std::any_of(waiting.begin(), waiting.end(), [&](const Request& r) {
-            return r.snipID == request.snipID;
-        });
-        if (later) {
+        if (waitingFor(request.snipID)) {
             // A later stamp of the row is waiting: it is the one to store.
             ++done;
         } else if (quit && Clock::now() >= quitDeadline) {
@@ -252,12 +273,12 @@ void AccessStamps::State::serve() {
                 " was not stored before the program ended: " +
                 (report.empty() ? "the library was in use." : report));
             ++done;
+        } else if (outcome == Outcome::NotYet) {
+            deferred.push_back(std::move(request));
         } else {
             waiting.push_front(std::move(request));
         }
-        if (outcome == Outcome::NotYet) {
-            changed.wait_until(lock, quietFrom(), [&] { return quit; });
-        } else if (outcome == Outcome::Locked) {
+        if (outcome == Outcome::Locked) {
             // Lets the connection that holds the lock finish before the row is tried again.
             const bool quitting = quit;
             changed.wait_for(lock, quit ? std::min(pause, kPauseAtQuit) : pause,
@@ -288,9 +309,10 @@ AccessStamps::~AccessStamps() {
         worker_.join();
         return;
     }
-    for (const Request& request : state_->waiting)
-        platform::DebugOutput("The last access of snippet " + std::to_string(request.snipID) +
-                              " was not stored before the program ended.");
+    for (const std::deque<Request>* queue : {&state_->waiting, &state_->deferred})
+        for (const Request& request : *queue)
+            platform::DebugOutput("The last access of snippet " + std::to_string(request.snipID) +
+                                  " was not stored before the program ended.");
     platform::DebugOutput(
         "An access stamp was still being written as the program ended; the library's journal "
         "undoes it at the next start if it was not complete.");
@@ -309,15 +331,12 @@ void AccessStamps::Stamp(std::int64_t snipID, std::string dateTime) {
     {
         std::lock_guard lock(state_->mutex);
         ++state_->asked;
-        auto& waiting = state_->waiting;
-        const auto same = std::find_if(waiting.begin(), waiting.end(),
-                                       [&](const Request& r) { return r.snipID == snipID; });
-        if (same != waiting.end()) {
+        if (Request* same = state_->waitingFor(snipID)) {
             // A row is written once for a burst of selections, with the latest time.
             same->dateTime = std::move(dateTime);
             ++state_->done;
         } else {
-            waiting.push_back({snipID, std::move(dateTime)});
+            state_->waiting.push_back({snipID, std::move(dateTime)});
         }
     }
     state_->changed.notify_all();

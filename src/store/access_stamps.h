@@ -14,13 +14,14 @@
 // steps, so that the write lock is held for moments. Any other value is written by an UPDATE,
 // which rewrites the whole row; nothing can cut that statement short, so for a long row it
 // starts only once the user's statements have been quiet for a while, and a statement of the
-// user's that meets it waits for it instead of being refused. The user goes first: when a
+// user's that meets it waits for it instead of being refused, for a minute at most; its commit,
+// which a stalled disk may hold, is waited for as any lock. The user goes first: when a
 // statement of the program's own connection waits for a lock, the stamp under way lets go of
 // its locks where it can (Yield) and is written again once the user's statements are done. A
 // stamp is tried until it is stored or the program quits; one that cannot be stored is logged.
 // The pages a stamp has read stay cached until it is stored, so a try again costs little.
-// Stamps are written in the order asked; a stamp still waiting for its turn takes the time of
-// a later one for its row.
+// Stamps are written in the order asked, but for a long row waiting for quiet, which the others
+// pass; a stamp still waiting for its turn takes the time of a later one for its row.
 // The worker is a plain thread, outside the run baton: it shares nothing with program code but
 // its queue under its own lock, and under the baton its time in the database would hold every
 // other thread, the window's included.
@@ -40,8 +41,8 @@ public:
     void Flush();
     // From any thread: a statement of the user's waits for a lock. The stamp under way lets
     // go of its locks as soon as it can and waits until no statement has asked for a while.
-    // While a rewrite of a row holds the file, the statement is to wait for it past its usual
-    // time-out: the rewrite always ends, and its lock with it.
+    // While the statement that rewrites a row runs, the user's is to wait for it past its usual
+    // time-out: the rewrite always ends, and its lock with it. Its commit is not waited for so.
     SQLiteDatabase::LockWait Yield();
     // From any thread: the user's connection runs a statement.
     void UserActive();

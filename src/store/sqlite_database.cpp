@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -543,8 +544,12 @@ void SQLiteDatabase::execute(std::string_view sql, const ValueRefs& params) {
     }
 }
 
-bool SQLiteDatabase::waitsOn(std::chrono::steady_clock::time_point& since) const {
+bool SQLiteDatabase::waitsOn(std::chrono::steady_clock::time_point& since,
+                             std::chrono::steady_clock::time_point began) const {
     const auto now = std::chrono::steady_clock::now();
+    // The program's own lock always ends, but a disk that stalls holds it as long as it stalls.
+    if (now - began >= std::chrono::milliseconds(std::max(longestOwnLockWait_, busyTimeout_)))
+        return false;
     switch (lockWaitHook_ ? lockWaitHook_() : LockWait::UpToTimeOut) {
         case LockWait::GiveUp:
             return false;
@@ -560,8 +565,11 @@ bool SQLiteDatabase::waitsOn(std::chrono::steady_clock::time_point& since) const
 
 int SQLiteDatabase::waitForLock(void* self, int attempts) {
     auto& database = *static_cast<SQLiteDatabase*>(self);
-    if (attempts == 0) database.lockWaitStart_ = std::chrono::steady_clock::now();
-    if (!database.waitsOn(database.lockWaitStart_)) return 0;
+    if (attempts == 0) {
+        database.lockWaitStart_ = std::chrono::steady_clock::now();
+        database.lockWaitBegan_ = database.statementBegan_.value_or(database.lockWaitStart_);
+    }
+    if (!database.waitsOn(database.lockWaitStart_, database.lockWaitBegan_)) return 0;
     // Short steps at first: a lock let go of for this statement is taken within moments.
     static constexpr int kSteps[] = {1, 1, 2, 2, 5, 5, 10};
     const int step = attempts < 7 ? kSteps[attempts] : 20;
@@ -573,12 +581,19 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
     // The busy handler is not called where waiting could deadlock: this connection reads and
     // asks to write while another, holding the write lock, waits for that read to end. The
     // other gives up first (its time-out is the shorter), so the statement is tried again.
-    auto since = std::chrono::steady_clock::now();
+    const auto began = std::chrono::steady_clock::now();
+    auto since = began;
+    // The busy handler of each try counts the longest wait from here.
+    statementBegan_ = began;
+    struct Ended {
+        std::optional<std::chrono::steady_clock::time_point>& began;
+        ~Ended() { began.reset(); }
+    } ended{statementBegan_};
     for (;;) {
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_BUSY || !waitsOn(since)) return rc;
+        if (rc != SQLITE_BUSY || !waitsOn(since, began)) return rc;
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,9 @@ class SQLiteDatabase {
 public:
     // How long a statement waits for a lock of another program before it is refused.
     static constexpr int kDefaultBusyTimeout = 10000;
+    // How long a statement waits at most for a lock the program itself holds and will let go
+    // of (LockWait::PastTimeOut): a disk that stalls must not freeze the user for ever.
+    static constexpr int kLongestOwnLockWait = 60000;
 
     SQLiteDatabase();
     ~SQLiteDatabase();
@@ -129,6 +133,9 @@ public:
     // How long a statement waits for another connection's lock before it fails as locked;
     // for every later connect.
     void SetBusyTimeout(int milliseconds) { busyTimeout_ = milliseconds; }
+    // How long a statement waits at most in all, past its busy time-out, for the program's own
+    // lock.
+    void SetLongestOwnLockWait(int milliseconds) { longestOwnLockWait_ = milliseconds; }
     // Whether a transaction may write changed pages out before its commit when the cache is
     // full; for every later connect.
     void SetCacheSpill(bool spill) { cacheSpill_ = spill; }
@@ -218,8 +225,10 @@ private:
     int runToEnd(sqlite3_stmt* statement);
     static int waitForLock(void* self, int attempts);
     // Whether a statement that has waited for a lock since then waits on, as the hook and the
-    // busy time-out have it; a wait for the program's own lock moves `since` to now.
-    bool waitsOn(std::chrono::steady_clock::time_point& since) const;
+    // busy time-out have it; a wait for the program's own lock moves `since` to now, but the
+    // whole wait from `began` never outlasts the longest own-lock wait.
+    bool waitsOn(std::chrono::steady_clock::time_point& since,
+                 std::chrono::steady_clock::time_point began) const;
     // Opens a TEXT or BLOB value in place; SQLITE_ERROR, with no error set, when it cannot be
     // (no row, another type, for writing an indexed column).
     int openValue(std::string_view table, std::string_view column, std::int64_t rowID, bool write,
@@ -228,10 +237,14 @@ private:
     std::filesystem::path file_;
     std::string key_;
     int busyTimeout_ = kDefaultBusyTimeout;
+    int longestOwnLockWait_ = kLongestOwnLockWait;
     bool cacheSpill_ = true;
     std::function<LockWait()> lockWaitHook_;
     std::function<void()> statementHook_;
     std::chrono::steady_clock::time_point lockWaitStart_;
+    std::chrono::steady_clock::time_point lockWaitBegan_;
+    // When the statement runToEnd runs began, for the busy handler of each of its tries.
+    std::optional<std::chrono::steady_clock::time_point> statementBegan_;
     sqlite3* db_ = nullptr;
     // Our own reads of the file keep their descriptors while the connection may lock it.
     std::unique_ptr<platform::FileHold> hold_;

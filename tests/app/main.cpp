@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_graphics.h"
+#include "support/stamp_workers.h"
 
 int main(int argc, char** argv) {
     // Test listing at build time runs without a display too.
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
     const int status = RUN_ALL_TESTS();
     platform::setGraphicsSystem(nullptr);
     platform::setEventLoop(nullptr);
-    return status;
+    return testing_support::EndTestProgram(status);
 }

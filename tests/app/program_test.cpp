@@ -83,6 +83,13 @@ public:
             "ZORVIK_SITE_URL=http://127.0.0.1:9",
         };
         if (const char* path = ::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+        // A build with sanitizers runs as its options say, in the program as in the test.
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view text(*entry);
+            const std::string_view name = text.substr(0, text.find('='));
+            if (name.ends_with("SAN_OPTIONS") || name.ends_with("SAN_SYMBOLIZER_PATH"))
+                environment.emplace_back(text);
+        }
         for (const std::string& entry : extraEnvironment) {
             const std::string name = entry.substr(0, entry.find('=') + 1);
             std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
@@ -224,21 +231,22 @@ TEST(ZorvikProgram, AQuitEndsWhileTheProxyScriptNeverAnswers) {
 }
 
 // The library at the program's location, made by this process and closed again: one category
-// with one snippet, whose attachment makes the row long and whose last access is stored as
-// given.
-void MakeLibraryWithOneSnippet(const fs::path& folder, std::int64_t attachmentBytes,
-                               const std::string& lastAccessSql) {
+// with that many snippets, whose attachment makes the row long and whose last access is stored
+// as given.
+void MakeLibrary(const fs::path& folder, std::int64_t attachmentBytes,
+                 const std::string& lastAccessSql, int snippets = 1) {
     modSetari::Setari.LocatieDB = folder.string();
     modBazaDeDate::DBInit();
     ASSERT_TRUE(modBazaDeDate::ZorvikDB && modBazaDeDate::ZorvikDB->IsConnected());
     SQLiteDatabase& db = *modBazaDeDate::ZorvikDB;
     db.SQLExecute("INSERT INTO tblCategories (Name, DefSyntax) VALUES ('Work', 'None')");
-    db.SQLExecute(
-        "INSERT INTO tblSnippets (CatID, Name, Content, AttachedFileName, AttachedFileContent, "
-        "DateCreated, DateLastAccess) VALUES (1, 'long', 'int x;', 'a.bin', zeroblob(?), "
-        "'2021-01-01 10:00:00', " +
-            lastAccessSql + ")",
-        {attachmentBytes});
+    for (int i = 0; i < snippets; ++i)
+        db.SQLExecute(
+            "INSERT INTO tblSnippets (CatID, Name, Content, AttachedFileName, "
+            "AttachedFileContent, DateCreated, DateLastAccess) VALUES (1, 'long', 'int x;', "
+            "'a.bin', zeroblob(?), '2021-01-01 10:00:00', " +
+                lastAccessSql + ")",
+            {attachmentBytes});
     ASSERT_FALSE(db.Error()) << db.ErrorReport();
     modBazaDeDate::DBClose();
     modBazaDeDate::ZorvikDB.reset();
@@ -284,7 +292,7 @@ TEST(ZorvikProgram, AQuitWhileAStampIsStillBeingWrittenEndsNormally) {
             Program program(folders.root(), ZORVIK_SELECT_FIRST_SNIPPET);
             program.StoreLibraryLocation();
             ASSERT_NO_FATAL_FAILURE(
-                MakeLibraryWithOneSnippet(program.library().parent_path(), c.bytes, c.lastAccess));
+                MakeLibrary(program.library().parent_path(), c.bytes, c.lastAccess));
             std::unique_ptr<testing_support::SlowDisk> disk;
             if (c.slowDisk) {
                 disk =
@@ -315,6 +323,43 @@ TEST(ZorvikProgram, AQuitWhileAStampIsStillBeingWrittenEndsNormally) {
                       std::make_pair(std::string("ok"), c.bytes));
         }
     }
+}
+
+// A snippet clicked while the disk holds the commit of the previous one's rewrite for its
+// stamp: its load is refused with a box after the usual wait, and the quit that follows ends
+// the program with status 0 and its settings written.
+TEST(ZorvikProgram, AQuitAfterALoadMeetsARewritesHeldCommitEndsNormally) {
+    testing_support::TempFolders folders;
+    Program program(folders.root(), ZORVIK_SELECT_FIRST_SNIPPET);
+    program.StoreLibraryLocation();
+    ASSERT_NO_FATAL_FAILURE(MakeLibrary(program.library().parent_path(), 1000, "20210101", 2));
+    testing_support::SlowDisk disk(program.library(), folders.root());
+    const fs::path clickSecond = folders.root() / "click-second";
+    program.extraEnvironment = disk.Environment(ZORVIK_SLOW_DISK_LIBRARY);
+    program.extraEnvironment.push_back("ZORVIK_CLICK_SECOND_WHEN=" + clickSecond.string());
+    disk.Stall();
+    program.Start();
+    ASSERT_TRUE(program.WaitUntilRunning());
+    ASSERT_TRUE(disk.WaitUntilStalled()) << "the rewrite's commit never reached the disk";
+    std::FILE* word = std::fopen(clickSecond.c_str(), "w");
+    ASSERT_NE(word, nullptr);
+    std::fclose(word);
+    const fs::path clicking = clickSecond.string() + ".clicking";
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(clicking) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(fs::exists(clicking)) << "the second snippet was never clicked";
+
+    const int status = program.SignalUntilEnded(SIGTERM);
+    EXPECT_TRUE(disk.Holding()) << "the program waited until the disk answered by itself";
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string written = platform::ReadWholeFile(program.prefsFile()).value_or("");
+    EXPECT_NE(written.find("\nmainPos="), std::string::npos) << written;
+    disk.Answer();
+    EXPECT_EQ(CheckLibrary(program.library().parent_path()),
+              std::make_pair(std::string("ok"), std::int64_t{1000}));
 }
 
 // A logout ends the program as a quit from its menu does, with status 0 and the settings

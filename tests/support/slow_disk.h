@@ -15,7 +15,8 @@
 namespace testing_support {
 
 // Drives the preloaded slow disk (tests/support/slow_disk): while stalled, a sync of the
-// library or its journal on the access stamps' thread waits until Answer.
+// library or its journal on the access stamps' thread waits until Answer, or for a minute at
+// most.
 class SlowDisk {
 public:
     SlowDisk(const std::filesystem::path& library, const std::filesystem::path& folder)
@@ -38,8 +39,11 @@ public:
     // Whether the slow disk is in the process: the tests run with it preloaded.
     static bool Loaded() { return ::dlsym(RTLD_DEFAULT, "zorvik_slow_disk_loaded") != nullptr; }
 
-    // The next sync of the stamps' thread waits.
-    void Stall() { std::ofstream(gate_).put('1'); }
+    // The next sync of the stamps' thread waits; with `writesToo`, its next write as well.
+    void Stall(bool writesToo = false) { std::ofstream(gate_).put(writesToo ? 'w' : '1'); }
+    // Whether the disk still holds, or is ready to hold, the stamps' thread: false once it
+    // answered, by the test's word or by itself.
+    bool Holding() const { return std::filesystem::exists(gate_); }
     // Until a sync waits; false when none did within the limit.
     bool WaitUntilStalled(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;

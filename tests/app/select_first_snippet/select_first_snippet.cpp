@@ -1,6 +1,9 @@
 // Linked with the program's own main: a user who clicks the first snippet of the list once the
-// main window shows it, and then leaves the program to the test.
+// main window shows it, and then leaves the program to the test. Where ZORVIK_CLICK_SECOND_WHEN
+// names a file, the user clicks the second snippet once that file exists, after making
+// "<file>.clicking".
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -8,6 +11,25 @@
 #include "ui/mainwindow/win_main.h"
 
 namespace {
+
+void clickRow(controls::ZListbox& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.ItemAt(row)).center());
+}
+
+void clickTheSecondSnippetWhenAsked(const QString& when) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll, when] {
+        mainwindow::winMain* window = mainwindow::winMain::Existing();
+        if (!window || !QFile::exists(when)) return;
+        controls::ZListbox& list = *window->lstContinutFolder();
+        if (list.RowCount() < 2) return;
+        poll->stop();
+        QFile(when + ".clicking").open(QIODevice::WriteOnly);
+        clickRow(list, 1);
+    });
+    poll->start(20);
+}
 
 void clickTheFirstSnippetOnceListed() {
     auto* poll = new QTimer(QCoreApplication::instance());
@@ -17,8 +39,9 @@ void clickTheFirstSnippetOnceListed() {
         controls::ZListbox& list = *window->lstContinutFolder();
         if (list.RowCount() == 0) return;
         poll->stop();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.ItemAt(0)).center());
+        clickRow(list, 0);
+        const QString when = qEnvironmentVariable("ZORVIK_CLICK_SECOND_WHEN");
+        if (!when.isEmpty()) clickTheSecondSnippetWhenAsked(when);
     });
     poll->start(20);
 }

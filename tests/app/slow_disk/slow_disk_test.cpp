@@ -1,6 +1,7 @@
 // The windows while the commit of a selection's access stamp hangs at the disk: what the user
 // asks for meanwhile is refused with a box and changes nothing, the window stays on one
-// snippet, and once the disk answers the same action succeeds and the stamp is stored.
+// snippet, and once the disk answers the same action succeeds and the stamp is stored. So it
+// is whether the stamp writes the date in place or rewrites the whole row.
 #include "support/slow_disk.h"
 
 #include <unistd.h>
@@ -8,9 +9,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "editor/widget/code_editor_view.h"
@@ -106,10 +109,12 @@ protected:
         ASSERT_TRUE(disk->WaitUntilStalled()) << "the stamp's commit never reached the disk";
     }
 
-    // Once the disk answers, the stamp asked for is stored.
+    // Once the disk answers, the stamp asked for is stored, as a date.
     void AnswerAndExpectStamped(std::int64_t id) {
         disk->Answer();
-        EXPECT_NE(StoredText(id, "DateLastAccess"), "2021-01-01 10:00:00");
+        const std::string stored = StoredText(id, "DateLastAccess");
+        EXPECT_NE(stored, "2021-01-01 10:00:00");
+        EXPECT_EQ(stored.size(), 19u) << stored;
     }
 
     void ExpectShown(const std::string& title) {
@@ -136,7 +141,46 @@ protected:
     winMain* window = nullptr;
 };
 
-TEST_F(SlowDiskWindows, ReadsAreRefusedWithABoxAndTheWindowStaysOnOneSnippet) {
+// How a row's last access is stored decides how its stamp is written.
+struct DateShape {
+    const char* name;
+    // SQL run on the row, its SnipID bound; none for a date the stamp writes in place.
+    const char* sql;
+};
+
+const DateShape kDateShapes[] = {
+    {"DateInPlace", nullptr},
+    // Rewritten at once.
+    {"ShortRowDateAsNumber", "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?"},
+    // Rewritten once the user has been quiet for a while.
+    {"LongRowDateAsNumber",
+     "UPDATE tblSnippets SET DateLastAccess = 20210101, AttachedFileName = 'a.bin', "
+     "AttachedFileContent = zeroblob(30000000) WHERE SnipID = ?"},
+};
+
+void PrintTo(const DateShape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+class SlowDiskStamps : public SlowDiskWindows, public testing::WithParamInterface<DateShape> {
+protected:
+    std::int64_t Add(const std::string& name) {
+        const std::int64_t id = SlowDiskWindows::Add(name);
+        if (GetParam().sql) {
+            modBazaDeDate::ZorvikDB->SQLExecute(GetParam().sql, {id});
+            EXPECT_FALSE(modBazaDeDate::ZorvikDB->Error())
+                << modBazaDeDate::ZorvikDB->ErrorReport();
+        }
+        return id;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stamps, SlowDiskStamps, testing::ValuesIn(kDateShapes),
+                         [](const testing::TestParamInfo<DateShape>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(SlowDiskStamps, ReadsAreRefusedWithABoxAndTheWindowStaysOnOneSnippet) {
     const std::int64_t first = Add("first");
     const std::int64_t second = Add("second");
     window = OpenListed();
@@ -168,7 +212,7 @@ TEST_F(SlowDiskWindows, ReadsAreRefusedWithABoxAndTheWindowStaysOnOneSnippet) {
 
 // Each write is refused while the disk hangs, changing nothing and losing nothing the user
 // typed; once the disk answers, the same action succeeds.
-TEST_F(SlowDiskWindows, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
+TEST_P(SlowDiskStamps, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
     struct Write {
         const char* name;
         // Before the stamp: what the action needs open.
@@ -235,6 +279,66 @@ TEST_F(SlowDiskWindows, WritesAreRefusedWithABoxChangingNothingThenSucceed) {
         EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().message;
         dialogs.shown.clear();
         EXPECT_TRUE(write.done());
+    }
+}
+
+// A rewrite of a row for its stamp whose writes the disk holds: the user's delete waits for it
+// past the usual time-out and is done once the disk answers. Where the disk does not answer,
+// the delete waits a while only, then is refused with the box, changing nothing, while the
+// rewrite still runs; once the disk answers, the stamp is stored and the delete succeeds.
+TEST_F(SlowDiskWindows, ADeleteWaitsForARowsRewritePastItsTimeOutButNotForEver) {
+    struct Case {
+        const char* what;
+        bool diskAnswers;
+    };
+    const Case cases[] = {{"the disk answers after a while", true},
+                          {"the disk does not answer", false}};
+    // The user's wait for the program's own rewrite ends after 8 s here instead of a minute.
+    modBazaDeDate::ZorvikDB->SetLongestOwnLockWait(8000);
+    window = OpenListed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t selected = Add(c.what);
+        modBazaDeDate::ZorvikDB->SQLExecute(
+            "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?", {selected});
+        mSnippet::LoadSnippets(List());
+        disk->Stall(true);
+        Click(selected);
+        ASSERT_TRUE(disk->WaitUntilStalled()) << "the rewrite never wrote";
+
+        std::atomic<bool> deleting{false};
+        std::thread answerer;
+        if (c.diskAnswers)
+            answerer = std::thread([&] {
+                while (!deleting) std::this_thread::yield();
+                // Well past the user's time-out of 300 ms.
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                disk->Answer();
+            });
+        dialogs.ScriptAnswer("Delete");
+        deleting = true;
+        QTest::keyClick(&List(), Qt::Key_Delete);
+        if (answerer.joinable()) {
+            answerer.join();
+            ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().message;
+            dialogs.shown.clear();
+            EXPECT_EQ(StoredText(selected, "Name"), "<none>");
+            continue;
+        }
+        EXPECT_TRUE(disk->Holding()) << "the delete waited until the disk answered by itself";
+        ASSERT_EQ(dialogs.shown.size(), 2u) << "the question, then the refusal's box";
+        EXPECT_EQ(dialogs.shown[1].message.rfind("database is locked", 0), 0u)
+            << dialogs.shown[1].message;
+        dialogs.shown.clear();
+        ExpectShown(c.what);
+
+        AnswerAndExpectStamped(selected);
+        EXPECT_EQ(StoredText(selected, "Name"), c.what);
+        dialogs.ScriptAnswer("Delete");
+        QTest::keyClick(&List(), Qt::Key_Delete);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().message;
+        dialogs.shown.clear();
+        EXPECT_EQ(StoredText(selected, "Name"), "<none>");
     }
 }
 

@@ -826,7 +826,7 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
             *answerBytes += static_cast<std::size_t>(taken);
             if (*answerBytes > kMaxHeadBytes) fail(se::kProxyRefused, kProxyAnswerTooLong);
         };
-        // Once the tunnel stands, what the socket carries is the call's TLS.
+        // Once the tunnel stands, the socket carries the call's TLS and is left alone.
         const auto tunnelStands = [this, socket, inner] {
             if (socket != socket_) return false;
             inner->disconnect(&context_);

@@ -815,16 +815,16 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
         // The socket to the origin goes through the tunnel, the one to the proxy through none.
         if (inner->proxy().type() != QNetworkProxy::NoProxy) continue;
         // Counts what Qt's tunnel read since the transaction started, and ends the transaction.
+        // What it left unread counts too: the cap holds however Qt reads.
         const auto countTaken = [this, inner, answerBytes] {
             if (!inner->isTransactionStarted()) return;
             const qint64 unread = inner->bytesAvailable();
             inner->rollbackTransaction();
             const qint64 taken = inner->bytesAvailable() - unread;
             inner->skip(taken);
-            if (taken == 0) return;
-            restartTimer();
             *answerBytes += static_cast<std::size_t>(taken);
-            if (*answerBytes > kMaxHeadBytes) fail(se::kProxyRefused, kProxyAnswerTooLong);
+            if (*answerBytes + static_cast<std::size_t>(unread) > kMaxHeadBytes)
+                fail(se::kProxyRefused, kProxyAnswerTooLong);
         };
         // Once the tunnel stands, the socket carries the call's TLS and is left alone.
         const auto tunnelStands = [this, socket, inner] {
@@ -843,6 +843,7 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
                          [this, inner, countTaken, tunnelStands] {
                              if (finished_ || tunnelStands()) return;
                              const auto self = shared_from_this();
+                             restartTimer();
                              countTaken();
                              // Unless the proxy closed and Qt's tunnel is connecting again.
                              if (!finished_ && inner->state() == QAbstractSocket::ConnectedState)

@@ -32,6 +32,7 @@
 #include "net/service_addresses.h"
 #include "net/xmlrpc.h"
 #include "net_fixture.h"
+#include "peak_growth.h"
 #include "store/debug_tools.h"
 #include "store/mod_setari.h"
 #include "support/temp_folders.h"
@@ -1233,6 +1234,61 @@ TEST_F(HttpNamedPeerTest, ALoginTheDesktopProxyRefusesIsTriedOnce) {
     }
 }
 
+// While Qt's tunnel gives the desktop's login, Qt reads the proxy's answers: an answer whose head
+// never ends is still refused at the head cap, before it can fill memory, whatever the scheme.
+TEST_F(HttpNamedPeerTest, AnEndlessAnswerToQtsLoginIsRefusedAtTheHeadCap) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    constexpr int kDeadlineMs = 10000;
+    for (const char* scheme : {"Basic", "NTLM"}) {
+        SCOPED_TRACE(scheme);
+        LocalServer proxy(
+            {"--auth", scheme, "--login", "user:password", "--connect-answer", "endless-head"},
+            ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://user:password@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        Outcome outcome;
+        platform::HttpRequest request;
+        request.url = address("site.zorvik.test", "/collect");
+        request.deadlineMs = kDeadlineMs;
+        platform::HttpEvents events;
+        events.pageReceived = [&](const platform::HttpResponse& page) {
+            outcome.ended = true;
+            outcome.status = page.status;
+        };
+        events.error = [&](int code, const std::string& message) {
+            outcome = {true, 0, code, "", message};
+        };
+        PeakGrowth growth;
+        QElapsedTimer clock;
+        clock.start();
+        const auto call = http.Start(request, std::move(events));
+        ASSERT_TRUE(waitFor([&] { return outcome.ended; }, 2 * kDeadlineMs));
+        const std::int64_t grown = growth.Stop();
+
+        EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+        EXPECT_EQ(outcome.message, "The proxy's answer is too long");
+        EXPECT_LT(clock.elapsed(), kDeadlineMs);
+        EXPECT_LT(grown, 16 * kMiB) << "grew by " << grown / kMiB << " MiB";
+        EXPECT_TRUE(server->Requests().empty());
+    }
+}
+
+// Each of the proxy's answers and each of Qt's requests to it is activity that keeps the call's
+// idle limit from striking while Qt's tunnel gives the login, in every step of it.
+TEST_F(HttpNamedPeerTest, ADesktopProxyThatAnswersEachStepOfItsLoginLateIsWaitedFor) {
+    for (const char* scheme : {"Basic", "Digest", "NTLM"}) {
+        SCOPED_TRACE(scheme);
+        LocalServer proxy({"--auth", scheme, "--login", "user:password", "--late", "1"},
+                          ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://user:password@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"), 1500);
+
+        EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+    }
+}
+
 // The proxy and the server see a name outside ASCII in its ASCII form, as curl sends it, and an
 // IPv6 address in brackets, whichever way the call goes; the certificate names the ASCII form.
 TEST_F(HttpNamedPeerTest, AHostGoesOutInItsAsciiFormAndAnIpv6AddressInBrackets) {
@@ -1586,10 +1642,19 @@ TEST_F(HttpTimeoutTest, ACallDroppedInsideItsProgressHandlerEndsQuietly) {
     EXPECT_EQ(events, 1);
 }
 
-// A progress handler runs inside the socket's own signal. Whatever ends its call in an event loop
-// the handler runs, Qt must still find the socket when the handler returns.
-TEST_F(HttpTimeoutTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
-    enum class Ending { TimesOut, DroppedThenTimesOut, Aborted, ClientDestroyed, TimesOutInAWait };
+// A progress handler runs inside the socket's own signal. Whatever ends its call, in the handler
+// or in an event loop the handler runs, Qt must still find the socket when the handler returns,
+// over TLS and through either kind of proxy as over plain http.
+TEST_F(HttpNamedPeerTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
+    enum class Ending {
+        TimesOut,
+        DroppedThenTimesOut,
+        Aborted,
+        ClientDestroyed,
+        TimesOutInAWait,
+        AbortedAndDroppedAtOnce,
+        ClientDestroyedAtOnce,
+    };
     struct Case {
         const char* name;
         bool sending;
@@ -1604,75 +1669,118 @@ TEST_F(HttpTimeoutTest, AProgressHandlerMayEndItsCallInAnEventLoopOfItsOwn) {
          0},
         {"receiving, times out while the handler waits for another call", false,
          Ending::TimesOutInAWait, 1},
+        {"receiving, aborted and dropped by the handler", false, Ending::AbortedAndDroppedAtOnce,
+         0},
         {"sending, times out in the loop", true, Ending::TimesOut, 1},
         {"sending, aborted by an event of the loop", true, Ending::Aborted, 0},
+        {"sending, aborted and dropped by the handler", true, Ending::AbortedAndDroppedAtOnce, 0},
+        {"sending, its client destroyed by the handler", true, Ending::ClientDestroyedAtOnce, 0},
     };
-    LocalServer server;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto client = std::make_unique<platform_qt::QtHttp>();
-        std::shared_ptr<platform::HttpCall> call;
-        int finalEvents = 0;
-        int error = 0;
-        bool handled = false;
-        QEventLoop* nested = nullptr;
-        // Once the event of the loop has run, the loop ends at the next turn, after what the
-        // event left behind.
-        const auto inTheLoop = [&](const std::function<void()>& event) {
-            QTimer::singleShot(0, [&, event] {
-                event();
-                QTimer::singleShot(0, nested, &QEventLoop::quit);
-            });
+    // How the call reaches its server, and the variable that names its proxy.
+    struct Transport {
+        const char* name;
+        bool tls;
+        const char* variable;
+        std::string proxyAddress;
+    };
+    LocalServer plain;
+    LocalServer proxy({}, ZORVIK_CONNECT_PROXY);
+    // A proxy that asks for a login has Qt's own tunnel give it.
+    LocalServer loginProxy({"--login", "user:password"}, ZORVIK_CONNECT_PROXY);
+    const Transport transports[] = {
+        {"plain http", false, nullptr, ""},
+        {"https", true, nullptr, ""},
+        {"https through the variables' proxy", true, "https_proxy",
+         "http://127.0.0.1:" + std::to_string(proxy.port())},
+        {"https through the desktop's proxy and its login", true, "ZORVIK_TEST_DESKTOP_PROXY",
+         "http://user:password@127.0.0.1:" + std::to_string(loginProxy.port())},
+    };
+    for (const Transport& transport : transports) {
+        for (const char* variable : kProxyVariables) unsetenv(variable);
+        if (transport.variable) setenv(transport.variable, transport.proxyAddress.c_str(), 1);
+        // Loopback is always reached directly, another name through the proxy.
+        const auto at = [&](const std::string& path) {
+            if (!transport.tls) return plain.base() + path;
+            return address(transport.variable ? "site.zorvik.test" : "localhost", path);
         };
-        const auto handler = [&](std::int64_t, std::int64_t) {
-            if (std::exchange(handled, true)) return;
-            if (c.ending == Ending::TimesOutInAWait) {
-                platform::HttpRequest slower;
-                slower.url = server.base() + "/mute";
-                slower.timeoutMs = 1500;
-                client->Start(slower, {})->Wait(30000);
-                return;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(transport.name) + ": " + c.name);
+            auto client = std::make_unique<platform_qt::QtHttp>();
+            client->AddTrustedCertificates(certificate.pem);
+            std::shared_ptr<platform::HttpCall> call;
+            int finalEvents = 0;
+            int error = 0;
+            bool handled = false;
+            QEventLoop* nested = nullptr;
+            // Once the event of the loop has run, the loop ends at the next turn, after what the
+            // event left behind.
+            const auto inTheLoop = [&](const std::function<void()>& event) {
+                QTimer::singleShot(0, [&, event] {
+                    event();
+                    QTimer::singleShot(0, nested, &QEventLoop::quit);
+                });
+            };
+            const auto handler = [&](std::int64_t, std::int64_t) {
+                if (std::exchange(handled, true)) return;
+                switch (c.ending) {
+                    case Ending::TimesOutInAWait: {
+                        platform::HttpRequest slower;
+                        slower.url = at("/mute");
+                        slower.timeoutMs = 1500;
+                        client->Start(slower, {})->Wait(30000);
+                        return;
+                    }
+                    case Ending::AbortedAndDroppedAtOnce:
+                        call->Abort();
+                        call.reset();
+                        return;
+                    case Ending::ClientDestroyedAtOnce:
+                        client.reset();
+                        return;
+                    default:
+                        break;
+                }
+                QEventLoop loop;
+                nested = &loop;
+                if (c.ending == Ending::DroppedThenTimesOut)
+                    QTimer::singleShot(0, [&] { call.reset(); });
+                if (c.ending == Ending::Aborted) inTheLoop([&] { call->Abort(); });
+                if (c.ending == Ending::ClientDestroyed) inTheLoop([&] { client.reset(); });
+                loop.exec();
+                nested = nullptr;
+            };
+            const auto ended = [&] {
+                ++finalEvents;
+                if (nested) nested->quit();
+            };
+            platform::HttpEvents events;
+            (c.sending ? events.sendProgress : events.receiveProgress) = handler;
+            events.pageReceived = [&](const platform::HttpResponse&) { ended(); };
+            events.error = [&](int code, const std::string&) {
+                error = code;
+                ended();
+            };
+            platform::HttpRequest request;
+            request.timeoutMs = 300;
+            if (c.sending) {
+                request.method = "POST";
+                request.url = at("/mute");
+                request.body = std::string(256 * 1024, 'x');
+            } else {
+                request.url = at("/drip");
             }
-            QEventLoop loop;
-            nested = &loop;
-            if (c.ending == Ending::DroppedThenTimesOut)
-                QTimer::singleShot(0, [&] { call.reset(); });
-            if (c.ending == Ending::Aborted) inTheLoop([&] { call->Abort(); });
-            if (c.ending == Ending::ClientDestroyed) inTheLoop([&] { client.reset(); });
-            loop.exec();
-            nested = nullptr;
-        };
-        const auto ended = [&] {
-            ++finalEvents;
-            if (nested) nested->quit();
-        };
-        platform::HttpEvents events;
-        (c.sending ? events.sendProgress : events.receiveProgress) = handler;
-        events.pageReceived = [&](const platform::HttpResponse&) { ended(); };
-        events.error = [&](int code, const std::string&) {
-            error = code;
-            ended();
-        };
-        platform::HttpRequest request;
-        request.timeoutMs = 300;
-        if (c.sending) {
-            request.method = "POST";
-            request.url = server.base() + "/mute";
-            request.body = std::string(256 * 1024, 'x');
-        } else {
-            request.url = server.base() + "/drip";
-        }
-        call = client->Start(request, std::move(events));
-        const std::weak_ptr<platform::HttpCall> watched = call;
-        ASSERT_TRUE(waitFor([&] { return handled && nested == nullptr; }));
-        // A later call's end shows that every event of the first has been handled.
-        EXPECT_EQ(get(server.base() + "/collect").body, "GIF89a");
-        EXPECT_EQ(finalEvents, c.finalEvents);
-        if (c.finalEvents > 0) {
-            EXPECT_EQ(error, se::kConnectionLost);
-        }
-        if (const auto held = watched.lock()) {
-            EXPECT_TRUE(held->Finished());
+            call = client->Start(request, std::move(events));
+            const std::weak_ptr<platform::HttpCall> watched = call;
+            ASSERT_TRUE(waitFor([&] { return handled && nested == nullptr; }));
+            // A later call's end shows that every event of the first has been handled.
+            EXPECT_EQ(get(at("/collect")).body, "GIF89a");
+            EXPECT_EQ(finalEvents, c.finalEvents);
+            if (c.finalEvents > 0) {
+                EXPECT_EQ(error, se::kConnectionLost);
+            }
+            if (const auto held = watched.lock()) {
+                EXPECT_TRUE(held->Finished());
+            }
         }
     }
 }

@@ -38,6 +38,7 @@ namespace {
 // Status lines and headers of one answer, its interim answers included, longer than this are
 // no answer of a web server.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+constexpr char kProxyAnswerTooLong[] = "The proxy's answer is too long";
 // A chunk-size line with its extensions.
 constexpr std::size_t kMaxChunkLineBytes = 1024;
 
@@ -256,9 +257,13 @@ public:
         CallSocket& socket_;
     };
 
-    // Closes the connection at once; the socket itself goes when it is no longer in use.
+    // The connection closes only as the socket goes. Aborted inside its own signal, a TLS socket
+    // is used by Qt as the signal returns, and an event already posted to it reaches Qt's TLS
+    // code, with no TLS state left; once it is freed, nothing reaches it.
+    ~CallSocket() override { abort(); }
+
+    // The socket goes, and its connection with it, when it is no longer in use.
     void Dispose() {
-        abort();
         disposed_ = true;
         if (inSignals_ == 0) deleteLater();
     }
@@ -315,6 +320,9 @@ private:
     void tunnelAnswered(std::size_t end);
     void tunnelAnswerRead();
     void loginThroughQt();
+    // Holds Qt's exchange with the proxy to the call's head cap and idle limit, and ends a login
+    // the proxy refuses.
+    void watchQtsLogin(CallSocket* socket);
     void loginRefused();
     void startTls();
     void sendRequest();
@@ -792,18 +800,77 @@ void QtHttp::Call::loginThroughQt() {
     CallSocket* socket = newAttempt();
     socket->setProxy(proxy);
     socket->connectToHost(QString::fromStdString(url_.host), static_cast<quint16>(url_.port));
-    // Qt's tunnel sends a refused NTLM login again and again until the call's time-out, each a
-    // failed logon that may lock the user's account. Its requests to the proxy are counted on
-    // the sockets it made for them, and the fourth (NTLM's first message again) ends the call.
+    watchQtsLogin(socket);
+}
+
+// Qt's tunnel talks to the proxy on a socket of its own under the call's, and reads the answers
+// itself: the call's reader, its head cap and its idle timer see none of it. While the tunnel is
+// asked for, that socket's reads are held in a read transaction, so that what Qt's tunnel took
+// of the proxy's answer can be counted once it has read: all of it, body included, against the
+// head cap.
+void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
     auto requests = std::make_shared<int>(0);
-    for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>())
-        QObject::connect(inner, &QAbstractSocket::bytesWritten, &context_,
-                         [this, socket, requests] {
-                             if (socket == socket_ || ++*requests < 4) return;
+    auto answerBytes = std::make_shared<std::size_t>(0);
+    for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>()) {
+        // The socket to the origin goes through the tunnel, the one to the proxy through none.
+        if (inner->proxy().type() != QNetworkProxy::NoProxy) continue;
+        // Counts what Qt's tunnel read since the transaction started, and ends the transaction.
+        // What it left unread counts too: the cap holds however Qt reads.
+        const auto countTaken = [this, inner, answerBytes] {
+            if (!inner->isTransactionStarted()) return;
+            const qint64 unread = inner->bytesAvailable();
+            inner->rollbackTransaction();
+            const qint64 taken = inner->bytesAvailable() - unread;
+            inner->skip(taken);
+            *answerBytes += static_cast<std::size_t>(taken);
+            if (*answerBytes + static_cast<std::size_t>(unread) > kMaxHeadBytes)
+                fail(se::kProxyRefused, kProxyAnswerTooLong);
+        };
+        // Once the tunnel stands, the socket carries the call's TLS and is left alone.
+        const auto tunnelStands = [this, socket, inner] {
+            if (socket != socket_) return false;
+            inner->disconnect(&context_);
+            if (inner->isTransactionStarted()) inner->commitTransaction();
+            return true;
+        };
+        QObject::connect(inner, &QAbstractSocket::connected, &context_, [this, inner] {
+            if (finished_) return;
+            restartTimer();
+            inner->startTransaction();
+        });
+        // Qt's tunnel reads in a slot of its own, connected before these.
+        QObject::connect(inner, &QIODevice::readyRead, &context_,
+                         [this, inner, countTaken, tunnelStands] {
+                             if (finished_ || tunnelStands()) return;
+                             const auto self = shared_from_this();
+                             restartTimer();
+                             countTaken();
+                             // Unless the proxy closed and Qt's tunnel is connecting again.
+                             if (!finished_ && inner->state() == QAbstractSocket::ConnectedState)
+                                 inner->startTransaction();
+                         });
+        // A proxy that closes the connection after its 407 has Qt's tunnel connect again.
+        QObject::connect(inner, &QAbstractSocket::disconnected, &context_, [this, countTaken] {
+            if (finished_) return;
+            const auto self = shared_from_this();
+            countTaken();
+        });
+        QObject::connect(inner, &QIODevice::bytesWritten, &context_,
+                         [this, tunnelStands, answerBytes, requests] {
+                             if (finished_ || tunnelStands()) return;
+                             restartTimer();
+                             // Each request's answer is held to the cap on its own.
+                             *answerBytes = 0;
+                             // Qt's tunnel sends a refused NTLM login again and again until the
+                             // call's time-out, each a failed logon that may lock the user's
+                             // account: the fourth request (NTLM's first message again) ends the
+                             // call.
+                             if (++*requests < 4) return;
                              // Not from inside Qt's own writing.
                              QMetaObject::invokeMethod(
                                  &context_, [this] { loginRefused(); }, Qt::QueuedConnection);
                          });
+    }
 }
 
 void QtHttp::Call::loginRefused() {
@@ -868,8 +935,7 @@ void QtHttp::Call::readHeads() {
         const std::size_t size = (end == std::string::npos ? held_.size() : end) - start;
         // The cap holds whether or not the head has ended within it.
         if (headBytes_ + size > kMaxHeadBytes) {
-            badAnswer(tunnelling_ ? "The proxy's answer is too long"
-                                  : "The answer's headers are too long");
+            badAnswer(tunnelling_ ? kProxyAnswerTooLong : "The answer's headers are too long");
             return;
         }
         if (end == std::string::npos) {

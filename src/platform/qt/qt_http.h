@@ -30,7 +30,8 @@ namespace platform_qt {
 // one thread for the whole process that nothing at exit waits for; a call still ends by its
 // own time limits while its question waits. Its http:// proxy is asked for the tunnel without
 // a login, as the desktop's other programs ask: a 407 is answered by Qt's own tunnel, in the
-// scheme the proxy offers (Basic, Digest or NTLM), and a login it refuses is not sent again.
+// scheme the proxy offers (Basic, Digest or NTLM), under the call's head cap and idle limit, and
+// a login it refuses is not sent again.
 // Host names go out in their ASCII form.
 class QtHttp : public platform::Http {
 public:

@@ -6,8 +6,9 @@ every request to the log file in the test server's format: method, target, heade
 last two in Base64), separated by tabs. Every tunnel leads to 127.0.0.1 at the port asked for,
 whatever the name, so that test names need no name server. Given --login, it asks for a login in
 the one scheme --auth names and checks it: Basic, Digest (MD5, qop=auth) or NTLM (version 2,
-on one connection from its first message to its last). Given --script, it also serves a proxy
-script at /proxy.pac, as the system's proxy library fetches one.
+on one connection from its first message to its last). Given --late, it answers each request
+that many seconds late. Given --script, it also serves a proxy script at /proxy.pac, as the
+system's proxy library fetches one.
 """
 import argparse
 import base64
@@ -19,6 +20,7 @@ import secrets
 import socketserver
 import struct
 import sys
+import time
 
 import tunnel
 
@@ -151,8 +153,9 @@ def ntlm_accepts(message, server_challenge):
 
 def endless_head(out):
     out.write(b"HTTP/1.1 200 Connection Established\r\n")
+    lines = (b"X-Filler: " + b"f" * 1000 + b"\r\n") * 64
     while True:
-        out.write(b"X-Filler: " + b"f" * 1000 + b"\r\n")
+        out.write(lines)
 
 
 # Answers to CONNECT that are no answer a client can go on from.
@@ -178,6 +181,7 @@ class Handler(socketserver.StreamRequestHandler):
                 self.serve_script()
                 return
             tunnel.log_request(options.log, method, target, headers)
+            time.sleep(options.late)
             if options.ask_password:
                 self.ask(b'Basic realm="office"')
                 return
@@ -276,6 +280,8 @@ def main():
     # A status and reason that refuse every tunnel ("403 Forbidden"), "close" to close the
     # connection without an answer, or the name of one of the raw answers above.
     parser.add_argument("--connect-answer")
+    # Seconds the proxy waits before it answers each request, whether with 407 or the tunnel.
+    parser.add_argument("--late", type=float, default=0)
     # Bytes of a field in the answer that accepts a tunnel.
     parser.add_argument("--filler", type=int, default=0)
     # What the proxy script's FindProxyForURL returns ("PROXY user:pw@127.0.0.1:{port}"), with

@@ -585,15 +585,14 @@ int SQLiteDatabase::runToEnd(sqlite3_stmt* statement) {
     auto since = began;
     // The busy handler of each try counts the longest wait from here.
     statementBegan_ = began;
-    struct Ended {
-        std::optional<std::chrono::steady_clock::time_point>& began;
-        ~Ended() { began.reset(); }
-    } ended{statementBegan_};
     for (;;) {
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_BUSY || !waitsOn(since, began)) return rc;
+        if (rc != SQLITE_BUSY || !waitsOn(since, began)) {
+            statementBegan_.reset();
+            return rc;
+        }
         sqlite3_reset(statement);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

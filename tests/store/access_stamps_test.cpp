@@ -98,6 +98,10 @@ protected:
         return form;
     }
 
+    // A date the stamp cannot write in place: it rewrites the row.
+    static constexpr const char* kDateAsNumber =
+        "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?";
+
     // The user's writes: a delete, a save and a move of `other`, each checked to be done.
     std::vector<std::pair<const char*, std::function<void()>>> UsersWrites(std::int64_t other) {
         return {
@@ -316,8 +320,7 @@ TEST_F(AccessStampsTest, TheUsersWritesWaitForARowsRewriteAndAreNeverRefused) {
         const char* before;  // SQL run before each stamp
     };
     const Shape shapes[] = {
-        {"a date stored as a number",
-         "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?"},
+        {"a date stored as a number", kDateAsNumber},
         {"a date an index of the user's holds",
          "CREATE INDEX IF NOT EXISTS mine ON tblSnippets (DateLastAccess)"},
     };
@@ -400,7 +403,7 @@ TEST_F(AccessStampsTest, AQuitDuringALongRowsStampStoresItFromThePagesAlreadyRea
 // the user is quiet; at the quit, the stamps still waiting are stored, the long one too.
 TEST_F(AccessStampsTest, ALongRowWaitingForQuietLetsTheOtherStampsPass) {
     const std::int64_t longRow = AddLongSnippet(8'000'000);
-    db().SQLExecute("UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?", {longRow});
+    db().SQLExecute(kDateAsNumber, {longRow});
     std::vector<std::int64_t> shortRows;
     for (int i = 0; i < 8; ++i)
         shortRows.push_back(AddSnippet({category, "short " + std::to_string(i)}));
@@ -424,7 +427,7 @@ TEST_F(AccessStampsTest, ALongRowWaitingForQuietLetsTheOtherStampsPass) {
 
     // At the quit, the stamps that wait with the long row's are stored; the long row's is
     // stored, or logged where the quit's wait was too short for it.
-    db().SQLExecute("UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?", {longRow});
+    db().SQLExecute(kDateAsNumber, {longRow});
     modBazaDeDate::StampLastAccess(longRow, "2024-12-12 12:13:00");
     modBazaDeDate::StampLastAccess(shortRows[5], "2024-12-12 12:13:15");
     ASSERT_TRUE(WaitUntil([&] { return LastAccess(shortRows[5]) == "2024-12-12 12:13:15"; }));

@@ -148,10 +148,14 @@ struct DateShape {
     const char* sql;
 };
 
+// A date the stamp cannot write in place: it rewrites the row.
+constexpr const char* kDateAsNumber =
+    "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?";
+
 const DateShape kDateShapes[] = {
     {"DateInPlace", nullptr},
     // Rewritten at once.
-    {"ShortRowDateAsNumber", "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?"},
+    {"ShortRowDateAsNumber", kDateAsNumber},
     // Rewritten once the user has been quiet for a while.
     {"LongRowDateAsNumber",
      "UPDATE tblSnippets SET DateLastAccess = 20210101, AttachedFileName = 'a.bin', "
@@ -299,8 +303,7 @@ TEST_F(SlowDiskWindows, ADeleteWaitsForARowsRewritePastItsTimeOutButNotForEver) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::int64_t selected = Add(c.what);
-        modBazaDeDate::ZorvikDB->SQLExecute(
-            "UPDATE tblSnippets SET DateLastAccess = 20210101 WHERE SnipID = ?", {selected});
+        modBazaDeDate::ZorvikDB->SQLExecute(kDateAsNumber, {selected});
         mSnippet::LoadSnippets(List());
         disk->Stall(true);
         Click(selected);

@@ -1273,6 +1273,64 @@ TEST_F(HttpNamedPeerTest, AnEndlessAnswerToQtsLoginIsRefusedAtTheHeadCap) {
     }
 }
 
+// While Qt's tunnel gives the desktop's login, the head cap holds the head of each of the
+// proxy's answers, not the page of a 407, which has a bound of its own that any real proxy's
+// error page keeps within; a page that never ends still ends the call with memory flat.
+TEST_F(HttpNamedPeerTest, AProxysLoginPageIsHeldToABoundOfItsOwn) {
+    constexpr int kKiB = 1024;
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    constexpr int kDeadlineMs = 20000;
+    struct Case {
+        const char* scheme;
+        int pageBytes;  // -1: no end
+        const char* on;
+    };
+    const Case cases[] = {
+        {"Basic", 70 * kKiB, "asking"},   {"Basic", 1024 * kKiB, "asking"},
+        {"Digest", 70 * kKiB, "asking"},  {"Digest", 1024 * kKiB, "asking"},
+        {"NTLM", 70 * kKiB, "asking"},    {"NTLM", 1024 * kKiB, "asking"},
+        {"NTLM", 70 * kKiB, "challenge"}, {"NTLM", 1024 * kKiB, "challenge"},
+        {"Basic", -1, "asking"},          {"NTLM", -1, "challenge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + ", page of " + std::to_string(c.pageBytes) +
+                     " bytes on the " + c.on + " 407");
+        LocalServer proxy({"--auth", c.scheme, "--login", "user:password", "--page",
+                           std::to_string(c.pageBytes), "--page-on", c.on},
+                          ZORVIK_CONNECT_PROXY);
+        setenv("ZORVIK_TEST_DESKTOP_PROXY",
+               ("http://user:password@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        const std::size_t answeredBefore = server->Requests().size();
+        Outcome outcome;
+        platform::HttpRequest request;
+        request.url = address("site.zorvik.test", "/collect");
+        request.deadlineMs = kDeadlineMs;
+        platform::HttpEvents events;
+        events.pageReceived = [&](const platform::HttpResponse& page) {
+            outcome.ended = true;
+            outcome.status = page.status;
+            outcome.body = page.body;
+        };
+        events.error = [&](int code, const std::string& message) {
+            outcome = {true, 0, code, "", message};
+        };
+        PeakGrowth growth;
+        const auto call = http.Start(request, std::move(events));
+        ASSERT_TRUE(waitFor([&] { return outcome.ended; }, 2 * kDeadlineMs));
+        const std::int64_t grown = growth.Stop();
+
+        if (c.pageBytes >= 0) {
+            EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;
+            EXPECT_EQ(server->Requests().size(), answeredBefore + 1);
+        } else {
+            EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
+            EXPECT_EQ(outcome.message, "The proxy's answer is too long");
+            EXPECT_EQ(server->Requests().size(), answeredBefore);
+        }
+        EXPECT_LT(grown, 16 * kMiB) << "grew by " << grown / kMiB << " MiB";
+    }
+}
+
 // Each of the proxy's answers and each of Qt's requests to it is activity that keeps the call's
 // idle limit from striking while Qt's tunnel gives the login, in every step of it.
 TEST_F(HttpNamedPeerTest, ADesktopProxyThatAnswersEachStepOfItsLoginLateIsWaitedFor) {

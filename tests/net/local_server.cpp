@@ -109,6 +109,22 @@ std::vector<LocalServer::Request> LocalServer::Requests() const {
     return requests;
 }
 
+std::vector<LocalServer::Close> LocalServer::Closes() const {
+    std::vector<Close> closes;
+    std::ifstream in(log_.string() + ".closed");
+    std::string line;
+    // A line still being written has no end yet.
+    while (std::getline(in, line) && !in.eof()) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        closes.push_back({line.substr(0, first),
+                          std::stoll(line.substr(first + 1, second - first - 1)),
+                          std::stod(line.substr(second + 1))});
+    }
+    return closes;
+}
+
 int ClosedPort() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

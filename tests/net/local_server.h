@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,6 +31,16 @@ public:
     // "http://127.0.0.1:<port>" (https with TLS).
     std::string base() const;
     std::vector<Request> Requests() const;
+
+    // A connection the server saw its client close (tests/net/servers/test_server.py's
+    // endless answers and /sink): the path, the bytes of the body it took, and when, in
+    // seconds of CLOCK_MONOTONIC (std::chrono::steady_clock's clock).
+    struct Close {
+        std::string path;
+        std::int64_t received = 0;
+        double at = 0;
+    };
+    std::vector<Close> Closes() const;
 
 private:
     pid_t pid_ = -1;

@@ -206,11 +206,24 @@ class Handler(socketserver.StreamRequestHandler):
         parts = request_line.split(" ")
         return (parts[0], parts[1], headers) if len(parts) == 3 else None
 
-    def ask(self, challenge, keep_open=False):
+    def ask(self, challenge, keep_open=False, kind="asking"):
+        """A 407; one of the kind --page-on names carries the page --page sizes."""
+        size = options.page if options.page_on == kind else 0
+        # Within what a proxy's client reads as a length, and more than any cap would take.
+        stated = 2_000_000_000 if size < 0 else size
         self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
                          b"Proxy-Authenticate: " + challenge + b"\r\n"
                          + (b"" if keep_open else b"Connection: close\r\n")
-                         + b"Content-Length: 0\r\n\r\n")
+                         + b"Content-Length: %d\r\n\r\n" % stated)
+        block = b"<p>" + b"x" * 65533
+        try:
+            while size < 0:
+                self.wfile.write(block)
+            for start in range(0, size, len(block)):
+                self.wfile.write(block[:size - start])
+            self.wfile.flush()
+        except OSError:
+            pass
 
     def check_login(self, method, target, headers, challenge):
         """Whether the request's login is accepted; else it asks for one, and gives the NTLM
@@ -230,7 +243,8 @@ class Handler(socketserver.StreamRequestHandler):
             message = base64.b64decode(value) if scheme == b"ntlm" else b""
             if message.startswith(NTLM_SIGNATURE + struct.pack("<I", 1)):
                 challenge = secrets.token_bytes(8)
-                self.ask(b"NTLM " + base64.b64encode(ntlm_challenge(challenge)), keep_open=True)
+                self.ask(b"NTLM " + base64.b64encode(ntlm_challenge(challenge)), keep_open=True,
+                         kind="challenge")
                 return False, challenge
             if challenge is not None and ntlm_accepts(message, challenge):
                 return True, None
@@ -284,6 +298,11 @@ def main():
     parser.add_argument("--late", type=float, default=0)
     # Bytes of a field in the answer that accepts a tunnel.
     parser.add_argument("--filler", type=int, default=0)
+    # Bytes of the page that 407 answers of the kind --page-on names carry; -1 for a page that
+    # never ends. "asking" answers a request without a login or with a refused one,
+    # "challenge" is NTLM's second answer.
+    parser.add_argument("--page", type=int, default=0)
+    parser.add_argument("--page-on", choices=["asking", "challenge"], default="asking")
     # What the proxy script's FindProxyForURL returns ("PROXY user:pw@127.0.0.1:{port}"), with
     # {port} standing for this proxy's own.
     parser.add_argument("--script")

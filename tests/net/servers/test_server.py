@@ -32,6 +32,14 @@ def log_request(handler, body):
         out.write(line + "\n")
 
 
+def note_close(path, received):
+    """When the server saw the client close, on the clock the test reads (CLOCK_MONOTONIC), and
+    how many bytes of the request's body came before it."""
+    line = f"{path}\t{received}\t{time.monotonic():.6f}"
+    with log_lock, open(options.log + ".closed", "a") as out:
+        out.write(line + "\n")
+
+
 def favourites(key):
     if key == "revoked":
         raise xmlrpc.client.Fault(4, "Invalid API key")
@@ -204,7 +212,23 @@ class Handler(SimpleXMLRPCRequestHandler):
             while True:
                 self.wfile.write(framed)
         except OSError:
+            note_close(self.path, 0)
+
+    def sink(self):
+        """Takes a body until the client closes, past its stated length too; answers nothing."""
+        length = int(self.headers.get("Content-Length") or 0)
+        log_request(self, b"")
+        received = 0
+        self.close_connection = True
+        try:
+            while True:
+                data = self.rfile.read1(65536)
+                if not data:
+                    break
+                received += len(data)
+        except OSError:
             pass
+        note_close(self.path, min(received, length))
 
     def endless_continue(self):
         """Interim answers with no final one, until the peer goes away."""
@@ -277,6 +301,9 @@ class Handler(SimpleXMLRPCRequestHandler):
         return True
 
     def raw(self):
+        if self.path.split("/")[1] == "sink":
+            self.sink()
+            return
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         log_request(self, body)

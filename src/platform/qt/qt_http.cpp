@@ -1,5 +1,6 @@
 #include "platform/qt/qt_http.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -39,6 +40,9 @@ namespace {
 // no answer of a web server.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr char kProxyAnswerTooLong[] = "The proxy's answer is too long";
+// The page of a proxy's 407, which Qt's tunnel reads past while it gives the login: more than
+// any proxy's error page.
+constexpr std::size_t kMaxProxyPageBytes = 4 * 1024 * 1024;
 // A chunk-size line with its extensions.
 constexpr std::size_t kMaxChunkLineBytes = 1024;
 
@@ -53,6 +57,36 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
+
+// What Qt's tunnel has read of one of the proxy's answers: its head, ended by an empty line as
+// the call's own reader ends one, and the page after it.
+struct ProxyAnswerRead {
+    std::size_t head = 0;
+    std::size_t page = 0;
+    bool headEnded = false;
+    bool atLineStart = false;
+    bool carriageReturn = false;
+
+    // The bytes of these that belong to the head.
+    std::size_t ReadHead(const char* data, qsizetype size) {
+        qsizetype at = 0;
+        while (!headEnded && at < size) {
+            const char c = data[at++];
+            if (c == '\n') {
+                headEnded = atLineStart;
+                atLineStart = true;
+                carriageReturn = false;
+            } else if (c == '\r' && atLineStart && !carriageReturn) {
+                carriageReturn = true;
+            } else {
+                atLineStart = false;
+                carriageReturn = false;
+            }
+        }
+        head += static_cast<std::size_t>(at);
+        return static_cast<std::size_t>(at);
+    }
+};
 
 // Nullopt unless the whole text is a number in that base.
 std::optional<std::int64_t> parseNumber(const std::string& text, int base) {
@@ -237,39 +271,64 @@ private:
     bool started_ = false;
 };
 
-// A call's socket. A handler run from one of its signals may end the call inside an event loop
-// of its own, where a deleteLater would free the socket before Qt has returned through it: the
-// socket goes only once no signal of it is being handled.
+// A call's socket. An ended call stops at once: the socket is aborted, with the sockets Qt made
+// under it, before the end returns. Two cases wait. A socket inside one of its own signals is
+// freed only once no signal of it is being handled, as Qt returns through it. And a TLS socket
+// aborted inside its own signal leaves Qt's TLS code, as the signal returns or through an event
+// already posted to it, without its TLS state: it is aborted as it is freed, once that signal
+// has returned, never later, whatever loop the code that ended it runs.
 class CallSocket : public QSslSocket {
 public:
-    // Held while the call handles one of the socket's signals.
+    // Held while the call handles a signal of the socket or of a socket Qt made under it.
     class InSignal {
     public:
-        explicit InSignal(CallSocket& socket) : socket_(socket) { ++socket_.inSignals_; }
+        explicit InSignal(CallSocket& socket, bool inner = false) : socket_(socket), inner_(inner) {
+            ++socket_.inSignals_;
+            if (inner_) ++socket_.innerSignals_;
+        }
         ~InSignal() {
-            // Posted from inside the emission, the deletion waits until Qt has left it.
-            if (--socket_.inSignals_ == 0 && socket_.disposed_) socket_.deleteLater();
+            if (inner_) --socket_.innerSignals_;
+            if (--socket_.inSignals_ == 0 && socket_.disposed_) socket_.freeSoon();
         }
         InSignal(const InSignal&) = delete;
         InSignal& operator=(const InSignal&) = delete;
 
     private:
         CallSocket& socket_;
+        const bool inner_;
     };
 
-    // The connection closes only as the socket goes. Aborted inside its own signal, a TLS socket
-    // is used by Qt as the signal returns, and an event already posted to it reaches Qt's TLS
-    // code, with no TLS state left; once it is freed, nothing reaches it.
     ~CallSocket() override { abort(); }
 
-    // The socket goes, and its connection with it, when it is no longer in use.
+    // Stops all network activity of the socket and frees it. The socket may be gone on return.
     void Dispose() {
+        if (disposed_) return;
         disposed_ = true;
-        if (inSignals_ == 0) deleteLater();
+        if (inSignals_ == 0) {
+            delete this;
+            return;
+        }
+        if (mode() != QSslSocket::UnencryptedMode) return;
+        if (innerSignals_ == 0) {
+            abort();
+            return;
+        }
+        // Aborting this socket, or the one Qt's proxy code keeps between, would free Qt's
+        // connection to the proxy, whose signal is on the stack: that connection alone stops.
+        for (QAbstractSocket* inner : findChildren<QAbstractSocket*>())
+            if (inner->proxy().type() == QNetworkProxy::NoProxy) inner->abort();
     }
 
 private:
+    // Not a deferred delete: a loop the ending code runs would hold that back.
+    void freeSoon() {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [socket = QPointer<CallSocket>(this)] { delete socket; },
+            Qt::QueuedConnection);
+    }
+
     int inSignals_ = 0;
+    int innerSignals_ = 0;
     bool disposed_ = false;
 };
 
@@ -414,6 +473,8 @@ private:
 
 void QtHttp::Call::dispose(CallSocket* socket) {
     socket->disconnect(&context_);
+    for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>())
+        inner->disconnect(&context_);
     socket->Dispose();
 }
 
@@ -806,24 +867,32 @@ void QtHttp::Call::loginThroughQt() {
 // Qt's tunnel talks to the proxy on a socket of its own under the call's, and reads the answers
 // itself: the call's reader, its head cap and its idle timer see none of it. While the tunnel is
 // asked for, that socket's reads are held in a read transaction, so that what Qt's tunnel took
-// of the proxy's answer can be counted once it has read: all of it, body included, against the
-// head cap.
+// of the proxy's answer can be counted once it has read: its head against the head cap, the page
+// of a 407 against a bound of its own.
 void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
     auto requests = std::make_shared<int>(0);
-    auto answerBytes = std::make_shared<std::size_t>(0);
+    auto answer = std::make_shared<ProxyAnswerRead>();
     for (QAbstractSocket* inner : socket->findChildren<QAbstractSocket*>()) {
         // The socket to the origin goes through the tunnel, the one to the proxy through none.
         if (inner->proxy().type() != QNetworkProxy::NoProxy) continue;
         // Counts what Qt's tunnel read since the transaction started, and ends the transaction.
-        // What it left unread counts too: the cap holds however Qt reads.
-        const auto countTaken = [this, inner, answerBytes] {
+        // What it left unread counts too: the bounds hold however Qt reads.
+        const auto countTaken = [this, inner, answer] {
             if (!inner->isTransactionStarted()) return;
             const qint64 unread = inner->bytesAvailable();
             inner->rollbackTransaction();
             const qint64 taken = inner->bytesAvailable() - unread;
+            // Past the head cap, the head is too long wherever it ends.
+            const QByteArray start =
+                answer->headEnded
+                    ? QByteArray()
+                    : inner->peek(std::min<qint64>(taken, static_cast<qint64>(kMaxHeadBytes) + 1));
+            const std::size_t inHead = answer->ReadHead(start.constData(), start.size());
+            answer->page += static_cast<std::size_t>(taken) - inHead;
             inner->skip(taken);
-            *answerBytes += static_cast<std::size_t>(taken);
-            if (*answerBytes + static_cast<std::size_t>(unread) > kMaxHeadBytes)
+            const std::size_t pending = static_cast<std::size_t>(unread);
+            if ((answer->headEnded ? answer->head : answer->head + pending) > kMaxHeadBytes ||
+                answer->page + (answer->headEnded ? pending : 0) > kMaxProxyPageBytes)
                 fail(se::kProxyRefused, kProxyAnswerTooLong);
         };
         // Once the tunnel stands, the socket carries the call's TLS and is left alone.
@@ -833,14 +902,16 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
             if (inner->isTransactionStarted()) inner->commitTransaction();
             return true;
         };
-        QObject::connect(inner, &QAbstractSocket::connected, &context_, [this, inner] {
+        QObject::connect(inner, &QAbstractSocket::connected, &context_, [this, socket, inner] {
+            const CallSocket::InSignal inSignal(*socket, true);
             if (finished_) return;
             restartTimer();
             inner->startTransaction();
         });
         // Qt's tunnel reads in a slot of its own, connected before these.
         QObject::connect(inner, &QIODevice::readyRead, &context_,
-                         [this, inner, countTaken, tunnelStands] {
+                         [this, socket, inner, countTaken, tunnelStands] {
+                             const CallSocket::InSignal inSignal(*socket, true);
                              if (finished_ || tunnelStands()) return;
                              const auto self = shared_from_this();
                              restartTimer();
@@ -850,17 +921,20 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
                                  inner->startTransaction();
                          });
         // A proxy that closes the connection after its 407 has Qt's tunnel connect again.
-        QObject::connect(inner, &QAbstractSocket::disconnected, &context_, [this, countTaken] {
-            if (finished_) return;
-            const auto self = shared_from_this();
-            countTaken();
-        });
+        QObject::connect(inner, &QAbstractSocket::disconnected, &context_,
+                         [this, socket, countTaken] {
+                             const CallSocket::InSignal inSignal(*socket, true);
+                             if (finished_) return;
+                             const auto self = shared_from_this();
+                             countTaken();
+                         });
         QObject::connect(inner, &QIODevice::bytesWritten, &context_,
-                         [this, tunnelStands, answerBytes, requests] {
+                         [this, socket, tunnelStands, answer, requests] {
+                             const CallSocket::InSignal inSignal(*socket, true);
                              if (finished_ || tunnelStands()) return;
                              restartTimer();
-                             // Each request's answer is held to the cap on its own.
-                             *answerBytes = 0;
+                             // Each request's answer is held to the bounds on its own.
+                             *answer = {};
                              // Qt's tunnel sends a refused NTLM login again and again until the
                              // call's time-out, each a failed logon that may lock the user's
                              // account: the fourth request (NTLM's first message again) ends the

@@ -30,8 +30,11 @@ namespace platform_qt {
 // one thread for the whole process that nothing at exit waits for; a call still ends by its
 // own time limits while its question waits. Its http:// proxy is asked for the tunnel without
 // a login, as the desktop's other programs ask: a 407 is answered by Qt's own tunnel, in the
-// scheme the proxy offers (Basic, Digest or NTLM), under the call's head cap and idle limit, and
-// a login it refuses is not sent again.
+// scheme the proxy offers (Basic, Digest or NTLM), under the call's head cap (a 407's page has a
+// bound of its own) and idle limit, and a login it refuses is not sent again.
+// A call that ends stops at once: its sockets, and Qt's own under them, are aborted before the
+// end returns, but for a TLS socket ended inside its own signal, which is aborted as that signal
+// returns, whatever loop the code that ended the call runs.
 // Host names go out in their ASCII form.
 class QtHttp : public platform::Http {
 public:

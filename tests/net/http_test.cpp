@@ -732,6 +732,32 @@ protected:
         return result.value_or(0);
     }
 
+    // Gets the site's page through the desktop's proxy within the deadline; grown is how much
+    // memory grew meanwhile, and elapsedMs how long the call took.
+    Outcome getMeasured(int deadlineMs, std::int64_t& grown, qint64& elapsedMs) {
+        Outcome outcome;
+        platform::HttpRequest request;
+        request.url = address("site.zorvik.test", "/collect");
+        request.deadlineMs = deadlineMs;
+        platform::HttpEvents events;
+        events.pageReceived = [&](const platform::HttpResponse& page) {
+            outcome.ended = true;
+            outcome.status = page.status;
+            outcome.body = page.body;
+        };
+        events.error = [&](int code, const std::string& message) {
+            outcome = {true, 0, code, "", message};
+        };
+        PeakGrowth growth;
+        QElapsedTimer clock;
+        clock.start();
+        const auto call = http.Start(request, std::move(events));
+        EXPECT_TRUE(waitFor([&] { return outcome.ended; }, 2 * deadlineMs));
+        grown = growth.Stop();
+        elapsedMs = clock.elapsed();
+        return outcome;
+    }
+
     // The proxy variables, and the desktop's proxy of the system library's stand-in.
     static constexpr const char* kProxyVariables[] = {
         "https_proxy", "HTTPS_PROXY", "http_proxy",
@@ -1246,28 +1272,13 @@ TEST_F(HttpNamedPeerTest, AnEndlessAnswerToQtsLoginIsRefusedAtTheHeadCap) {
             ZORVIK_CONNECT_PROXY);
         setenv("ZORVIK_TEST_DESKTOP_PROXY",
                ("http://user:password@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-        Outcome outcome;
-        platform::HttpRequest request;
-        request.url = address("site.zorvik.test", "/collect");
-        request.deadlineMs = kDeadlineMs;
-        platform::HttpEvents events;
-        events.pageReceived = [&](const platform::HttpResponse& page) {
-            outcome.ended = true;
-            outcome.status = page.status;
-        };
-        events.error = [&](int code, const std::string& message) {
-            outcome = {true, 0, code, "", message};
-        };
-        PeakGrowth growth;
-        QElapsedTimer clock;
-        clock.start();
-        const auto call = http.Start(request, std::move(events));
-        ASSERT_TRUE(waitFor([&] { return outcome.ended; }, 2 * kDeadlineMs));
-        const std::int64_t grown = growth.Stop();
+        std::int64_t grown = 0;
+        qint64 elapsedMs = 0;
+        const Outcome outcome = getMeasured(kDeadlineMs, grown, elapsedMs);
 
         EXPECT_EQ(outcome.error, se::kProxyRefused) << outcome.message;
         EXPECT_EQ(outcome.message, "The proxy's answer is too long");
-        EXPECT_LT(clock.elapsed(), kDeadlineMs);
+        EXPECT_LT(elapsedMs, kDeadlineMs);
         EXPECT_LT(grown, 16 * kMiB) << "grew by " << grown / kMiB << " MiB";
         EXPECT_TRUE(server->Requests().empty());
     }
@@ -1301,23 +1312,9 @@ TEST_F(HttpNamedPeerTest, AProxysLoginPageIsHeldToABoundOfItsOwn) {
         setenv("ZORVIK_TEST_DESKTOP_PROXY",
                ("http://user:password@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
         const std::size_t answeredBefore = server->Requests().size();
-        Outcome outcome;
-        platform::HttpRequest request;
-        request.url = address("site.zorvik.test", "/collect");
-        request.deadlineMs = kDeadlineMs;
-        platform::HttpEvents events;
-        events.pageReceived = [&](const platform::HttpResponse& page) {
-            outcome.ended = true;
-            outcome.status = page.status;
-            outcome.body = page.body;
-        };
-        events.error = [&](int code, const std::string& message) {
-            outcome = {true, 0, code, "", message};
-        };
-        PeakGrowth growth;
-        const auto call = http.Start(request, std::move(events));
-        ASSERT_TRUE(waitFor([&] { return outcome.ended; }, 2 * kDeadlineMs));
-        const std::int64_t grown = growth.Stop();
+        std::int64_t grown = 0;
+        qint64 elapsedMs = 0;
+        const Outcome outcome = getMeasured(kDeadlineMs, grown, elapsedMs);
 
         if (c.pageBytes >= 0) {
             EXPECT_EQ(outcome.body, "GIF89a") << outcome.message;

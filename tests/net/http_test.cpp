@@ -419,11 +419,13 @@ struct Outcome {
 };
 
 Outcome get(const std::string& url, int timeoutMs = 30000,
-            std::vector<std::pair<std::string, std::string>> headers = {}) {
+            std::vector<std::pair<std::string, std::string>> headers = {},
+            int deadlineMs = platform::HttpRequest().deadlineMs) {
     Outcome outcome;
     platform::HttpRequest request;
     request.url = url;
     request.timeoutMs = timeoutMs;
+    request.deadlineMs = deadlineMs;
     request.headers = std::move(headers);
     platform::HttpEvents events;
     events.pageReceived = [&](const platform::HttpResponse& page) {
@@ -437,7 +439,9 @@ Outcome get(const std::string& url, int timeoutMs = 30000,
         outcome.message = message;
     };
     auto call = platform::http().Start(request, std::move(events));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.ended; }, 15000));
+    // A call given a short deadline is waited for until well past it.
+    const int waitMs = deadlineMs < 60000 ? std::max(15000, 2 * deadlineMs) : 15000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.ended; }, waitMs));
     return outcome;
 }
 
@@ -735,24 +739,10 @@ protected:
     // Gets the site's page through the desktop's proxy within the deadline; grown is how much
     // memory grew meanwhile, and elapsedMs how long the call took.
     Outcome getMeasured(int deadlineMs, std::int64_t& grown, qint64& elapsedMs) {
-        Outcome outcome;
-        platform::HttpRequest request;
-        request.url = address("site.zorvik.test", "/collect");
-        request.deadlineMs = deadlineMs;
-        platform::HttpEvents events;
-        events.pageReceived = [&](const platform::HttpResponse& page) {
-            outcome.ended = true;
-            outcome.status = page.status;
-            outcome.body = page.body;
-        };
-        events.error = [&](int code, const std::string& message) {
-            outcome = {true, 0, code, "", message};
-        };
         PeakGrowth growth;
         QElapsedTimer clock;
         clock.start();
-        const auto call = http.Start(request, std::move(events));
-        EXPECT_TRUE(waitFor([&] { return outcome.ended; }, 2 * deadlineMs));
+        const Outcome outcome = get(address("site.zorvik.test", "/collect"), 30000, {}, deadlineMs);
         grown = growth.Stop();
         elapsedMs = clock.elapsed();
         return outcome;

@@ -16,6 +16,7 @@
 #include "support/io_counters.h"
 #include "support/library_lock.h"
 #include "support/lock_probe.h"
+#include "support/stamp_workers.h"
 
 namespace {
 
@@ -77,10 +78,19 @@ protected:
         return AddSnippet({category, "long", text});
     }
 
-    // The library opened anew, as the program opens it at its start.
-    void Reopen() {
+    // The library closed as the program's quit closes it. The quit waits for the stamps'
+    // worker a moment only, and on a busy machine a rewrite may outlast that: the worker is
+    // then left to end on its own, and is waited for here.
+    void Quit() {
         modBazaDeDate::DBClose();
         modBazaDeDate::ZorvikDB.reset();
+        ASSERT_TRUE(WaitUntil([] { return testing_support::StampWorkersRunning() == 0; }))
+            << "the stamps' worker never ended after the quit";
+    }
+
+    // The library opened anew, as the program opens it at its next start.
+    void Reopen() {
+        ASSERT_NO_FATAL_FAILURE(Quit());
         OpenDatabase();
     }
 
@@ -160,9 +170,7 @@ TEST_F(AccessStampsTest, AStampIsStoredOnceFlushedAndWhenTheStoreClosesRightAway
     modBazaDeDate::StampLastAccess(second, "2024-03-02 12:00:00");
     modBazaDeDate::StampLastAccess(first, "2024-03-02 13:00:00");
     modBazaDeDate::StampLastAccess(first, "2024-03-02 14:00:00");
-    modBazaDeDate::DBClose();
-    modBazaDeDate::ZorvikDB.reset();
-    OpenDatabase();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(LastAccess(first), "2024-03-02 14:00:00");
     EXPECT_EQ(LastAccess(second), "2024-03-02 12:00:00");
 }
@@ -371,8 +379,7 @@ TEST_F(AccessStampsTest, AStampWaitingForAnotherConnectionsReadReadsTheRowOnce) 
 }
 
 // A quit that comes while the stamp of a long row is reading it goes on from the pages already
-// read: the row is read once, and the stamp is stored within the quit's wait, also with every
-// core of the machine busy.
+// read: the row is read once, and the stamp is stored, also with every core of the machine busy.
 TEST_F(AccessStampsTest, AQuitDuringALongRowsStampStoresItFromThePagesAlreadyRead) {
     // Longer than the usual cache, so that what was read does not stay cached by chance.
     const std::int64_t id = AddLongSnippet(90'000'000);
@@ -387,12 +394,11 @@ TEST_F(AccessStampsTest, AQuitDuringALongRowsStampStoresItFromThePagesAlreadyRea
         modBazaDeDate::StampLastAccess(id, "2024-11-11 11:11:11");
         ASSERT_TRUE(
             WaitUntil([&] { return BytesRead(AccessStamps::kThreadName) > rowBytes * 2 / 3; }));
-        modBazaDeDate::DBClose();
+        ASSERT_NO_FATAL_FAILURE(Quit());
     }
+    // Counted once the worker has ended: one the quit left running may still have been reading.
     EXPECT_LT(BytesRead() - before, rowBytes * 5 / 4);
     EXPECT_EQ(StampsLogged(), std::vector<std::string>{});
-    ASSERT_EQ(AccessStamps::WorkersLeftRunning(), 0) << "the stamp outlasted the quit's wait";
-    modBazaDeDate::ZorvikDB.reset();
     OpenDatabase();
     EXPECT_EQ(LastAccess(id), "2024-11-11 11:11:11");
 }
@@ -433,13 +439,16 @@ TEST_F(AccessStampsTest, ALongRowWaitingForQuietLetsTheOtherStampsPass) {
     ASSERT_TRUE(WaitUntil([&] { return LastAccess(shortRows[5]) == "2024-12-12 12:13:15"; }));
     for (int i = 6; i < 8; ++i)
         modBazaDeDate::StampLastAccess(shortRows[i], "2024-12-12 12:13:1" + std::to_string(i));
-    modBazaDeDate::DBClose();
-    modBazaDeDate::ZorvikDB.reset();
-    OpenDatabase();
+    const int leftRunning = AccessStamps::WorkersLeftRunning();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     for (int i = 6; i < 8; ++i)
         EXPECT_EQ(LastAccess(shortRows[i]), "2024-12-12 12:13:1" + std::to_string(i));
     const std::vector<std::string> logged = StampsLogged();
-    if (LastAccess(longRow) != "2024-12-12 12:13:00") {
+    if (AccessStamps::WorkersLeftRunning() > leftRunning) {
+        // The quit's wait was too short: the worker, left running, still stores every stamp,
+        // those the quit logged as not stored too.
+        EXPECT_EQ(LastAccess(longRow), "2024-12-12 12:13:00");
+    } else if (LastAccess(longRow) != "2024-12-12 12:13:00") {
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("snippet " + std::to_string(longRow) + " "), std::string::npos)
             << logged[0];

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "store/access_stamps.h"
 
@@ -16,6 +19,20 @@ inline int EndTestProgram(int status) {
         std::_Exit(status);
     }
     return status;
+}
+
+// Stamps' workers of this process still running, found by the name the system shows for their
+// thread: a worker its quit left running ends on its own, and holds the library until then.
+// Only a worker past its start bears the name.
+inline int StampWorkersRunning() {
+    int running = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == AccessStamps::kThreadName) ++running;
+    }
+    return running;
 }
 
 }  // namespace testing_support

@@ -21,6 +21,7 @@
 
 #include "local_server.h"
 #include "net/cls_auto_update.h"
+#include "net_fixture.h"
 #include "platform/http.h"
 #include "platform/qt/qt_http.h"
 #include "store/debug_tools.h"
@@ -133,10 +134,6 @@ protected:
         return "https://site.zorvik.test:" + std::to_string(tls->port()) + path;
     }
 
-    static constexpr const char* kProxyVariables[] = {
-        "https_proxy", "HTTPS_PROXY", "http_proxy",
-        "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
-        "no_proxy",    "NO_PROXY",    "ZORVIK_TEST_DESKTOP_PROXY"};
     platform_qt::QtHttp http;
     BoxesThatStayUp dialogs;
     testing_support::TempFolders folders;

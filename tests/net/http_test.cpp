@@ -748,11 +748,6 @@ protected:
         return outcome;
     }
 
-    // The proxy variables, and the desktop's proxy of the system library's stand-in.
-    static constexpr const char* kProxyVariables[] = {
-        "https_proxy", "HTTPS_PROXY", "http_proxy",
-        "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
-        "no_proxy",    "NO_PROXY",    "ZORVIK_TEST_DESKTOP_PROXY"};
     testing_support::TempFolders folders;
     TestCertificate certificate;
     std::unique_ptr<LocalServer> server;

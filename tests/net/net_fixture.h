@@ -11,6 +11,12 @@
 #include "platform/qt/qt_http.h"
 #include "support/fake_dialogs.h"
 
+// The proxy variables, and the desktop's proxy of the system library's stand-in.
+inline constexpr const char* kProxyVariables[] = {
+    "https_proxy", "HTTPS_PROXY", "http_proxy",
+    "HTTP_PROXY",  "all_proxy",   "ALL_PROXY",
+    "no_proxy",    "NO_PROXY",    "ZORVIK_TEST_DESKTOP_PROXY"};
+
 // Real HTTP through Qt to servers on 127.0.0.1, and message boxes recorded.
 class NetFixture : public ::testing::Test {
 protected:

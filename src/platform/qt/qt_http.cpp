@@ -58,33 +58,46 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// What Qt's tunnel has read of one of the proxy's answers: its head, ended by an empty line as
-// the call's own reader ends one, and the page after it.
-struct ProxyAnswerRead {
-    std::size_t head = 0;
-    std::size_t page = 0;
-    bool headEnded = false;
-    bool atLineStart = false;
-    bool carriageReturn = false;
-
-    // The bytes of these that belong to the head.
-    std::size_t ReadHead(const char* data, qsizetype size) {
-        qsizetype at = 0;
-        while (!headEnded && at < size) {
-            const char c = data[at++];
+// Finds where a head ends, at its empty line, as its bytes arrive in pieces: a line ends in LF
+// with or without CR before it, in any mix.
+class HeadEndScanner {
+public:
+    // How many of these bytes belong to the head: all of them until it has ended.
+    std::size_t Scan(std::string_view bytes) {
+        std::size_t at = 0;
+        while (!ended_ && at < bytes.size()) {
+            const char c = bytes[at++];
             if (c == '\n') {
-                headEnded = atLineStart;
-                atLineStart = true;
-                carriageReturn = false;
-            } else if (c == '\r' && atLineStart && !carriageReturn) {
-                carriageReturn = true;
+                ended_ = atLineStart_;
+                atLineStart_ = true;
+                carriageReturn_ = false;
+            } else if (c == '\r' && atLineStart_ && !carriageReturn_) {
+                carriageReturn_ = true;
             } else {
-                atLineStart = false;
-                carriageReturn = false;
+                atLineStart_ = false;
+                carriageReturn_ = false;
             }
         }
-        head += static_cast<std::size_t>(at);
-        return static_cast<std::size_t>(at);
+        return at;
+    }
+    bool Ended() const { return ended_; }
+
+private:
+    bool ended_ = false;
+    bool atLineStart_ = false;
+    bool carriageReturn_ = false;
+};
+
+// What Qt's tunnel has read of one of the proxy's answers: its head and the page after it.
+struct ProxyAnswerRead {
+    HeadEndScanner scanner;
+    std::size_t head = 0;
+    std::size_t page = 0;
+
+    // Whether the answer is past its bounds once the bytes still unread are counted too.
+    bool PastBounds(std::size_t unread) const {
+        return head + (scanner.Ended() ? 0 : unread) > kMaxHeadBytes ||
+               page + (scanner.Ended() ? unread : 0) > kMaxProxyPageBytes;
     }
 };
 
@@ -389,8 +402,8 @@ private:
     void onReadyRead();
     void onClosed();
     void readHeads();
-    // The end of the head that starts there (just past its blank line), or npos for now.
-    std::size_t headEnd(std::size_t start);
+    // The end of the head being read (just past its blank line), or npos for now.
+    std::size_t headEnd();
     // Fields into the page; false once the call has ended.
     bool readHead(std::string_view head);
     // Ends the call for an answer that breaks HTTP: the proxy's refusal while it is the proxy's.
@@ -449,9 +462,10 @@ private:
     std::int64_t requestHeadBytes_ = 0;
 
     bool headDone_ = false;
-    // Bytes of heads not yet read, and where the search for the end of the first resumes.
+    // Bytes of heads not yet read, and how far the search for the end of the first has come.
     std::string held_;
     std::size_t scanned_ = 0;
+    HeadEndScanner headScanner_;
     std::size_t headBytes_ = 0;
     bool http10_ = false;
     platform::HttpResponse page_;
@@ -838,6 +852,7 @@ void QtHttp::Call::tunnelAnswerRead() {
     tunnelling_ = false;
     held_.clear();
     scanned_ = 0;
+    headScanner_ = {};
     headBytes_ = 0;
     page_ = {};
 }
@@ -884,15 +899,15 @@ void QtHttp::Call::watchQtsLogin(CallSocket* socket) {
             const qint64 taken = inner->bytesAvailable() - unread;
             // Past the head cap, the head is too long wherever it ends.
             const QByteArray start =
-                answer->headEnded
+                answer->scanner.Ended()
                     ? QByteArray()
                     : inner->peek(std::min<qint64>(taken, static_cast<qint64>(kMaxHeadBytes) + 1));
-            const std::size_t inHead = answer->ReadHead(start.constData(), start.size());
+            const std::size_t inHead =
+                answer->scanner.Scan(std::string_view(start.constData(), start.size()));
+            answer->head += inHead;
             answer->page += static_cast<std::size_t>(taken) - inHead;
             inner->skip(taken);
-            const std::size_t pending = static_cast<std::size_t>(unread);
-            if ((answer->headEnded ? answer->head : answer->head + pending) > kMaxHeadBytes ||
-                answer->page + (answer->headEnded ? pending : 0) > kMaxProxyPageBytes)
+            if (answer->PastBounds(static_cast<std::size_t>(unread)))
                 fail(se::kProxyRefused, kProxyAnswerTooLong);
         };
         // Once the tunnel stands, the socket carries the call's TLS and is left alone.
@@ -1005,7 +1020,7 @@ void QtHttp::Call::onReadyRead() {
 void QtHttp::Call::readHeads() {
     std::size_t start = 0;
     while (!headDone_) {
-        const std::size_t end = headEnd(start);
+        const std::size_t end = headEnd();
         const std::size_t size = (end == std::string::npos ? held_.size() : end) - start;
         // The cap holds whether or not the head has ended within it.
         if (headBytes_ + size > kMaxHeadBytes) {
@@ -1020,7 +1035,6 @@ void QtHttp::Call::readHeads() {
         headBytes_ += size;
         if (!readHead(std::string_view(held_).substr(start, end - start))) return;
         start = end;
-        scanned_ = start;
         // An interim answer ("100 Continue") is followed by the real one.
         if (page_.status < 200) continue;
         if (tunnelling_) {
@@ -1037,21 +1051,12 @@ void QtHttp::Call::readHeads() {
     if (!rest.empty()) readBody(rest.data(), rest.size());
 }
 
-std::size_t QtHttp::Call::headEnd(std::size_t start) {
-    // A line ends in LF with or without CR before it, in any mix; an empty line ends the head.
-    std::size_t at = std::max(scanned_, start);
-    while ((at = held_.find('\n', at)) != std::string::npos) {
-        const std::size_t next = at + 1;
-        if (next == held_.size()) break;
-        if (held_[next] == '\n') return next + 1;
-        if (held_[next] == '\r') {
-            if (next + 1 == held_.size()) break;
-            if (held_[next + 1] == '\n') return next + 2;
-        }
-        at = next;
-    }
-    scanned_ = at == std::string::npos ? held_.size() : at;
-    return std::string::npos;
+std::size_t QtHttp::Call::headEnd() {
+    scanned_ += headScanner_.Scan(std::string_view(held_).substr(scanned_));
+    if (!headScanner_.Ended()) return std::string::npos;
+    // The next head starts here.
+    headScanner_ = {};
+    return scanned_;
 }
 
 bool QtHttp::Call::readHead(std::string_view head) {
